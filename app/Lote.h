@@ -1,0 +1,56 @@
+// The batch behind "Gerar Lote": one BMP image per attendance number in the
+// folder QRCodes beside the program, then the folder opened in the shell.
+//
+// The batch needs nothing of the window but the operations of TLoteHost, so
+// that the main window and the tests host it alike.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TZintBarcode;
+
+// What the batch requires of the window that hosts it.
+class TLoteHost {
+public:
+    virtual ~TLoteHost() = default;
+
+    // Values of the number fields, by the number-field rule.
+    virtual std::int32_t Unidade() = 0;  // speUnidade
+    virtual std::int32_t AtIni() = 0;    // speAtIni
+    virtual std::int32_t AtFim() = 0;    // speAtFim
+    virtual std::int32_t QtdMax() = 0;   // speQtdMax
+    virtual std::string Dominio() = 0;   // edDominio, unaltered
+    virtual std::string Porta() = 0;     // edPorta, unaltered
+    virtual int TipoIndex() = 0;         // cbTipo's selected index, -1 for none
+    virtual std::string MemTexto() = 0;  // memTexto's text
+    // Sets memTexto's text; when it differs, the change event runs
+    // AtualizarCodigo before this returns, and its failure passes out.
+    virtual void SetMemTexto(const std::string& text) = 0;
+    // Moves the keyboard focus into memTexto (raises when it cannot).
+    virtual void FocusMemTexto() = 0;
+    virtual void AtualizarCodigo() = 0;
+    virtual void Repaint() = 0;
+    virtual void Refresh() = 0;
+    virtual void ProcessMessages() = 0;
+    // The one symbol object of the window's preview.
+    virtual TZintBarcode& Barcode() = 0;
+    // The folder of the program's file, ending in a separator.
+    virtual std::string ProgramFolder() = 0;
+};
+
+// The body of btnGerarLoteClick.
+void GerarLote(TLoteHost& host);
+
+// The body of AtualizarCodigo: applies the type choice and memTexto to the
+// symbol object.
+void AtualizarCodigo(TLoteHost& host);
+
+// The URL and the image file name of attendance number n.
+std::string UrlDoAtendimento(const std::string& dominio, const std::string& porta,
+                             std::int32_t unidade, std::int32_t atendimento);
+std::string ArquivoDoAtendimento(const std::string& pastaSaida, const std::string& dominio,
+                                 std::int32_t unidade, std::int32_t atendimento);
+
+// Deletes a folder with everything in it; failures to delete are silent.
+void ApagarPasta(const std::string& pasta);

@@ -1,0 +1,140 @@
+// Persistent objects, their published properties, change events and streams.
+#pragma once
+
+#include "vcl/SysUtils.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <windows.h>
+
+namespace vcl {
+
+class TPersistent;
+
+// A change event: one handler, called with the object that changed. The
+// handler is a bound method of its receiver (a lambda capturing it); the
+// event never owns the receiver.
+using TNotifyEvent = std::function<void(TPersistent* sender)>;
+
+// One property value as a window description writes it.
+struct TFormValue {
+    enum class Kind { Integer, Float, String, Identifier, Set };
+
+    Kind kind = Kind::Integer;
+    std::int64_t integer = 0;     // Integer
+    double real = 0.0;            // Float (an Integer reads as Float too)
+    std::wstring text;            // String
+    std::string identifier;       // Identifier: True, False, clBlack, tBARCODE_QRCODE ...
+    std::vector<std::string> set; // Set: the members between [ and ]
+
+    // Typed reads; a value of another kind raises EConvertError naming the property.
+    std::int32_t AsInteger(std::string_view property) const;
+    double AsFloat(std::string_view property) const;
+    bool AsBoolean(std::string_view property) const;
+    std::wstring AsText(std::string_view property) const;
+    std::string AsAnsiText(std::string_view property) const;
+    const std::string& AsIdentifier(std::string_view property) const;
+    const std::vector<std::string>& AsSet(std::string_view property) const;
+};
+
+// An object with an assignment protocol and published properties that a
+// window description sets by name.
+class TPersistent {
+public:
+    TPersistent() = default;
+    TPersistent(const TPersistent&) = delete;
+    TPersistent& operator=(const TPersistent&) = delete;
+    virtual ~TPersistent() = default;
+
+    virtual const char* ClassName() const noexcept { return "TPersistent"; }
+
+    // Copies source into this object. The base asks the source to assign
+    // itself here; when it cannot (or source is null) EConvertError
+    // "Cannot assign a %s to a %s" is raised.
+    virtual void Assign(const TPersistent* source);
+
+    // Sets the published property of that name. An unknown name raises
+    // EConvertError "Property %s does not exist".
+    virtual void SetPublishedProperty(std::string_view name, const TFormValue& value);
+    // The published object property of that name (for "Barcode.BarcodeType"
+    // style names), or null when there is none.
+    virtual TPersistent* PublishedObject(std::string_view name);
+
+protected:
+    // Copies this object into dest; the base cannot and raises the conversion error.
+    virtual void AssignTo(TPersistent* dest) const;
+};
+
+// Raises the conversion error of a failed Assign.
+[[noreturn]] void RaiseAssignError(const TPersistent* source, const TPersistent& dest);
+
+// A sequence of bytes.
+class TStream {
+public:
+    TStream() = default;
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
+    virtual ~TStream() = default;
+
+    // Reads up to count bytes; returns how many were read.
+    virtual std::int32_t Read(void* buffer, std::int32_t count) = 0;
+    // Writes up to count bytes; returns how many were written.
+    virtual std::int32_t Write(const void* buffer, std::int32_t count) = 0;
+    virtual std::int64_t Size() const = 0;
+
+    // Writes all count bytes or raises EWriteError "Stream write error".
+    void WriteBuffer(const void* buffer, std::int32_t count);
+    // Reads all count bytes or raises EReadError "Stream read error".
+    void ReadBuffer(void* buffer, std::int32_t count);
+    // Copies all of source into this stream.
+    void CopyFrom(TStream& source);
+};
+
+enum class TFileMode { fmCreate, fmOpenRead };
+
+// A file opened through CreateFileA and closed with the stream.
+// fmCreate always creates (an existing file is replaced), for reading and
+// writing, no sharing, normal attributes; failure raises EFCreateError
+// "Cannot create file \"%s\". %s" with the absolute name and the system's
+// trimmed text. fmOpenRead opens an existing file; failure raises EFOpenError.
+class TFileStream : public TStream {
+public:
+    TFileStream(const std::string& fileName, TFileMode mode);
+    ~TFileStream() override;
+
+    std::int32_t Read(void* buffer, std::int32_t count) override;
+    std::int32_t Write(const void* buffer, std::int32_t count) override;
+    std::int64_t Size() const override;
+
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// A read-only view of a resource of a module (FindResourceA, LoadResource,
+// SizeofResource, LockResource). A missing resource raises EResNotFound
+// "Resource %s not found".
+class TResourceStream : public TStream {
+public:
+    TResourceStream(HMODULE module, const std::string& name, LPCSTR type);
+
+    std::int32_t Read(void* buffer, std::int32_t count) override;
+    // Raises EStreamError: a resource cannot be written.
+    std::int32_t Write(const void* buffer, std::int32_t count) override;
+    std::int64_t Size() const override { return size_; }
+
+    const std::uint8_t* Memory() const { return memory_; }
+
+private:
+    const std::uint8_t* memory_ = nullptr;
+    std::int32_t size_ = 0;
+    std::int32_t position_ = 0;
+};
+
+} // namespace vcl

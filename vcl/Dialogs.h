@@ -1,0 +1,65 @@
+// The program's modal message boxes behind one interface, so that tests can
+// answer them and read what they would have shown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+enum class TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum class TMsgDlgType { mtNone, mtError, mtConfirmation };
+enum class TMsgDlgBtn { mbOK, mbYes, mbNo };
+
+enum class TMessageBoxKind { ErrorBox, ConfirmationBox, PlainMessageBox, DefaultErrorBox };
+
+// Everything a box shows.
+struct TMessageBox {
+    TMessageBoxKind kind = TMessageBoxKind::ErrorBox;
+    std::string caption;
+    std::string text;
+    TMsgDlgType icon = TMsgDlgType::mtNone;
+    std::vector<TMsgDlgBtn> buttons; // in order
+    TMsgDlgBtn defaultButton = TMsgDlgBtn::mbOK;
+    TModalResult escapeResult = TModalResult::mrNone; // what Escape chooses
+};
+
+// Shows a box modally and gives the button chosen (mrNone when the box was
+// closed without a choice).
+class TMessageBoxPresenter {
+public:
+    virtual ~TMessageBoxPresenter() = default;
+    virtual TModalResult Show(const TMessageBox& box) = 0;
+};
+
+// Replaces the presenter for as long as the returned guard lives (tests).
+class TScopedMessageBoxPresenter {
+public:
+    explicit TScopedMessageBoxPresenter(TMessageBoxPresenter& presenter);
+    ~TScopedMessageBoxPresenter();
+    TScopedMessageBoxPresenter(const TScopedMessageBoxPresenter&) = delete;
+    TScopedMessageBoxPresenter& operator=(const TScopedMessageBoxPresenter&) = delete;
+
+private:
+    TMessageBoxPresenter* previous_;
+};
+
+// Installs the presenter that shows real windows (the GUI layer's).
+void SetDefaultMessageBoxPresenter(TMessageBoxPresenter* presenter);
+
+// The boxes of the program. Captions and buttons are the class library's
+// English ones; the texts are the caller's.
+TMessageBox ErrorBox(std::string text);        // "Error", error icon, OK
+TMessageBox ConfirmationBox(std::string text); // "Confirm", question icon, &Yes / &No
+TMessageBox PlainMessageBox(std::string text); // the application title, OK
+// The application title, error icon, OK; the text gets a full stop when its
+// last character has a code above that of ".".
+TMessageBox DefaultErrorBox(std::string message);
+
+TModalResult ShowBox(const TMessageBox& box);
+void ShowErrorBox(std::string text);
+TModalResult ShowConfirmationBox(std::string text);
+void ShowMessage(std::string text);
+void ShowDefaultErrorBox(std::string message);
+
+} // namespace vcl

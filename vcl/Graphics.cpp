@@ -1,0 +1,222 @@
+#include "vcl/Graphics.h"
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace vcl {
+
+TColor ColorToRGB(TColor color) {
+    if (color < 0)
+        return static_cast<TColor>(GetSysColor(color & 0xFF));
+    return color;
+}
+
+bool IdentToColor(std::string_view identifier, TColor& color) {
+    struct Named {
+        std::string_view name;
+        TColor color;
+    };
+    static constexpr std::array<Named, 8> colors{{
+        {"clBlack", clBlack},
+        {"clMaroon", clMaroon},
+        {"clRed", clRed},
+        {"clWhite", clWhite},
+        {"clWindow", clWindow},
+        {"clWindowText", clWindowText},
+        {"clBtnFace", clBtnFace},
+        {"clNone", 0x1FFFFFFF},
+    }};
+    for (const auto& named : colors) {
+        if (named.name == identifier) {
+            color = named.color;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TCanvas::FillRect(const RECT& rect) {
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(brushColor_)));
+    ::FillRect(dc_, &rect, brush);
+    DeleteObject(brush);
+}
+
+RECT TCanvas::ClipRect() const {
+    RECT rect{};
+    GetClipBox(dc_, &rect);
+    return rect;
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
+    if (bitmap.Empty())
+        return;
+    // The source canvas is the bitmap's own memory context.
+    auto& source = const_cast<TBitmap&>(bitmap).Canvas();
+    BitBlt(dc_, x, y, bitmap.Width(), bitmap.Height(), source.Handle(), 0, 0, SRCCOPY);
+}
+
+TBitmap::TBitmap() = default;
+
+TBitmap::~TBitmap() {
+    ReleaseStore();
+    if (dc_ != nullptr)
+        DeleteDC(dc_);
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat format) {
+    if (format == pixelFormat_)
+        return;
+    pixelFormat_ = format;
+    Rebuild(width_, height_);
+}
+
+void TBitmap::SetWidth(int width) {
+    if (width != width_)
+        Rebuild(width, height_);
+}
+
+void TBitmap::SetHeight(int height) {
+    if (height != height_)
+        Rebuild(width_, height);
+}
+
+int TBitmap::Stride() const { return Stride24(width_); }
+
+std::uint8_t* TBitmap::ScanLine(int row) {
+    return const_cast<std::uint8_t*>(static_cast<const TBitmap&>(*this).ScanLine(row));
+}
+
+const std::uint8_t* TBitmap::ScanLine(int row) const {
+    if (pixels_ == nullptr || row < 0 || row >= height_)
+        throw EInvalidOperation("Scan line index out of range");
+    GdiFlush(); // pending drawing must reach the pixels before they are read
+    return pixels_ + static_cast<std::size_t>(height_ - 1 - row) * Stride();
+}
+
+TCanvas& TBitmap::Canvas() {
+    if (dc_ == nullptr) {
+        dc_ = CreateCompatibleDC(nullptr);
+        if (dc_ == nullptr)
+            throw EOutOfResources("Out of system resources");
+        if (bitmap_ != nullptr)
+            previousBitmap_ = SelectObject(dc_, bitmap_);
+        canvas_.SetHandle(dc_);
+    }
+    return canvas_;
+}
+
+void TBitmap::ReleaseStore() {
+    if (bitmap_ == nullptr)
+        return;
+    if (dc_ != nullptr)
+        SelectObject(dc_, previousBitmap_);
+    DeleteObject(bitmap_);
+    bitmap_ = nullptr;
+    pixels_ = nullptr;
+}
+
+void TBitmap::Rebuild(int width, int height) {
+    if (width < 0 || height < 0)
+        throw EInvalidOperation("Invalid bitmap size");
+    // The store must be addressable: stride times height may not overflow.
+    const std::int64_t bytes = static_cast<std::int64_t>(Stride24(width)) * height;
+    if (width > (std::numeric_limits<int>::max() - 31) / 24 || bytes > std::numeric_limits<std::int32_t>::max())
+        throw EOutOfResources("Out of system resources");
+
+    ReleaseStore();
+    width_ = width;
+    height_ = height;
+    if (width == 0 || height == 0)
+        return;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height; // positive: bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap_ == nullptr) {
+        const DWORD error = GetLastError();
+        width_ = height_ = 0;
+        const std::string text = error != 0 ? SysErrorMessage(error) : std::string();
+        throw EOutOfResources(text.empty() ? "Out of system resources" : text);
+    }
+    pixels_ = static_cast<std::uint8_t*>(bits);
+    if (dc_ != nullptr)
+        previousBitmap_ = SelectObject(dc_, bitmap_);
+}
+
+namespace {
+
+// Appends little-endian numbers to a byte buffer.
+class LittleEndianWriter {
+public:
+    explicit LittleEndianWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    void U16(std::uint16_t value) {
+        for (int i = 0; i < 2; ++i)
+            out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+    void U32(std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+    void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
+
+private:
+    std::vector<std::uint8_t>& out_;
+};
+
+constexpr std::uint32_t kFileHeaderSize = 14;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kPixelOffset = kFileHeaderSize + kInfoHeaderSize;
+
+} // namespace
+
+void TBitmap::SaveToStream(TStream& stream) const {
+    if (Empty())
+        return;
+    GdiFlush();
+    const std::uint32_t stride = static_cast<std::uint32_t>(Stride());
+    const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(height_);
+
+    std::vector<std::uint8_t> file;
+    file.reserve(kPixelOffset + imageSize);
+    LittleEndianWriter out(file);
+    out.U16(0x4D42);                     // bfType "BM"
+    out.U32(kPixelOffset + imageSize);   // bfSize
+    out.U16(0);                          // bfReserved1
+    out.U16(0);                          // bfReserved2
+    out.U32(kPixelOffset);               // bfOffBits
+    out.U32(kInfoHeaderSize);            // biSize
+    out.I32(width_);                     // biWidth
+    out.I32(height_);                    // biHeight: positive, rows bottom-up
+    out.U16(1);                          // biPlanes
+    out.U16(24);                         // biBitCount
+    out.U32(BI_RGB);                     // biCompression
+    out.U32(imageSize);                  // biSizeImage
+    out.I32(0);                          // biXPelsPerMeter
+    out.I32(0);                          // biYPelsPerMeter
+    out.U32(0);                          // biClrUsed
+    out.U32(0);                          // biClrImportant
+
+    // The store is bottom-up already; padding goes out as zeros whatever the
+    // store holds there.
+    const std::size_t pixelBytes = static_cast<std::size_t>(width_) * 3;
+    file.resize(kPixelOffset + imageSize, 0);
+    for (int stored = 0; stored < height_; ++stored)
+        std::memcpy(file.data() + kPixelOffset + static_cast<std::size_t>(stored) * stride,
+                    pixels_ + static_cast<std::size_t>(stored) * stride, pixelBytes);
+    stream.WriteBuffer(file.data(), static_cast<std::int32_t>(file.size()));
+}
+
+void TBitmap::SaveToFile(const std::string& fileName) const {
+    TFileStream stream(fileName, TFileMode::fmCreate);
+    SaveToStream(stream);
+}
+
+} // namespace vcl

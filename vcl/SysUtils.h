@@ -1,0 +1,84 @@
+// Exceptions, number reading, system error texts, file names and text
+// conversions: the runtime services that the rest of the program stands on.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace vcl {
+
+// The base of every failure the program reports. The message is the text the
+// user sees; ClassName() is what the start-up error box names.
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+
+    const std::string& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+    virtual const char* ClassName() const noexcept { return "Exception"; }
+
+private:
+    std::string message_;
+};
+
+// Declares a failure class that only differs from its base by its name.
+#define VCL_DECLARE_EXCEPTION(Name, Base)                                                          \
+    class Name : public Base {                                                                     \
+    public:                                                                                        \
+        using Base::Base;                                                                          \
+        const char* ClassName() const noexcept override { return #Name; }                          \
+    }
+
+VCL_DECLARE_EXCEPTION(EConvertError, Exception);
+VCL_DECLARE_EXCEPTION(EOutOfResources, Exception);
+VCL_DECLARE_EXCEPTION(EInvalidOperation, Exception);
+VCL_DECLARE_EXCEPTION(EResNotFound, Exception);
+VCL_DECLARE_EXCEPTION(EOSError, Exception);
+VCL_DECLARE_EXCEPTION(EStreamError, Exception);
+VCL_DECLARE_EXCEPTION(EFCreateError, EStreamError);
+VCL_DECLARE_EXCEPTION(EFOpenError, EStreamError);
+VCL_DECLARE_EXCEPTION(EReadError, EStreamError);
+VCL_DECLARE_EXCEPTION(EWriteError, EStreamError);
+
+// printf-style formatting into a std::string.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Reads text as a signed 32-bit integer: leading blanks, at most one sign, then
+// decimal digits, or hexadecimal digits after "$", "x" or "0x"; nothing may
+// follow. Returns false (and leaves value alone) when the text does not read.
+bool TryStrToInt(std::string_view text, std::int32_t& value);
+std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
+// As TryStrToInt, but a text that does not read raises EConvertError.
+std::int32_t StrToInt(std::string_view text);
+
+// The system's text for an error code, as FormatMessage gives it.
+std::string SysErrorMessage(unsigned long errorCode);
+// The system's text for an error code without trailing blanks, line breaks and
+// full stops, ready to be placed inside a sentence.
+std::string SysErrorMessageTrimmed(unsigned long errorCode);
+// Raises EOSError for the calling thread's last error.
+[[noreturn]] void RaiseLastOSError();
+
+// The absolute form of a file name.
+std::string ExpandFileName(const std::string& fileName);
+// The folder of a path, with its trailing separator ("C:\Apps\gen.exe" gives "C:\Apps\").
+std::string ExtractFilePath(const std::string& fileName);
+// The name of a path without its folder.
+std::string ExtractFileName(const std::string& fileName);
+// The full path of the running program's file.
+std::string ProgramFileName();
+
+// True when the text's last character is a single-byte "\" and not the second
+// byte of a double-byte character of the ANSI code page.
+bool EndsWithPathDelimiter(const std::string& path);
+
+// Conversions between the system's ANSI code page, UTF-16 and UTF-8. A
+// character the ANSI code page lacks becomes its replacement character.
+std::wstring AnsiToWide(std::string_view text);
+std::string WideToAnsi(std::wstring_view text);
+std::string WideToUtf8(std::wstring_view text);
+std::wstring Utf8ToWide(std::string_view text);
+
+} // namespace vcl
