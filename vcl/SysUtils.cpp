@@ -25,6 +25,50 @@ std::string Format(const char* format, ...) {
 
 namespace {
 
+std::string LocaleText(LCTYPE item, const char* fallback) {
+    char buffer[256] = {};
+    const int length = GetLocaleInfoA(LOCALE_USER_DEFAULT, item, buffer, sizeof buffer);
+    return length > 1 ? std::string(buffer, static_cast<std::size_t>(length - 1)) : fallback;
+}
+
+char LocaleChar(LCTYPE item, char fallback) {
+    const std::string text = LocaleText(item, "");
+    return text.empty() ? fallback : text.front();
+}
+
+std::uint8_t LocaleNumber(LCTYPE item, std::uint8_t fallback) {
+    return static_cast<std::uint8_t>(StrToIntDef(LocaleText(item, ""), fallback));
+}
+
+} // namespace
+
+TFormatSettings LocaleFormatSettings() {
+    TFormatSettings settings;
+    settings.CurrencyString = LocaleText(LOCALE_SCURRENCY, "");
+    settings.CurrencyFormat = LocaleNumber(LOCALE_ICURRENCY, 0);
+    settings.NegCurrFormat = LocaleNumber(LOCALE_INEGCURR, 0);
+    settings.ThousandSeparator = LocaleChar(LOCALE_STHOUSAND, ',');
+    settings.DecimalSeparator = LocaleChar(LOCALE_SDECIMAL, '.');
+    settings.CurrencyDecimals = LocaleNumber(LOCALE_ICURRDIGITS, 2);
+    settings.DateSeparator = LocaleChar(LOCALE_SDATE, '/');
+    settings.ShortDateFormat = LocaleText(LOCALE_SSHORTDATE, "m/d/yy");
+    settings.LongDateFormat = LocaleText(LOCALE_SLONGDATE, "mmmm d, yyyy");
+    settings.TimeSeparator = LocaleChar(LOCALE_STIME, ':');
+    settings.TimeAMString = LocaleText(LOCALE_S1159, "am");
+    settings.TimePMString = LocaleText(LOCALE_S2359, "pm");
+    settings.ShortTimeFormat = "hh:nn";
+    settings.LongTimeFormat = LocaleText(LOCALE_STIMEFORMAT, "hh:nn:ss");
+    settings.ListSeparator = LocaleChar(LOCALE_SLIST, ',');
+    return settings;
+}
+
+TFormatSettings& FormatSettings() {
+    static TFormatSettings settings = LocaleFormatSettings();
+    return settings;
+}
+
+namespace {
+
 int DigitValue(char c, int base) {
     int value = -1;
     if (c >= '0' && c <= '9')

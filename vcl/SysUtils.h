@@ -42,6 +42,30 @@ VCL_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 VCL_DECLARE_EXCEPTION(EReadError, EStreamError);
 VCL_DECLARE_EXCEPTION(EWriteError, EStreamError);
 
+// The process-wide regional format settings.
+struct TFormatSettings {
+    std::string CurrencyString;
+    std::uint8_t CurrencyFormat = 0;
+    std::uint8_t NegCurrFormat = 0;
+    char ThousandSeparator = ',';
+    char DecimalSeparator = '.';
+    std::uint8_t CurrencyDecimals = 2;
+    char DateSeparator = '/';
+    std::string ShortDateFormat;
+    std::string LongDateFormat;
+    char TimeSeparator = ':';
+    std::string TimeAMString;
+    std::string TimePMString;
+    std::string ShortTimeFormat;
+    std::string LongTimeFormat;
+    char ListSeparator = ',';
+};
+
+// The settings in force; start-up and the application object change them.
+TFormatSettings& FormatSettings();
+// The settings of the user's locale, as the system reports them.
+TFormatSettings LocaleFormatSettings();
+
 // printf-style formatting into a std::string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -1,0 +1,23 @@
+// The program's start and stop: the units' start steps in a fixed order, the
+// program body, then the stop steps in reverse. A start step (or the body's
+// start-up) that raises ends the start with the start-up error box and exit
+// code 1.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+struct TUnitSteps {
+    std::string name;
+    std::function<void()> initialization; // may be empty
+    std::function<void()> finalization;   // may be empty; never raises
+};
+
+// Runs initialization of each unit in order, then body, then finalization of
+// every started unit in reverse order; gives the process's exit code.
+int RunProgram(const std::vector<TUnitSteps>& units, const std::function<void()>& body);
+
+} // namespace vcl
