@@ -1,4 +1,4 @@
-#include "zint/TestFiles.h"
+#include "vcl/TestSupport.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 
