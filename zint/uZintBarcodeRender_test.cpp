@@ -219,6 +219,17 @@ TEST_F(RenderToBitmapTest, FailedEncodingLeavesTheDestinationAsItWas) {
     EXPECT_EQ(after, before);
 }
 
+TEST_F(RenderToBitmapTest, SizeTheBitmapCannotTakeReachesTheCaller) {
+    UseQrCode();
+    barcode_.SetScale(-1.0f);
+    try {
+        barcode_.RenderToBitmap(bitmap_);
+        FAIL() << "rendered at a negative scale";
+    } catch (const vcl::EInvalidOperation& failure) {
+        EXPECT_EQ(failure.Message(), "Invalid bitmap size");
+    }
+}
+
 TEST_F(RenderToBitmapTest, SavingTwiceReplacesTheFile) {
     UseQrCode();
     const std::string name = folder_.File("twice.bmp");
