@@ -66,9 +66,10 @@ struct TFaixa {
     }
 };
 
-// Shows the error box and gives false when the range exceeds the maximum.
+// Shows the error box and gives false when the range holds more numbers than
+// the maximum; an empty range always passes.
 bool DentroDoMaximo(const TFaixa& faixa, std::int32_t qtdMax) {
-    if (faixa.Quantidade() <= qtdMax)
+    if (faixa.ultimo < faixa.primeiro || faixa.Quantidade() <= qtdMax)
         return true;
     vcl::ShowErrorBox(
         vcl::Format("O lote teria %lld QRCodes, mais que a quantidade máxima por lote (%d).",
@@ -153,8 +154,9 @@ bool IsDotEntry(const char* name) {
     return std::string_view(name) == "." || std::string_view(name) == "..";
 }
 
-// A link (reparse point) is removed as an entry of its own: what it points to
-// is never visited.
+// A link (reparse point: a symbolic link or junction) is never entered; it is
+// removed as an entry of its own where the system allows, and what it points
+// to is not visited.
 void ApagarEntrada(const std::string& pasta, const WIN32_FIND_DATAA& entry) {
     const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const bool isLink = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;

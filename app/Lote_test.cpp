@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -25,7 +25,6 @@
 namespace {
 
 using testing::ElementsAre;
-using testing::ElementsAreArray;
 using testing::IsEmpty;
 using vcl::TMessageBoxKind;
 using vcl::TModalResult;
@@ -649,6 +648,7 @@ const TMaximumCase maximumCases[] = {
      "O lote teria 6 QRCodes, mais que a quantidade máxima por lote (5)."},
     {"Equal", "1", "5", "5", nullptr},
     {"EmptyRange", "5", "1", "1", nullptr},
+    {"EmptyRangeWithMaximumBelowZero", "5", "1", "-5", nullptr},
     {"MaximumNotANumberReadsOne", "1", "2", "abc",
      "O lote teria 2 QRCodes, mais que a quantidade máxima por lote (1)."},
     {"SingleWithMaximumOne", "7", "7", "1", nullptr},
