@@ -110,7 +110,8 @@ CREATE_ERROR = (r'Cannot create file "C:\\windows\\system32\\zint\.dll"\. '
 class Case:
     def __init__(self, args):
         self.args = args
-        self.root = os.path.join(args.work, args.case)
+        program = os.path.splitext(args.program or "probe")[0]
+        self.root = os.path.join(args.work, "%s-%s" % (args.case, program))
         self.prefix = os.path.join(self.root, "prefix")
         self.env = wine_env(self.prefix)
         self.syswow = os.path.join(self.prefix, "drive_c/windows/syswow64")
