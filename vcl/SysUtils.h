@@ -13,21 +13,28 @@ namespace vcl {
 // user sees; ClassName() is what the start-up error box names.
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : message_(std::move(message)) {}
+    // Records the code address that raised it (the caller of this
+    // constructor), which the start-up error box reports.
+    explicit Exception(std::string message);
 
     const std::string& Message() const noexcept { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
     virtual const char* ClassName() const noexcept { return "Exception"; }
+    const void* ExceptAddress() const noexcept { return address_; }
 
 private:
     std::string message_;
+    const void* address_ = nullptr;
 };
 
-// Declares a failure class that only differs from its base by its name.
+// Declares a failure class that only differs from its base by its name. Its
+// constructor is always inlined, so that the address Exception records is
+// the code that raised and not a shared constructor.
 #define VCL_DECLARE_EXCEPTION(Name, Base)                                                          \
     class Name : public Base {                                                                     \
     public:                                                                                        \
-        using Base::Base;                                                                          \
+        __attribute__((always_inline)) explicit Name(std::string message)                          \
+            : Base(std::move(message)) {}                                                          \
         const char* ClassName() const noexcept override { return #Name; }                          \
     }
 
