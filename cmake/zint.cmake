@@ -40,7 +40,8 @@ list(TRANSFORM zint_sources PREPEND "${ZINT_BACKEND}/")
 
 add_library(zint SHARED ${zint_sources})
 target_compile_definitions(zint PRIVATE DLL_EXPORT NO_PNG)
-target_link_options(zint PRIVATE -static-libgcc)
+# Stripped: the program carries these bytes as its stored copy of the library.
+target_link_options(zint PRIVATE -static-libgcc -s)
 set_target_properties(zint PROPERTIES
     PREFIX ""
     IMPORT_PREFIX ""
