@@ -505,6 +505,18 @@ TEST_F(MainWindowBatchTest, ClosingDuringABatchLetsItFinishThenEndsTheLoop) {
     EXPECT_TRUE(IsWindow(form->Handle())); // not destroyed under the batch
 }
 
+TEST_F(MainWindowBatchTest, SecondPressDuringARunIsIgnored) {
+    SetRange("1", "2");
+    boxes.confirmationAnswer = TModalResult::mrYes;
+    boxes.onShow = [this](const vcl::TMessageBox&) {
+        SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    };
+    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(boxes.Of(TMessageBoxKind::ConfirmationBox).size(), 1u);
+    EXPECT_TRUE(FileExists(Image(2)));
+    EXPECT_EQ(opened.size(), 1u);
+}
+
 // Images written from the real window, read back by a real decoder on the host.
 TEST_F(MainWindowTest, BatchImagesGoToTheDecoderCheck) {
     const char* decodeDir = std::getenv("MESAVIA_DECODE_DIR");
