@@ -27,11 +27,14 @@ private:
     const void* address_ = nullptr;
 };
 
-// Declares a failure class that only differs from its base by its name.
+// Declares a failure class that only differs from its base by its name. Its
+// constructor is always inlined, so that the address Exception records is
+// the code that raised and not a shared constructor.
 #define VCL_DECLARE_EXCEPTION(Name, Base)                                                          \
     class Name : public Base {                                                                     \
     public:                                                                                        \
-        using Base::Base;                                                                          \
+        __attribute__((always_inline)) explicit Name(std::string message)                          \
+            : Base(std::move(message)) {}                                                          \
         const char* ClassName() const noexcept override { return #Name; }                          \
     }
 

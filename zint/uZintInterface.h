@@ -1,6 +1,5 @@
-// The unit between the program and the barcode library.
+// The meeting point of the library and the rest of the program.
 #pragma once
-
 
 #include <zint.h>
 
@@ -11,7 +10,6 @@ class TBitmap;
 // raster's size. The raster's bytes are already in the bitmap's blue, green,
 // red order (the colour texts are written that way round).
 void SymbolToBitmap(const zint_symbol& symbol, TBitmap& bitmap);
-
 
 // ---------------------------------------------------------------------------
 // Library provisioning. At every start the unit makes sure that a file

@@ -1,0 +1,95 @@
+// Waits for a top-level window of a given title in the same Wine prefix and
+// acts on it:
+//   boxreader <title> <timeout-ms> ok     prints the message box's text, then presses OK
+//   boxreader <title> <timeout-ms> close  sends WM_CLOSE
+// Exits 0 when the window was found, 3 when it did not appear in time.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <windows.h>
+
+namespace {
+
+// The text with "\", CR and LF escaped, so that it survives the console.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+struct TBoxParts {
+    std::string text;
+    bool icon = false;
+};
+
+BOOL CALLBACK CollectStatic(HWND child, LPARAM data) {
+    auto& parts = *reinterpret_cast<TBoxParts*>(data);
+    char className[64] = {};
+    GetClassNameA(child, className, sizeof className);
+    if (lstrcmpiA(className, "Static") != 0)
+        return TRUE;
+    if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        parts.icon = true;
+        return TRUE;
+    }
+    char text[4096] = {};
+    GetWindowTextA(child, text, sizeof text);
+    if (parts.text.empty())
+        parts.text = text;
+    return TRUE;
+}
+
+HWND WaitForWindow(const char* title, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (HWND window = FindWindowA(nullptr, title))
+            return window;
+        if (GetTickCount() - start > timeoutMs)
+            return nullptr;
+        Sleep(100);
+    }
+}
+
+void ReadAndConfirm(HWND box) {
+    Sleep(200); // let the box finish its set-up
+    TBoxParts parts;
+    EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&parts));
+    std::printf("owner: %s\n", GetWindow(box, GW_OWNER) == nullptr ? "none" : "some");
+    std::printf("icon: %s\n", parts.icon ? "yes" : "no");
+    std::printf("ok-button: %s\n", GetDlgItem(box, IDOK) != nullptr ? "yes" : "no");
+    std::printf("text: %s\n", Escaped(parts.text).c_str());
+    std::fflush(stdout);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fputs("usage: boxreader <title> <timeout-ms> ok|close\n", stderr);
+        return 2;
+    }
+    HWND window = WaitForWindow(argv[1], static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)));
+    if (window == nullptr) {
+        std::printf("boxreader: no window \"%s\"\n", argv[1]);
+        return 3;
+    }
+    std::printf("boxreader: found \"%s\"\n", argv[1]);
+    if (std::strcmp(argv[3], "ok") == 0)
+        ReadAndConfirm(window);
+    else
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    return 0;
+}
