@@ -349,7 +349,7 @@ LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return result;
 }
 
-LRESULT CALLBACK StockClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+LRESULT CALLBACK StockClassProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                 DWORD_PTR data) {
     auto* control = reinterpret_cast<TWinControl*>(data);
     LRESULT result = 0;
@@ -360,7 +360,6 @@ LRESULT CALLBACK StockClassProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     if (message == WM_NCDESTROY)
         control->Detach();
-    (void)window;
     return result;
 }
 

@@ -153,14 +153,15 @@ void TCustomEdit::HandleCreated() {
 void TCustomEdit::SetText(const std::string& text) {
     if (HandleAllocated() && Text() == text)
         return;
-    settingText_ = true;
-    try {
+    {
+        // The window's own EN_CHANGE is not the event: Change below is.
+        struct TSettingText {
+            bool& flag;
+            explicit TSettingText(bool& f) : flag(f) { flag = true; }
+            ~TSettingText() { flag = false; }
+        } setting(settingText_);
         TWinControl::SetText(text);
-    } catch (...) {
-        settingText_ = false;
-        throw;
     }
-    settingText_ = false;
     Change();
 }
 
