@@ -164,6 +164,56 @@ void BM_BareWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_BareWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The console table, then the team's goal as a ratio of the times per
+// iteration (wall clock): one batch image against one bare encoding plus one
+// bare write.
+class TGoalReporter : public benchmark::ConsoleReporter {
+public:
+    TGoalReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration && run.iterations > 0)
+                secondsPerIteration_[run.benchmark_name()] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        PrintRatio("batch image / (bare encode + bare write)", "BM_BatchImage/preview:1/real_time",
+                   3.0);
+        PrintRatio("batch image without preview / (bare encode + bare write)",
+                   "BM_BatchImage/preview:0/real_time", 3.0);
+    }
+
+private:
+    void PrintRatio(const char* label, const std::string& image, double goal) {
+        const auto found = [this](const std::string& name) {
+            return secondsPerIteration_.count(name) != 0;
+        };
+        if (!found(image) || !found(kBareEncode) || !found(kBareWrite))
+            return;
+        const double ratio = secondsPerIteration_[image] /
+                             (secondsPerIteration_[kBareEncode] + secondsPerIteration_[kBareWrite]);
+        std::printf("%s = %.2f (goal: at most %.0f, %s)\n", label, ratio, goal,
+                    ratio <= goal ? "met" : "NOT met");
+        std::fflush(stdout);
+    }
+
+    static constexpr const char* kBareEncode = "BM_BareEncode/option_3:928/real_time";
+    static constexpr const char* kBareWrite = "BM_BareWrite/real_time";
+    std::map<std::string, double> secondsPerIteration_;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TGoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
