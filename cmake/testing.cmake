@@ -15,12 +15,16 @@ function(mesavia_add_test_program name)
 endfunction()
 
 # Images that a test program leaves in DIR, listed in DIR/expected.tsv, are read
-# back on the host by a real decoder once that program has passed.
+# back on the host by a real decoder once that program has passed. DIR is a
+# host folder; the program, running under Wine, gets it in Windows form (Wine's
+# drive Z: is the host's root).
 function(mesavia_add_decoder_check test_name image_dir)
+    file(MAKE_DIRECTORY "${image_dir}")
+    string(REPLACE "/" "\\" windows_dir "Z:${image_dir}")
     add_test(NAME ${test_name}_decoded
              COMMAND ${MESAVIA_HOST_PYTHON} "${PROJECT_SOURCE_DIR}/tests/decode_images.py"
                      "${image_dir}")
     set_tests_properties(${test_name} PROPERTIES FIXTURES_SETUP ${test_name}_images
-                                                 ENVIRONMENT "MESAVIA_DECODE_DIR=${image_dir}")
+                                                 ENVIRONMENT "MESAVIA_DECODE_DIR=${windows_dir}")
     set_tests_properties(${test_name}_decoded PROPERTIES FIXTURES_REQUIRED ${test_name}_images)
 endfunction()

@@ -1,0 +1,86 @@
+// Files for the tests of the barcode binding: a folder of its own per test,
+// and reading back what was written.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace testing_files {
+
+// A new empty folder in the temporary folder, removed with what it holds.
+class TTempFolder {
+public:
+    TTempFolder() {
+        char base[MAX_PATH + 1] = {};
+        GetTempPathA(sizeof base, base);
+        static int counter = 0;
+        path_ = std::string(base) + "mesavia-zint-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(++counter);
+        CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~TTempFolder() {
+        WIN32_FIND_DATAA found{};
+        HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do
+                DeleteFileA(File(found.cFileName).c_str());
+            while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(path_.c_str());
+    }
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
+inline std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline bool FileExists(const std::string& fileName) {
+    return GetFileAttributesA(fileName.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The pixels of a 24-bit bottom-up BMP file, read by its own header: rows
+// top first, each width * 3 bytes.
+struct TBmpPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::vector<std::uint8_t>> rows;
+};
+
+inline std::uint32_t LittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t at,
+                                  int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
+    return value;
+}
+
+inline TBmpPixels ReadBmpPixels(const std::vector<std::uint8_t>& file) {
+    TBmpPixels image;
+    image.width = static_cast<int>(LittleEndian(file, 18, 4));
+    image.height = static_cast<int>(LittleEndian(file, 22, 4));
+    const std::size_t offset = LittleEndian(file, 10, 4);
+    const std::size_t stride = (static_cast<std::size_t>(image.width) * 24 + 31) / 32 * 4;
+    for (int row = image.height - 1; row >= 0; --row) {
+        const auto start = file.begin() + static_cast<std::ptrdiff_t>(
+                                              offset + stride * static_cast<std::size_t>(row));
+        image.rows.emplace_back(start, start + image.width * 3);
+    }
+    return image;
+}
+
+} // namespace testing_files
