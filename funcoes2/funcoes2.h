@@ -1,0 +1,41 @@
+// Shared utility unit: text replacement, opening a path in the shell, and the
+// unit's start step (COM for the main thread, the regional format settings).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <windows.h>
+
+// Replaces every occurrence of find by replacement, scanning from the end of
+// the text towards its start. Letters a to z match their capitals; every other
+// character matches only itself. A replacement can take part in a further
+// match with the characters before it.
+std::string SubstituirTexto(std::string text, const std::string& find,
+                            const std::string& replacement);
+
+// Opens a path with the shell's default action; a failure the shell names is
+// shown in the error box in Portuguese, any other is silent.
+void AbrirNoShell(const std::string& path);
+
+// The call AbrirNoShell makes: ShellExecuteA's own signature.
+using TShellOpener = std::function<HINSTANCE(HWND owner, LPCSTR operation, LPCSTR file,
+                                             LPCSTR parameters, LPCSTR directory, INT show)>;
+
+// Replaces the shell call for as long as the guard lives (tests).
+class TScopedShellOpener {
+public:
+    explicit TScopedShellOpener(TShellOpener opener);
+    ~TScopedShellOpener();
+    TScopedShellOpener(const TScopedShellOpener&) = delete;
+    TScopedShellOpener& operator=(const TScopedShellOpener&) = delete;
+
+private:
+    TShellOpener previous_;
+};
+
+// The unit's start step: COM for the main thread, then the regional format
+// settings of the program.
+void funcoes2Initialization();
+// The unit's stop step: balances a COM initialisation that succeeded.
+void funcoes2Finalization() noexcept;
