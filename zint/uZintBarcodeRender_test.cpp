@@ -1,4 +1,4 @@
-#include "zint/TestFiles.h"
+#include "vcl/TestSupport.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 
@@ -217,6 +217,17 @@ TEST_F(RenderToBitmapTest, FailedEncodingLeavesTheDestinationAsItWas) {
     for (int y = 0; y < height; ++y)
         after.insert(after.end(), bitmap_.ScanLine(y), bitmap_.ScanLine(y) + bitmap_.Stride());
     EXPECT_EQ(after, before);
+}
+
+TEST_F(RenderToBitmapTest, SizeTheBitmapCannotTakeReachesTheCaller) {
+    UseQrCode();
+    barcode_.SetScale(-1.0f);
+    try {
+        barcode_.RenderToBitmap(bitmap_);
+        FAIL() << "rendered at a negative scale";
+    } catch (const vcl::EInvalidOperation& failure) {
+        EXPECT_EQ(failure.Message(), "Invalid bitmap size");
+    }
 }
 
 TEST_F(RenderToBitmapTest, SavingTwiceReplacesTheFile) {

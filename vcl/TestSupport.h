@@ -1,8 +1,12 @@
-// Files for the tests of the barcode binding: a folder of its own per test,
-// and reading back what was written.
+// Support for the tests: a folder of its own per test, reading back what was
+// written, and a stream in memory.
 #pragma once
 
+#include "vcl/Classes.h"
+
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,7 +23,7 @@ public:
         char base[MAX_PATH + 1] = {};
         GetTempPathA(sizeof base, base);
         static int counter = 0;
-        path_ = std::string(base) + "mesavia-zint-" + std::to_string(GetCurrentProcessId()) + "-" +
+        path_ = std::string(base) + "mesavia-test-" + std::to_string(GetCurrentProcessId()) + "-" +
                 std::to_string(++counter);
         CreateDirectoryA(path_.c_str(), nullptr);
     }
@@ -82,5 +86,33 @@ inline TBmpPixels ReadBmpPixels(const std::vector<std::uint8_t>& file) {
     }
     return image;
 }
+
+// A stream in memory that takes at most `capacity` bytes in all, as a full
+// disk would.
+class TLimitedStream : public vcl::TStream {
+public:
+    explicit TLimitedStream(std::size_t capacity = SIZE_MAX) : capacity_(capacity) {}
+
+    std::int32_t Read(void* buffer, std::int32_t count) override {
+        const std::size_t taken = std::min<std::size_t>(count, bytes_.size() - position_);
+        std::memcpy(buffer, bytes_.data() + position_, taken);
+        position_ += taken;
+        return static_cast<std::int32_t>(taken);
+    }
+    std::int32_t Write(const void* buffer, std::int32_t count) override {
+        const std::size_t taken = std::min<std::size_t>(count, capacity_ - bytes_.size());
+        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+        bytes_.insert(bytes_.end(), bytes, bytes + taken);
+        return static_cast<std::int32_t>(taken);
+    }
+    std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    std::size_t capacity_;
+    std::vector<std::uint8_t> bytes_;
+    std::size_t position_ = 0;
+};
 
 } // namespace testing_files
