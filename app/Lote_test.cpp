@@ -1,0 +1,878 @@
+#include "app/Lote.h"
+
+#include "funcoes2/funcoes2.h"
+#include "tests/support/TRecordingMessageBoxes.h"
+#include "vcl/AppState.h"
+#include "vcl/SysUtils.h"
+#include "zint/uBitMapOverriden.h"
+#include "zint/uZintBarcode.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include <windows.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using vcl::TMessageBoxKind;
+using vcl::TModalResult;
+
+const char* const kPergunta = "Apagar os arquivos existentes na pasta antes?";
+
+// No test may reach the real shell, which would open a file browser window.
+const TScopedShellOpener noRealShell{[](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
+    ADD_FAILURE() << "the real shell was asked to open " << file;
+    return reinterpret_cast<HINSTANCE>(33);
+}};
+
+// ---------------------------------------------------------------- files
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void MakeFolder(const std::string& path) {
+    ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
+}
+
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> Listing(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry{};
+    const HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = entry.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Removes a test's folder whatever the batch left in it: attributes are
+// cleared first; links are removed, never followed.
+void RemoveTree(const std::string& folder) {
+    for (const std::string& name : Listing(folder)) {
+        const std::string path = folder + name;
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            RemoveDirectoryA(path.c_str()) || DeleteFileA(path.c_str());
+        else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            RemoveTree(path + "\\");
+        else
+            DeleteFileA(path.c_str());
+    }
+    SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(folder.c_str());
+}
+
+// A fresh, empty folder for one test, removed again with everything in it.
+class TTempFolder {
+public:
+    TTempFolder() {
+        static int counter = 0;
+        char temp[MAX_PATH + 1] = {};
+        GetTempPathA(sizeof temp, temp);
+        path_ = vcl::Format("%slote_test_%lu_%d\\", temp, GetCurrentProcessId(), ++counter);
+        RemoveTree(path_);
+        CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~TTempFolder() { RemoveTree(path_); }
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The folder a host-side step prepared, in the form Wine's programs use.
+std::optional<std::string> EnvironmentFolder(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    std::string folder = value;
+    if (folder.back() != '\\')
+        folder += '\\';
+    return folder;
+}
+
+// ---------------------------------------------------------------- the host
+
+// The symbol settings of the main window's display control.
+void ConfigureLikeTheWindow(TZintBarcode& barcode) {
+    barcode.SetBarcodeType(TZBType::tBARCODE_QRCODE);
+    barcode.SetScale(3);
+    barcode.SetHeight(25);
+    barcode.SetBorderWidth(0);
+    barcode.SetFGColor(vcl::clBlack);
+    barcode.SetBGColor(vcl::clWhite);
+    barcode.SetOption1(-1);
+    barcode.SetOption2(0);
+    barcode.SetOption3(928);
+    barcode.SetShowHumanReadableText(true);
+}
+
+// Hosts the batch as the main window does: number fields read by the
+// number-field rule from their texts, a text box whose change event runs
+// AtualizarCodigo, and a symbol object with the window's settings whose
+// change renders a preview, as the display control does.
+class TTestHost final : public TLoteHost {
+public:
+    TTestHost() {
+        ConfigureLikeTheWindow(barcode);
+        barcode.SetOnChange([this](vcl::TPersistent*) { OnBarcodeChange(); });
+    }
+
+    std::int32_t Unidade() override { return vcl::StrToIntDef(unidade, 0); }
+    std::int32_t AtIni() override { return vcl::StrToIntDef(atIni, 1); }
+    std::int32_t AtFim() override { return vcl::StrToIntDef(atFim, 1); }
+    std::int32_t QtdMax() override { return vcl::StrToIntDef(qtdMax, 1); }
+    std::string Dominio() override { return dominio; }
+    std::string Porta() override { return porta; }
+    int TipoIndex() override { return tipo; }
+    std::string MemTexto() override { return memTexto; }
+    void SetMemTexto(const std::string& text) override {
+        if (text == memTexto)
+            return;
+        memTexto = text;
+        ++changeEvents;
+        AtualizarCodigo();
+    }
+    void FocusMemTexto() override {
+        ++focusMoves;
+        if (focusFails)
+            throw vcl::EInvalidOperation("Cannot focus a disabled or invisible window");
+    }
+    void AtualizarCodigo() override { ::AtualizarCodigo(*this); }
+    void Repaint() override { ++repaints; }
+    void Refresh() override {
+        EXPECT_EQ(refreshes + 1, repaints) << "a refresh follows each repaint";
+        ++refreshes;
+    }
+    void ProcessMessages() override {
+        ++processMessages;
+        if (onProcessMessages)
+            onProcessMessages();
+    }
+    TZintBarcode& Barcode() override { return barcode; }
+    std::string ProgramFolder() override { return programFolder; }
+
+    // What the symbol object held at each notification.
+    struct TNotification {
+        TZBType type;
+        std::wstring data;
+    };
+
+    std::string unidade = "2", atIni = "1", atFim = "1", qtdMax = "1000";
+    std::string dominio = "abc", porta = "81";
+    int tipo = 1;
+    std::string memTexto;
+    bool focusFails = false;
+    std::string programFolder;
+    std::function<void()> onProcessMessages;
+
+    int changeEvents = 0, focusMoves = 0, repaints = 0, refreshes = 0, processMessages = 0;
+    std::vector<TNotification> notifications;
+    TZintBarcode barcode;
+
+private:
+    void OnBarcodeChange() {
+        notifications.push_back({barcode.BarcodeType(), barcode.Data()});
+        barcode.RenderToBitmap(preview_);
+    }
+
+    TBitmap preview_;
+};
+
+// ---------------------------------------------------------------- fixture
+
+class LoteTest : public testing::Test {
+protected:
+    LoteTest() { host.programFolder = folder.Path(); }
+
+    std::string Saida() const { return folder.Path() + "QRCodes\\"; }
+    std::string Arquivo(const std::string& name) const { return Saida() + name; }
+
+    std::vector<vcl::TMessageBox> Confirmations() const {
+        return boxes.Of(TMessageBoxKind::ConfirmationBox);
+    }
+    std::vector<std::string> ErrorTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : boxes.Of(TMessageBoxKind::ErrorBox))
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    // Runs the batch; gives the message of the failure that left it, if any.
+    std::optional<std::string> Run() {
+        try {
+            GerarLote(host);
+            return std::nullopt;
+        } catch (const vcl::Exception& error) {
+            return error.Message();
+        }
+    }
+
+    std::string FileMessage(const std::string& path, DWORD error) const {
+        return vcl::Format("Cannot create file \"%s\". %s", path.c_str(),
+                           vcl::SysErrorMessageTrimmed(error).c_str());
+    }
+
+    TTempFolder folder;
+    TRecordingMessageBoxes boxes;
+    std::vector<std::string> opened;
+    TScopedShellOpener shell{[this](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
+        opened.push_back(file);
+        return reinterpret_cast<HINSTANCE>(33);
+    }};
+    TTestHost host;
+};
+
+// Reads a written image's header: "BM", 24 bits, a size that matches.
+void ExpectBmpImage(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    ASSERT_GE(bytes.size(), 54u) << path;
+    EXPECT_EQ(bytes.substr(0, 2), "BM") << path;
+    EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 24) << path;
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(u32(2), bytes.size()) << path;
+}
+
+// ---------------------------------------------------------------- the main path
+
+TEST_F(LoteTest, WritesOneImagePerNumberAndOpensTheFolder) {
+    host.atIni = "3";
+    host.atFim = "5";
+    ASSERT_EQ(Run(), std::nullopt);
+
+    EXPECT_THAT(Listing(Saida()),
+                ElementsAre("abc_U0000002A0000003.bmp", "abc_U0000002A0000004.bmp",
+                            "abc_U0000002A0000005.bmp"));
+    for (const auto& name : Listing(Saida()))
+        ExpectBmpImage(Arquivo(name));
+
+    ASSERT_EQ(Confirmations().size(), 1u);
+    EXPECT_EQ(Confirmations()[0].text, kPergunta);
+    EXPECT_EQ(Confirmations()[0].caption, "Confirm");
+    EXPECT_THAT(ErrorTexts(), IsEmpty());
+    EXPECT_THAT(opened, ElementsAre(Saida()));
+
+    const std::string last = "http://abc:81/mesavia.html?und=2&atd=5";
+    EXPECT_EQ(host.memTexto, last);
+    EXPECT_EQ(host.barcode.Data(), vcl::AnsiToWide(last));
+    EXPECT_EQ(host.barcode.BarcodeType(), TZBType::tBARCODE_QRCODE);
+    EXPECT_EQ(host.changeEvents, 3);
+    EXPECT_EQ(host.repaints, 3);
+    EXPECT_EQ(host.refreshes, 3);
+    EXPECT_EQ(host.processMessages, 3);
+}
+
+TEST_F(LoteTest, CreatesTheFolderAndAsksOnEveryRun) {
+    ASSERT_FALSE(Exists(Saida()));
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_TRUE(IsFolder(Saida()));
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_EQ(Confirmations().size(), 2u);
+    EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST_F(LoteTest, YesClearsTheFolderFirst) {
+    MakeFolder(Saida());
+    MakeFolder(Saida() + "sub");
+    MakeFolder(Saida() + "sub\\deeper");
+    MakeFolder(Saida() + "empty");
+    WriteFile(Saida() + "old.bmp", "old");
+    WriteFile(Saida() + "noextension", "x");
+    WriteFile(Saida() + "sub\\deeper\\file.txt", "x");
+    WriteFile(Saida() + "hidden.txt", "x");
+    SetFileAttributesA((Saida() + "hidden.txt").c_str(),
+                       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    SetFileAttributesA((Saida() + "sub").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    boxes.confirmationAnswer = TModalResult::mrYes;
+
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp"));
+    EXPECT_THAT(opened, ElementsAre(Saida()));
+}
+
+TEST_F(LoteTest, NoKeepsOtherFilesAndReplacesImagesOfTheSameName) {
+    MakeFolder(Saida());
+    WriteFile(Arquivo("other.txt"), "keep me");
+    WriteFile(Arquivo("abc_U0000002A0000001.bmp"), "stale");
+
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp", "other.txt"));
+    EXPECT_EQ(ReadFile(Arquivo("other.txt")), "keep me");
+    ExpectBmpImage(Arquivo("abc_U0000002A0000001.bmp"));
+}
+
+// Closing the box without a choice is not Yes.
+TEST_F(LoteTest, NoAnswerKeepsTheFolder) {
+    MakeFolder(Saida());
+    WriteFile(Arquivo("other.txt"), "keep me");
+    boxes.confirmationAnswer = TModalResult::mrNone;
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_TRUE(Exists(Arquivo("other.txt")));
+}
+
+TEST_F(LoteTest, EmptyRangeStillPreparesAsksClearsAndOpens) {
+    MakeFolder(Saida());
+    WriteFile(Arquivo("old.bmp"), "old");
+    host.atIni = "5";
+    host.atFim = "4";
+    boxes.confirmationAnswer = TModalResult::mrYes;
+
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_TRUE(IsFolder(Saida()));
+    EXPECT_THAT(Listing(Saida()), IsEmpty());
+    EXPECT_EQ(Confirmations().size(), 1u);
+    EXPECT_THAT(opened, ElementsAre(Saida()));
+    EXPECT_EQ(host.processMessages, 0);
+    EXPECT_EQ(host.memTexto, "");
+}
+
+TEST_F(LoteTest, FieldsThatAreNotNumbersGiveTheirMinimum) {
+    host.unidade = "x";
+    host.atIni = "abc";
+    host.atFim = "";
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000000A0000001.bmp"));
+    EXPECT_EQ(host.memTexto, "http://abc:81/mesavia.html?und=0&atd=1");
+}
+
+TEST_F(LoteTest, EmptyDomainPutsTheImageInsideTheFolder) {
+    host.dominio = "";
+    host.porta = "";
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_THAT(Listing(Saida()), ElementsAre("_U0000002A0000001.bmp"));
+    EXPECT_EQ(host.memTexto, "http:///mesavia.html?und=2&atd=1");
+}
+
+TEST_F(LoteTest, ColonInTheDomainBecomesADashInTheFileNameOnly) {
+    host.dominio = "abc:81";
+    host.porta = "";
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_THAT(Listing(Saida()), ElementsAre("abc-81_U0000002A0000001.bmp"));
+    EXPECT_EQ(host.memTexto, "http://abc:81/mesavia.html?und=2&atd=1");
+}
+
+// A repeated run finds its URL already in the text box: no change event, and
+// the second AtualizarCodigo still gives the symbol object that URL.
+TEST_F(LoteTest, RepeatedOneImageRunStillEncodesTheUrl) {
+    ASSERT_EQ(Run(), std::nullopt);
+    ASSERT_EQ(host.changeEvents, 1);
+    host.barcode.SetData(L"something else");
+    host.barcode.SetBarcodeType(TZBType::tBARCODE_AZTEC);
+    const std::string before = ReadFile(Arquivo("abc_U0000002A0000001.bmp"));
+    DeleteFileA(Arquivo("abc_U0000002A0000001.bmp").c_str());
+
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_EQ(host.changeEvents, 1);
+    EXPECT_EQ(host.barcode.Data(), L"http://abc:81/mesavia.html?und=2&atd=1");
+    EXPECT_EQ(host.barcode.BarcodeType(), TZBType::tBARCODE_QRCODE);
+    EXPECT_EQ(ReadFile(Arquivo("abc_U0000002A0000001.bmp")), before);
+}
+
+// ---------------------------------------------------------------- names and URLs
+
+struct TNameCase {
+    const char* name;
+    const char* dominio;
+    const char* porta;
+    std::int32_t unidade;
+    std::int32_t atendimento;
+    const char* url;
+    const char* arquivo;
+};
+
+class NamesTest : public testing::TestWithParam<TNameCase> {};
+
+TEST_P(NamesTest, UrlAndFileName) {
+    const TNameCase& c = GetParam();
+    EXPECT_EQ(UrlDoAtendimento(c.dominio, c.porta, c.unidade, c.atendimento), c.url);
+    EXPECT_EQ(ArquivoDoAtendimento("C:\\Apps\\QRCodes\\", c.dominio, c.unidade, c.atendimento),
+              std::string("C:\\Apps\\QRCodes\\") + c.arquivo);
+}
+
+const TNameCase nameCases[] = {
+    {"Example", "abc", "81", 2, 15, "http://abc:81/mesavia.html?und=2&atd=15",
+     "abc_U0000002A0000015.bmp"},
+    {"UnitZero", "abc", "", 0, 1, "http://abc/mesavia.html?und=0&atd=1",
+     "abc_U0000000A0000001.bmp"},
+    {"NegativeUnit", "abc", "", -5, 1, "http://abc/mesavia.html?und=-5&atd=1",
+     "abc_U-0000005A0000001.bmp"},
+    {"EightDigitUnit", "abc", "", 12345678, 1, "http://abc/mesavia.html?und=12345678&atd=1",
+     "abc_U12345678A0000001.bmp"},
+    {"LowestUnit", "abc", "", INT32_MIN, 1, "http://abc/mesavia.html?und=-2147483648&atd=1",
+     "abc_U-2147483648A0000001.bmp"},
+    {"AttendanceOfAMillion", "abc", "", 1, 1000000, "http://abc/mesavia.html?und=1&atd=1000000",
+     "abc_U0000001A1000000.bmp"},
+    {"PortOfBlanksOnly", "abc", " \t ", 1, 1, "http://abc/mesavia.html?und=1&atd=1",
+     "abc_U0000001A0000001.bmp"},
+    {"PortWithLeadingBlankKeptAsTyped", "abc", " 81", 1, 1,
+     "http://abc: 81/mesavia.html?und=1&atd=1", "abc_U0000001A0000001.bmp"},
+    {"DomainWithColon", "abc:81", "", 1, 1, "http://abc:81/mesavia.html?und=1&atd=1",
+     "abc-81_U0000001A0000001.bmp"},
+    {"EmptyDomain", "", "", 1, 1, "http:///mesavia.html?und=1&atd=1", "_U0000001A0000001.bmp"},
+    {"EmptyDomainWithPort", "", "81", 1, 1, "http://:81/mesavia.html?und=1&atd=1",
+     "_U0000001A0000001.bmp"},
+    {"DomainNotTrimmed", " abc ", "", 1, 1, "http:// abc /mesavia.html?und=1&atd=1",
+     " abc _U0000001A0000001.bmp"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NamesTest, testing::ValuesIn(nameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- files that cannot be made
+
+class ForbiddenCharacterTest : public LoteTest, public testing::WithParamInterface<const char*> {};
+
+// Wine and Windows refuse these in a file name: the first image fails.
+TEST_P(ForbiddenCharacterTest, EndsWithTheFileMessageBeforeAnyImage) {
+    host.dominio = std::string("a") + GetParam() + "b";
+    host.atFim = "3";
+    const std::optional<std::string> failure = Run();
+    ASSERT_TRUE(failure.has_value());
+    const std::string path = Arquivo(host.dominio + "_U0000002A0000001.bmp");
+    EXPECT_THAT(*failure, testing::StartsWith("Cannot create file \"" + path + "\". "));
+    EXPECT_THAT(Listing(Saida()), IsEmpty());
+    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_EQ(host.memTexto,
+              "http://a" + std::string(GetParam()) + "b:81/mesavia.html?und=2&atd=1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, ForbiddenCharacterTest,
+                         testing::Values("*", "?", "\"", "<", ">", "|"));
+
+class SeparatorInDomainTest : public LoteTest, public testing::WithParamInterface<const char*> {};
+
+// A separator would put the image outside the output folder (or into a
+// folder below it): such a name cannot be created, like a forbidden one.
+TEST_P(SeparatorInDomainTest, EndsWithTheFileMessageAndWritesNothing) {
+    host.dominio = GetParam();
+    MakeFolder(Saida());
+    MakeFolder(Saida() + "sub");
+    host.atFim = "2";
+    const std::optional<std::string> failure = Run();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(*failure,
+              FileMessage(Arquivo(host.dominio + "_U0000002A0000001.bmp"), ERROR_INVALID_NAME));
+    EXPECT_THAT(Listing(Saida()), ElementsAre("sub"));
+    EXPECT_THAT(Listing(Saida() + "sub\\"), IsEmpty());
+    EXPECT_THAT(Listing(folder.Path()), ElementsAre("QRCodes"));
+    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_EQ(host.memTexto, "http://" + host.dominio + ":81/mesavia.html?und=2&atd=1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, SeparatorInDomainTest,
+                         testing::Values("..\\x", "../x", "sub\\x", "sub/x", "a\\", "/"));
+
+// Another program holds the file open without sharing: clearing leaves it,
+// and the image of its name cannot replace it. (Under Wine run as root a
+// read-only file is not enough: it cannot be deleted, but it can be replaced.)
+TEST_F(LoteTest, FileThatCannotBeDeletedStaysAndTheImageOfItsNameFails) {
+    MakeFolder(Saida());
+    const std::string image = Arquivo("abc_U0000002A0000001.bmp");
+    WriteFile(image, "locked");
+    WriteFile(Arquivo("other.txt"), "x");
+    const HANDLE held = CreateFileA(image.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    boxes.confirmationAnswer = TModalResult::mrYes;
+
+    const std::optional<std::string> failure = Run();
+    CloseHandle(held);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(*failure, FileMessage(image, ERROR_SHARING_VIOLATION));
+    EXPECT_THAT(ErrorTexts(), IsEmpty());
+    EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp"));
+    EXPECT_EQ(ReadFile(image), "locked");
+    EXPECT_THAT(opened, IsEmpty());
+}
+
+// The run ends at the first URL the symbol cannot hold, with the library's
+// text; the images before it stay. The length goes into the port text, which
+// is not part of the file name (a domain that long would make the file name
+// too long first).
+TEST_F(LoteTest, UrlTooLongForTheSymbolEndsTheRunKeepingEarlierImages) {
+    TBitmap scratch;
+    // The library's text for the URL of number n with the port text, or an
+    // empty text when the symbol holds it.
+    const auto encodingFailure = [&](const std::string& porta, std::int32_t n) {
+        TZintBarcode probe;
+        ConfigureLikeTheWindow(probe);
+        probe.SetData(vcl::AnsiToWide(UrlDoAtendimento("abc", porta, 2, n)));
+        try {
+            probe.RenderToBitmap(scratch);
+            return std::string();
+        } catch (const vcl::Exception& error) {
+            return error.Message();
+        }
+    };
+    const auto portOf = [](std::size_t length) { return "8" + std::string(length, 'p'); };
+    // The longest port text whose URL for number 9 still fits.
+    std::size_t low = 1, high = 8000;
+    ASSERT_EQ(encodingFailure(portOf(low), 9), "");
+    ASSERT_NE(encodingFailure(portOf(high), 9), "");
+    while (high - low > 1) {
+        const std::size_t middle = (low + high) / 2;
+        (encodingFailure(portOf(middle), 9).empty() ? low : high) = middle;
+    }
+    host.porta = portOf(low);
+    const std::string libraryText = encodingFailure(host.porta, 10);
+    ASSERT_NE(libraryText, "");
+
+    host.atIni = "8";
+    host.atFim = "11";
+    EXPECT_EQ(Run(), libraryText);
+    EXPECT_THAT(Listing(Saida()),
+                ElementsAre("abc_U0000002A0000008.bmp", "abc_U0000002A0000009.bmp"));
+    EXPECT_EQ(host.memTexto, UrlDoAtendimento("abc", host.porta, 2, 10));
+    EXPECT_EQ(host.barcode.Data(), vcl::AnsiToWide(UrlDoAtendimento("abc", host.porta, 2, 9)));
+    EXPECT_THAT(opened, IsEmpty());
+}
+
+// ---------------------------------------------------------------- folder and clearing failures
+
+TEST_F(LoteTest, FileNamedLikeTheFolderGivesTheFolderMessage) {
+    WriteFile(folder.Path() + "QRCodes", "a file");
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_THAT(ErrorTexts(),
+                ElementsAre("Veja as permissões da pasta \"" + folder.Path() +
+                            "\" pois não foi possível criar nela a pasta \"QRCodes\"."));
+    EXPECT_THAT(Confirmations(), IsEmpty());
+    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_EQ(ReadFile(folder.Path() + "QRCodes"), "a file");
+    EXPECT_EQ(host.processMessages, 0);
+}
+
+// While the question is shown, the folder turns into a file: clearing cannot
+// remove it, and making the folder again fails.
+TEST_F(LoteTest, FolderThatCannotBeMadeAgainAfterClearingGivesTheFolderMessage) {
+    boxes.confirmationAnswer = TModalResult::mrYes;
+    boxes.onShow = [this](const vcl::TMessageBox&) {
+        RemoveDirectoryA(Saida().c_str());
+        WriteFile(folder.Path() + "QRCodes", "a file");
+    };
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_THAT(ErrorTexts(),
+                ElementsAre("Veja as permissões da pasta \"" + folder.Path() +
+                            "\" pois não foi possível criar nela a pasta \"QRCodes\"."));
+    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_EQ(host.processMessages, 0);
+}
+
+TEST_F(LoteTest, FailureWhileAskingGivesTheClearingMessage) {
+    boxes.onShow = [](const vcl::TMessageBox& box) {
+        if (box.kind == TMessageBoxKind::ConfirmationBox)
+            throw vcl::EOutOfResources("Out of system resources");
+    };
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_THAT(ErrorTexts(), ElementsAre("Erro ao tentar limpar o diretório \"" + Saida() +
+                                          "\".\"\r\nOut of system resources"));
+    EXPECT_THAT(Listing(Saida()), IsEmpty());
+    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_EQ(host.processMessages, 0);
+}
+
+// ---------------------------------------------------------------- the maximum per batch
+
+struct TMaximumCase {
+    const char* name;
+    const char* atIni;
+    const char* atFim;
+    const char* qtdMax;
+    const char* refusal; // null: the run goes on
+};
+
+class MaximumTest : public LoteTest, public testing::WithParamInterface<TMaximumCase> {};
+
+TEST_P(MaximumTest, RangeAboveTheMaximumIsRefusedBeforeTheFolder) {
+    const TMaximumCase& c = GetParam();
+    host.atIni = c.atIni;
+    host.atFim = c.atFim;
+    host.qtdMax = c.qtdMax;
+    ASSERT_EQ(Run(), std::nullopt);
+    if (c.refusal != nullptr) {
+        EXPECT_THAT(ErrorTexts(), ElementsAre(c.refusal));
+        EXPECT_FALSE(Exists(Saida()));
+        EXPECT_THAT(Confirmations(), IsEmpty());
+        EXPECT_THAT(opened, IsEmpty());
+        EXPECT_EQ(host.processMessages, 0);
+    } else {
+        EXPECT_THAT(ErrorTexts(), IsEmpty());
+        EXPECT_EQ(static_cast<int>(Listing(Saida()).size()), host.processMessages);
+        EXPECT_THAT(opened, ElementsAre(Saida()));
+    }
+}
+
+const TMaximumCase maximumCases[] = {
+    {"OneAbove", "1", "6", "5",
+     "O lote teria 6 QRCodes, mais que a quantidade máxima por lote (5)."},
+    {"Equal", "1", "5", "5", nullptr},
+    {"EmptyRange", "5", "1", "1", nullptr},
+    {"EmptyRangeWithMaximumBelowZero", "5", "1", "-5", nullptr},
+    {"MaximumNotANumberReadsOne", "1", "2", "abc",
+     "O lote teria 2 QRCodes, mais que a quantidade máxima por lote (1)."},
+    {"SingleWithMaximumOne", "7", "7", "1", nullptr},
+    {"WholeIntegerRange", "-2147483648", "2147483647", "10000",
+     "O lote teria 4294967296 QRCodes, mais que a quantidade máxima por lote (10000)."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MaximumTest, testing::ValuesIn(maximumCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a second press
+
+TEST_F(LoteTest, SecondPressDuringARunIsIgnored) {
+    host.atFim = "3";
+    int nested = 0;
+    host.onProcessMessages = [&] {
+        ++nested;
+        GerarLote(host);
+        // The nested press left this image's URL in the symbol object.
+        EXPECT_EQ(host.barcode.Data(), vcl::AnsiToWide(host.memTexto));
+    };
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_EQ(nested, 3);
+    EXPECT_EQ(Confirmations().size(), 1u);
+    EXPECT_EQ(Listing(Saida()).size(), 3u);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(host.processMessages, 3);
+
+    // The guard is released after the run, and also after a failing one.
+    host.onProcessMessages = nullptr;
+    host.dominio = "a*b";
+    ASSERT_TRUE(Run().has_value());
+    host.dominio = "abc";
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_EQ(Confirmations().size(), 3u);
+    EXPECT_EQ(opened.size(), 2u);
+}
+
+// ---------------------------------------------------------------- AtualizarCodigo
+
+struct TTypeCase {
+    const char* name;
+    int index;
+    TZBType type;
+};
+
+class AtualizarCodigoTypeTest : public LoteTest, public testing::WithParamInterface<TTypeCase> {};
+
+// The type is set before the data: the first notification already has the
+// new type with the old data.
+TEST_P(AtualizarCodigoTypeTest, SetsTheTypeThenTheData) {
+    host.barcode.SetBarcodeType(TZBType::tBARCODE_CODE128);
+    host.barcode.SetData(L"old");
+    host.notifications.clear();
+    host.tipo = GetParam().index;
+    host.memTexto = "texto";
+    host.AtualizarCodigo();
+    ASSERT_EQ(host.notifications.size(), 2u);
+    EXPECT_EQ(host.notifications[0].type, GetParam().type);
+    EXPECT_EQ(host.notifications[0].data, L"old");
+    EXPECT_EQ(host.notifications[1].type, GetParam().type);
+    EXPECT_EQ(host.notifications[1].data, L"texto");
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, AtualizarCodigoTypeTest,
+                         testing::Values(TTypeCase{"Aztec", 0, TZBType::tBARCODE_AZTEC},
+                                         TTypeCase{"QrCode", 1, TZBType::tBARCODE_QRCODE},
+                                         TTypeCase{"NothingSelected", -1,
+                                                   TZBType::tBARCODE_QRCODE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoteTest, AtualizarCodigoConvertsTheTextFromTheAnsiCodePage) {
+    host.memTexto = "ação";
+    host.AtualizarCodigo();
+    EXPECT_EQ(host.barcode.Data(), L"a\u00e7\u00e3o");
+}
+
+TEST_F(LoteTest, AtualizarCodigoWithEmptyTextAsksForTextAndLeavesTheSymbolAlone) {
+    vcl::SetApplicationTitle("Mesavia");
+    host.memTexto = "";
+    host.AtualizarCodigo();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, TMessageBoxKind::PlainMessageBox);
+    EXPECT_EQ(boxes.boxes[0].caption, "Mesavia");
+    EXPECT_EQ(boxes.boxes[0].text, "Entre com o texto do QRCode");
+    EXPECT_EQ(host.focusMoves, 1);
+    EXPECT_THAT(host.notifications, IsEmpty());
+
+    host.focusFails = true;
+    EXPECT_THROW(host.AtualizarCodigo(), vcl::EInvalidOperation);
+    vcl::SetApplicationTitle("");
+}
+
+TEST_F(LoteTest, AtualizarCodigoPassesTheSymbolsFailureOn) {
+    host.tipo = 1;
+    host.memTexto = std::string(8000, 'a');
+    EXPECT_THROW(host.AtualizarCodigo(), vcl::Exception);
+    EXPECT_EQ(host.barcode.Data(), L"123456789");
+}
+
+// ---------------------------------------------------------------- ApagarPasta
+
+TEST(ApagarPastaTest, RemovesEverythingAndTheFolder) {
+    TTempFolder folder;
+    const std::string root = folder.Path() + "x\\";
+    MakeFolder(root);
+    MakeFolder(root + "a");
+    MakeFolder(root + "a\\b");
+    MakeFolder(root + ".dotted");
+    WriteFile(root + "a\\b\\deep.txt", "x");
+    WriteFile(root + "a\\file", "x");
+    WriteFile(root + ".dotted\\y", "x");
+    WriteFile(root + "h", "x");
+    SetFileAttributesA((root + "h").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    SetFileAttributesA((root + "a").c_str(), FILE_ATTRIBUTE_HIDDEN);
+
+    ApagarPasta(root);
+    EXPECT_FALSE(Exists(root));
+    EXPECT_THAT(Listing(folder.Path()), IsEmpty());
+}
+
+TEST(ApagarPastaTest, PathWithoutTrailingSeparatorToo) {
+    TTempFolder folder;
+    MakeFolder(folder.Path() + "x");
+    WriteFile(folder.Path() + "x\\f", "x");
+    ApagarPasta(folder.Path() + "x");
+    EXPECT_FALSE(Exists(folder.Path() + "x"));
+}
+
+TEST(ApagarPastaTest, UndeletableFileStaysWithItsFoldersSilently) {
+    TTempFolder folder;
+    const std::string root = folder.Path() + "x\\";
+    MakeFolder(root);
+    MakeFolder(root + "sub");
+    WriteFile(root + "sub\\locked", "x");
+    WriteFile(root + "free", "x");
+    ASSERT_TRUE(SetFileAttributesA((root + "sub\\locked").c_str(), FILE_ATTRIBUTE_READONLY));
+
+    ApagarPasta(root);
+    EXPECT_THAT(Listing(root), ElementsAre("sub"));
+    EXPECT_THAT(Listing(root + "sub\\"), ElementsAre("locked"));
+}
+
+TEST(ApagarPastaTest, MissingFolderIsNoFailure) {
+    TTempFolder folder;
+    EXPECT_NO_THROW(ApagarPasta(folder.Path() + "missing\\"));
+}
+
+// A folder prepared on the host side (MESAVIA_LINK_DIR): victim\ holds a link
+// to the folder target\ (which holds precious.txt), a plain file and a
+// subfolder. Clearing victim\ empties the subfolder but never enters target\.
+TEST(ApagarPastaTest, NeverFollowsALinkToAFolder) {
+    const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
+    if (!base) {
+        GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
+    }
+    const std::string victim = *base + "victim\\";
+    const std::string precious = *base + "target\\precious.txt";
+    ASSERT_EQ(ReadFile(precious), "precious\n");
+    ASSERT_EQ(GetFileAttributesA((victim + "link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT,
+              static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT));
+    ASSERT_TRUE(Exists(victim + "sub\\inner.txt"));
+
+    ApagarPasta(victim);
+    EXPECT_EQ(ReadFile(precious), "precious\n");
+    EXPECT_THAT(Listing(*base + "target\\"), ElementsAre("precious.txt"));
+    EXPECT_FALSE(Exists(victim + "plain.txt"));
+    EXPECT_FALSE(Exists(victim + "sub"));
+}
+
+// ---------------------------------------------------------------- images read back
+
+// Writes batches into MESAVIA_DECODE_DIR with the URL each image must decode
+// to; a decoder on the host reads them back.
+TEST_F(LoteTest, ImagesForTheDecoder) {
+    struct TBatch {
+        const char* dominio;
+        const char* porta;
+        const char* unidade;
+        int tipo;
+        int primeiro, ultimo;
+    };
+    const TBatch batches[] = {
+        {"abc.com.br", "8682", "2", 1, 1, 3},
+        {"abc:81", "", "-5", 1, 999999, 1000000},
+        {"", " 81", "12345678", 1, 7, 7},
+        {"aztec.example", "8080", "0", 0, 40, 41},
+    };
+
+    std::vector<std::pair<std::string, std::string>> expected; // file, URL
+    const std::optional<std::string> decodeDir = EnvironmentFolder("MESAVIA_DECODE_DIR");
+    if (decodeDir) {
+        RemoveTree(*decodeDir);
+        MakeFolder(*decodeDir);
+    }
+    for (const TBatch& batch : batches) {
+        host.dominio = batch.dominio;
+        host.porta = batch.porta;
+        host.unidade = batch.unidade;
+        host.tipo = batch.tipo;
+        host.atIni = std::to_string(batch.primeiro);
+        host.atFim = std::to_string(batch.ultimo);
+        boxes.confirmationAnswer = TModalResult::mrYes;
+        ASSERT_EQ(Run(), std::nullopt);
+        const std::int32_t unidade = vcl::StrToInt(batch.unidade);
+        ASSERT_EQ(Listing(Saida()).size(),
+                  static_cast<std::size_t>(batch.ultimo - batch.primeiro + 1));
+        for (int n = batch.primeiro; n <= batch.ultimo; ++n) {
+            const std::string file = ArquivoDoAtendimento(Saida(), batch.dominio, unidade, n);
+            ExpectBmpImage(file);
+            const std::string copy = std::to_string(expected.size()) + ".bmp";
+            expected.emplace_back(copy, UrlDoAtendimento(batch.dominio, batch.porta, unidade, n));
+            if (decodeDir) {
+                ASSERT_TRUE(CopyFileA(file.c_str(), (*decodeDir + copy).c_str(), FALSE));
+            }
+        }
+    }
+    if (!decodeDir) {
+        GTEST_SKIP() << "MESAVIA_DECODE_DIR is not set; images not handed to the decoder";
+    }
+    std::ostringstream manifest;
+    for (const auto& [file, url] : expected)
+        manifest << file << '\t' << url << '\n';
+    WriteFile(*decodeDir + "expected.tsv", manifest.str());
+}
+
+} // namespace
