@@ -19,7 +19,12 @@ public:
             style |= MB_ICONERROR;
         else if (box.icon == TMsgDlgType::mtConfirmation)
             style |= MB_ICONQUESTION;
-        switch (MessageBoxA(ApplicationWindow(), box.text.c_str(), box.caption.c_str(), style)) {
+        HWND owner = ApplicationWindow();
+        if (box.kind == TMessageBoxKind::StartupErrorBox) {
+            owner = nullptr;
+            style |= MB_TASKMODAL;
+        }
+        switch (MessageBoxA(owner, box.text.c_str(), box.caption.c_str(), style)) {
         case IDOK:
             return TModalResult::mrOk;
         case IDYES:
@@ -40,10 +45,14 @@ TMessageBoxPresenter& SystemMessageBoxes() {
 TMessageBoxPresenter* defaultPresenter = nullptr;
 TMessageBoxPresenter* scopedPresenter = nullptr;
 
-TMessageBoxPresenter& Presenter() {
+// The start-up error box is always the system's own: when a start fails,
+// the GUI layer's boxes may already be gone.
+TMessageBoxPresenter& Presenter(TMessageBoxKind kind) {
     if (scopedPresenter != nullptr)
         return *scopedPresenter;
-    return defaultPresenter != nullptr ? *defaultPresenter : SystemMessageBoxes();
+    if (kind == TMessageBoxKind::StartupErrorBox || defaultPresenter == nullptr)
+        return SystemMessageBoxes();
+    return *defaultPresenter;
 }
 
 TMessageBox OkBox(TMessageBoxKind kind, std::string caption, std::string text, TMsgDlgType icon) {
@@ -95,7 +104,14 @@ TMessageBox DefaultErrorBox(std::string message) {
     return OkBox(TMessageBoxKind::DefaultErrorBox, ApplicationTitle(), std::move(message), TMsgDlgType::mtError);
 }
 
-TModalResult ShowBox(const TMessageBox& box) { return Presenter().Show(box); }
+TMessageBox StartupErrorBox(std::string text) {
+    return OkBox(TMessageBoxKind::StartupErrorBox, "Application Error", std::move(text),
+                 TMsgDlgType::mtError);
+}
+
+TModalResult ShowBox(const TMessageBox& box) {
+    return Presenter(box.kind).Show(box);
+}
 void ShowErrorBox(std::string text) { ShowBox(ErrorBox(std::move(text))); }
 TModalResult ShowConfirmationBox(std::string text) { return ShowBox(ConfirmationBox(std::move(text))); }
 void ShowMessage(std::string text) { ShowBox(PlainMessageBox(std::move(text))); }

@@ -11,7 +11,13 @@ enum class TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 
 enum class TMsgDlgType { mtNone, mtError, mtConfirmation };
 enum class TMsgDlgBtn { mbOK, mbYes, mbNo };
 
-enum class TMessageBoxKind { ErrorBox, ConfirmationBox, PlainMessageBox, DefaultErrorBox };
+enum class TMessageBoxKind {
+    ErrorBox,
+    ConfirmationBox,
+    PlainMessageBox,
+    DefaultErrorBox,
+    StartupErrorBox
+};
 
 // Everything a box shows.
 struct TMessageBox {
@@ -55,6 +61,10 @@ TMessageBox PlainMessageBox(std::string text); // the application title, OK
 // The application title, error icon, OK; the text gets a full stop when its
 // last character has a code above that of ".".
 TMessageBox DefaultErrorBox(std::string message);
+// "Application Error", error icon, OK; shown task-modal with no owner window,
+// by the system itself even when the GUI layer has installed its own boxes,
+// since the GUI may already be gone when a start fails.
+TMessageBox StartupErrorBox(std::string text);
 
 TModalResult ShowBox(const TMessageBox& box);
 void ShowErrorBox(std::string text);

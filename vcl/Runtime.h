@@ -17,7 +17,14 @@ struct TUnitSteps {
 };
 
 // Runs initialization of each unit in order, then body, then finalization of
-// every started unit in reverse order; gives the process's exit code.
+// every started unit in reverse order, and gives 0.
+//
+// When a start step or the body raises, the units started so far are
+// finalised in reverse order, the failing unit first: a unit counts as
+// started once its start step has been entered, so its stop step must cope
+// with a start step that stopped half-way. Then the start-up error box names
+// the failure's class, the program's file, the failure's code address
+// relative to the program's load address and its message, and 1 is given.
 int RunProgram(const std::vector<TUnitSteps>& units, const std::function<void()>& body);
 
 } // namespace vcl

@@ -9,6 +9,10 @@
 
 namespace vcl {
 
+// Kept out of line so that the return address is the code that raised.
+__attribute__((noinline)) Exception::Exception(std::string message)
+    : message_(std::move(message)), address_(__builtin_return_address(0)) {}
+
 std::string Format(const char* format, ...) {
     va_list args;
     va_start(args, format);

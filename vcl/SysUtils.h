@@ -13,14 +13,18 @@ namespace vcl {
 // user sees; ClassName() is what the start-up error box names.
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : message_(std::move(message)) {}
+    // Records the code address that raised it (the caller of this
+    // constructor), which the start-up error box reports.
+    explicit Exception(std::string message);
 
     const std::string& Message() const noexcept { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
     virtual const char* ClassName() const noexcept { return "Exception"; }
+    const void* ExceptAddress() const noexcept { return address_; }
 
 private:
     std::string message_;
+    const void* address_ = nullptr;
 };
 
 // Declares a failure class that only differs from its base by its name.

@@ -17,3 +17,92 @@ void SymbolToBitmap(const zint_symbol& symbol, TBitmap& bitmap) {
         std::memcpy(bitmap.ScanLine(row), symbol.bitmap + rowLength * static_cast<std::size_t>(row),
                     rowLength);
 }
+
+// ---------------------------------------------------------------------------
+// Library provisioning
+// ---------------------------------------------------------------------------
+
+#include "vcl/SysUtils.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+const char* const kLibraryFileName = "zint.dll";
+const char* const kLibraryResourceName = "ZINT_DLL";
+
+TZintProvisioningHooks provisioningHooks;
+std::string libraryPath;
+
+UINT GetSystemDirectoryThroughHooks(LPSTR buffer, UINT size) {
+    if (provisioningHooks.getSystemDirectory)
+        return provisioningHooks.getSystemDirectory(buffer, size);
+    return GetSystemDirectoryA(buffer, size);
+}
+
+std::unique_ptr<vcl::TResourceStream> OpenLibraryResource() {
+    if (provisioningHooks.openLibraryResource)
+        return provisioningHooks.openLibraryResource();
+    return std::make_unique<vcl::TResourceStream>(GetModuleHandleA(nullptr), kLibraryResourceName,
+                                                  RT_RCDATA);
+}
+
+std::unique_ptr<vcl::TStream> CreateLibraryFile(const std::string& fileName) {
+    if (provisioningHooks.createLibraryFile)
+        return provisioningHooks.createLibraryFile(fileName);
+    return std::make_unique<vcl::TFileStream>(fileName, vcl::TFileMode::fmCreate);
+}
+
+// Present means the attributes can be read and do not mark a folder; size,
+// version and content do not matter.
+bool FileExists(const std::string& fileName) {
+    const DWORD attributes = GetFileAttributesA(fileName.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// One write of the whole resource. A file that the write left incomplete
+// would pass the presence test at every later start, so it is removed.
+void WriteLibraryFile(const std::string& fileName) {
+    const std::unique_ptr<vcl::TResourceStream> resource = OpenLibraryResource();
+    std::unique_ptr<vcl::TStream> file = CreateLibraryFile(fileName);
+    try {
+        file->WriteBuffer(resource->Memory(), static_cast<std::int32_t>(resource->Size()));
+    } catch (...) {
+        file.reset();
+        DeleteFileA(fileName.c_str());
+        throw;
+    }
+}
+
+} // namespace
+
+std::string SystemFolderPath() {
+    std::array<char, MAX_PATH + 1> block{};
+    GetSystemDirectoryThroughHooks(block.data(), MAX_PATH);
+    std::string folder(block.data());
+    if (vcl::EndsWithPathDelimiter(folder))
+        folder.pop_back();
+    return folder;
+}
+
+void uZintInterfaceInitialization() {
+    libraryPath = SystemFolderPath() + "\\" + kLibraryFileName;
+    if (!FileExists(libraryPath))
+        WriteLibraryFile(libraryPath);
+}
+
+void uZintInterfaceFinalization() {
+    std::string().swap(libraryPath);
+}
+
+const std::string& ZintLibraryPath() {
+    return libraryPath;
+}
+
+TScopedZintProvisioningHooks::TScopedZintProvisioningHooks(TZintProvisioningHooks hooks)
+    : previous_(std::exchange(provisioningHooks, std::move(hooks))) {}
+
+TScopedZintProvisioningHooks::~TScopedZintProvisioningHooks() {
+    provisioningHooks = std::move(previous_);
+}

@@ -1,5 +1,6 @@
-// The meeting point of the library and the rest of the program.
+// The unit between the program and the barcode library.
 #pragma once
+
 
 #include <zint.h>
 
@@ -10,3 +11,54 @@ class TBitmap;
 // raster's size. The raster's bytes are already in the bitmap's blue, green,
 // red order (the colour texts are written that way round).
 void SymbolToBitmap(const zint_symbol& symbol, TBitmap& bitmap);
+
+
+// ---------------------------------------------------------------------------
+// Library provisioning. At every start the unit makes sure that a file
+// zint.dll is present in the Windows system folder, and writes the bytes of
+// the program's raw-data resource ZINT_DLL there when it is not.
+// ---------------------------------------------------------------------------
+
+#include "vcl/Classes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <windows.h>
+
+// The system folder as the system reports it, without a trailing separator.
+std::string SystemFolderPath();
+
+// The unit's start step: writes the library file when none is present. A
+// failure (EFCreateError, EWriteError, EResNotFound) is not caught here; a
+// file left incomplete by a failed write is removed, so that the next start
+// writes it again.
+void uZintInterfaceInitialization();
+// The unit's stop step: releases the library path.
+void uZintInterfaceFinalization();
+// The system folder, "\" and "zint.dll", held from the start step to the stop step.
+const std::string& ZintLibraryPath();
+
+// The system services the provisioning uses, replaceable by tests; an empty
+// member stands for the system's own.
+struct TZintProvisioningHooks {
+    // As GetSystemDirectoryA.
+    std::function<UINT(LPSTR buffer, UINT size)> getSystemDirectory;
+    // Opens the stored library.
+    std::function<std::unique_ptr<vcl::TResourceStream>()> openLibraryResource;
+    // Creates the library file.
+    std::function<std::unique_ptr<vcl::TStream>(const std::string& fileName)> createLibraryFile;
+};
+
+// Installs hooks for as long as it lives.
+class TScopedZintProvisioningHooks {
+public:
+    explicit TScopedZintProvisioningHooks(TZintProvisioningHooks hooks);
+    ~TScopedZintProvisioningHooks();
+    TScopedZintProvisioningHooks(const TScopedZintProvisioningHooks&) = delete;
+    TScopedZintProvisioningHooks& operator=(const TScopedZintProvisioningHooks&) = delete;
+
+private:
+    TZintProvisioningHooks previous_;
+};

@@ -1,0 +1,86 @@
+#include "app/fmMain.h"
+
+#include "vcl/Dialogs.h"
+#include "vcl/FormReader.h"
+
+#include <utility>
+
+namespace {
+
+using THandler = void (T_fmMain::*)(vcl::TPersistent*);
+
+const std::pair<const char*, THandler> kHandlers[] = {
+    {"btnLerClick", &T_fmMain::btnLerClick},
+    {"btnGerarClick", &T_fmMain::btnGerarClick},
+    {"cbTipoChange", &T_fmMain::cbTipoChange},
+    {"memTextoChange", &T_fmMain::memTextoChange},
+    {"btnGerarLoteClick", &T_fmMain::btnGerarLoteClick},
+};
+
+} // namespace
+
+T_fmMain::T_fmMain(vcl::TComponent* owner)
+    : vcl::TForm(owner), programFolder_(vcl::ExtractFilePath(vcl::ProgramFileName())) {
+    vcl::RegisterComponentClass<TZintBarcodeComponent>("TZintBarcodeComponent");
+    ReadDescription(kFmMainDescription);
+    CheckFields();
+    SetIconResource(kFmMainIcon);
+}
+
+void T_fmMain::btnLerClick(vcl::TPersistent*) {
+    vcl::ShowMessage(vcl::WideToAnsi(qrCode->Barcode().Data()));
+}
+
+void T_fmMain::btnGerarClick(vcl::TPersistent*) { AtualizarCodigo(); }
+
+void T_fmMain::cbTipoChange(vcl::TPersistent*) { AtualizarCodigo(); }
+
+void T_fmMain::memTextoChange(vcl::TPersistent*) { AtualizarCodigo(); }
+
+void T_fmMain::btnGerarLoteClick(vcl::TPersistent*) { GerarLote(*this); }
+
+void T_fmMain::AtualizarCodigo() { ::AtualizarCodigo(*this); }
+
+void T_fmMain::ProcessMessages() {
+    if (vcl::Application != nullptr)
+        vcl::Application->ProcessMessages();
+}
+
+vcl::TNotifyEvent T_fmMain::MethodAddress(std::string_view name) {
+    for (const auto& [handlerName, handler] : kHandlers) {
+        if (name == handlerName)
+            return [this, handler](vcl::TPersistent* sender) { (this->*handler)(sender); };
+    }
+    return vcl::TForm::MethodAddress(name);
+}
+
+void T_fmMain::BindField(std::string_view name, vcl::TComponent& component) {
+    auto bind = [&]<class T>(T*& field, const char* fieldName) {
+        if (name != fieldName)
+            return false;
+        field = dynamic_cast<T*>(&component);
+        if (field == nullptr)
+            throw vcl::EReadError(vcl::Format("Field %s of the wrong class", fieldName));
+        return true;
+    };
+    bind(GroupBox1, "GroupBox1") || bind(qrCode, "qrCode") || bind(memTexto, "memTexto") ||
+        bind(btnGerar, "btnGerar") || bind(btnLer, "btnLer") || bind(cbTipo, "cbTipo") ||
+        bind(GroupBox2, "GroupBox2") || bind(Label1, "Label1") || bind(edDominio, "edDominio") ||
+        bind(speAtIni, "speAtIni") || bind(speAtFim, "speAtFim") || bind(Label2, "Label2") ||
+        bind(Label3, "Label3") || bind(speQtdMax, "speQtdMax") || bind(Label4, "Label4") ||
+        bind(btnGerarLote, "btnGerarLote") || bind(speUnidade, "speUnidade") ||
+        bind(Label5, "Label5") || bind(Label6, "Label6") || bind(edPorta, "edPorta") ||
+        bind(Label7, "Label7");
+}
+
+// A description that lacks a component would leave a field empty.
+void T_fmMain::CheckFields() const {
+    const void* fields[] = {GroupBox1, qrCode,   memTexto, btnGerar,     btnLer,     cbTipo,
+                            GroupBox2, Label1,   edDominio, speAtIni,    speAtFim,   Label2,
+                            Label3,    speQtdMax, Label4,   btnGerarLote, speUnidade, Label5,
+                            Label6,    edPorta,  Label7};
+    for (const void* field : fields) {
+        if (field == nullptr)
+            throw vcl::EReadError("The window description lacks a component of T_fmMain");
+    }
+}

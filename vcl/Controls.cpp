@@ -1,0 +1,680 @@
+#include "vcl/Controls.h"
+
+#include "vcl/Dialogs.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include <commctrl.h>
+
+namespace vcl {
+
+LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK StockClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR data);
+
+namespace {
+
+constexpr char kOwnClassName[] = "MesaviaWindow";
+constexpr char kObjectProperty[] = "Mesavia.TWinControl";
+// Child window identifiers stay clear of IDOK, IDCANCEL and the other
+// identifiers that the dialog manager sends on its own.
+int nextControlId = 100;
+
+void RegisterOwnClass() {
+    static const bool registered = [] {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = OwnClassProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        windowClass.lpszClassName = kOwnClassName;
+        if (RegisterClassExA(&windowClass) == 0)
+            RaiseLastOSError();
+        return true;
+    }();
+    (void)registered;
+}
+
+struct FontDeleter {
+    void operator()(HFONT font) const noexcept { DeleteObject(font); }
+};
+using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+
+std::int32_t ReadFontCharset(const TFormValue& value) {
+    if (value.kind == TFormValue::Kind::Identifier) {
+        if (value.identifier == "DEFAULT_CHARSET")
+            return DEFAULT_CHARSET;
+        if (value.identifier == "ANSI_CHARSET")
+            return ANSI_CHARSET;
+    }
+    return value.AsInteger("Font.Charset");
+}
+
+TColor ReadColor(const TFormValue& value, std::string_view property) {
+    TColor color = clBlack;
+    if (value.kind == TFormValue::Kind::Identifier) {
+        if (!IdentToColor(value.identifier, color))
+            throw EConvertError(Format("Invalid property value for %.*s",
+                                       static_cast<int>(property.size()), property.data()));
+        return color;
+    }
+    return value.AsInteger(property);
+}
+
+TAlign ReadAlign(const TFormValue& value) {
+    static const std::pair<const char*, TAlign> names[] = {
+        {"alNone", TAlign::alNone}, {"alTop", TAlign::alTop},     {"alBottom", TAlign::alBottom},
+        {"alLeft", TAlign::alLeft}, {"alRight", TAlign::alRight}, {"alClient", TAlign::alClient}};
+    const auto& identifier = value.AsIdentifier("Align");
+    for (const auto& [name, align] : names) {
+        if (identifier == name)
+            return align;
+    }
+    throw EConvertError("Invalid property value for Align");
+}
+
+// Ends the painting that BeginPaint started, also when a step fails.
+class TPaintScope {
+public:
+    explicit TPaintScope(HWND window) : window_(window) { dc_ = BeginPaint(window_, &paint_); }
+    ~TPaintScope() { EndPaint(window_, &paint_); }
+    TPaintScope(const TPaintScope&) = delete;
+    TPaintScope& operator=(const TPaintScope&) = delete;
+
+    HDC Dc() const { return dc_; }
+    const RECT& Update() const { return paint_.rcPaint; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_ = nullptr;
+};
+
+bool Intersects(const RECT& a, const RECT& b) {
+    RECT common{};
+    return IntersectRect(&common, &a, &b) != FALSE;
+}
+
+} // namespace
+
+// --- TComponent ---
+
+TComponent::~TComponent() {
+    DestroyComponents();
+}
+
+TComponent& TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
+    components_.push_back(std::move(component));
+    return *components_.back();
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+    for (const auto& component : components_) {
+        if (component->Name() == name)
+            return component.get();
+    }
+    return nullptr;
+}
+
+void TComponent::DestroyComponents() noexcept {
+    while (!components_.empty()) {
+        // Taken out first, so that nothing finds it while it is destroyed.
+        auto last = std::move(components_.back());
+        components_.pop_back();
+        last.reset();
+    }
+}
+
+void TComponent::SetPublishedEvent(std::string_view name, TNotifyEvent) {
+    TPersistent::SetPublishedProperty(name, TFormValue{});
+}
+
+// --- TFont ---
+
+HFONT TFont::Handle() const {
+    using Key = std::tuple<std::string, int, int, bool, bool>;
+    static std::map<Key, FontHandle> fonts;
+    Key key{name, height, charset, bold, italic};
+    auto found = fonts.find(key);
+    if (found != fonts.end())
+        return found->second.get();
+    HFONT font = CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, FALSE, FALSE,
+                             static_cast<BYTE>(charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name.c_str());
+    if (font == nullptr)
+        throw EOutOfResources("Out of system resources");
+    return fonts.emplace(key, FontHandle(font)).first->second.get();
+}
+
+// --- TControl ---
+
+TControl::~TControl() {
+    SetParent(nullptr);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent_ == parent)
+        return;
+    if (parent_ != nullptr) {
+        Invalidate();
+        auto& siblings = parent_->controls_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        auto& tabList = parent_->tabList_;
+        tabList.erase(std::remove(tabList.begin(), tabList.end(), this), tabList.end());
+    }
+    parent_ = parent;
+    if (parent_ != nullptr) {
+        parent_->controls_.push_back(this);
+        if (parentFont_)
+            font_ = parent_->font_;
+        Invalidate();
+    }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (left == left_ && top == top_ && width == width_ && height == height_)
+        return;
+    BoundsChanging();
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    BoundsChanged();
+}
+
+void TControl::SetVisible(bool visible) {
+    if (visible == visible_)
+        return;
+    if (!visible)
+        Invalidate();
+    visible_ = visible;
+    VisibleChanged();
+}
+
+void TControl::SetEnabled(bool enabled) {
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    EnabledChanged();
+}
+
+void TControl::SetText(const std::string& text) {
+    text_ = text;
+    TextChanged();
+}
+
+TColor TControl::Color() const {
+    return parentColor_ && parent_ != nullptr ? parent_->Color() : color_;
+}
+
+void TControl::SetColor(TColor color) {
+    color_ = color;
+    parentColor_ = false;
+    ColorChanged();
+}
+
+void TControl::SetFont(const TFont& font) {
+    font_ = font;
+    parentFont_ = false;
+    FontChanged();
+    if (auto* windowed = dynamic_cast<TWinControl*>(this)) {
+        for (TControl* child : windowed->controls_)
+            child->ParentFontChanged();
+    }
+}
+
+void TControl::SetParentFont(bool parentFont) {
+    parentFont_ = parentFont;
+    if (parentFont_ && parent_ != nullptr)
+        ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+    if (!parentFont_ || parent_ == nullptr)
+        return;
+    font_ = parent_->font_;
+    FontChanged();
+    if (auto* windowed = dynamic_cast<TWinControl*>(this)) {
+        for (TControl* child : windowed->controls_)
+            child->ParentFontChanged();
+    }
+}
+
+void TControl::Invalidate() {}
+void TControl::Repaint() {}
+
+void TControl::Click() {
+    if (OnClick)
+        OnClick(this);
+}
+
+void TControl::SetPublishedProperty(std::string_view name, const TFormValue& value) {
+    if (name == "Left")
+        SetLeft(value.AsInteger(name));
+    else if (name == "Top")
+        SetTop(value.AsInteger(name));
+    else if (name == "Width")
+        SetWidth(value.AsInteger(name));
+    else if (name == "Height")
+        SetHeight(value.AsInteger(name));
+    else if (name == "Visible")
+        SetVisible(value.AsBoolean(name));
+    else if (name == "Enabled")
+        SetEnabled(value.AsBoolean(name));
+    else if (name == "Caption" || name == "Text")
+        SetText(value.AsAnsiText(name));
+    else if (name == "Align")
+        SetAlign(ReadAlign(value));
+    else if (name == "Color")
+        SetColor(ReadColor(value, name));
+    else if (name == "ParentColor") {
+        parentColor_ = value.AsBoolean(name);
+        ColorChanged();
+    } else if (name == "ParentFont")
+        SetParentFont(value.AsBoolean(name));
+    else if (name.starts_with("Font.")) {
+        TFont font = font_;
+        if (name == "Font.Name")
+            font.name = value.AsAnsiText(name);
+        else if (name == "Font.Height")
+            font.height = value.AsInteger(name);
+        else if (name == "Font.Color")
+            font.color = ReadColor(value, name);
+        else if (name == "Font.Charset")
+            font.charset = ReadFontCharset(value);
+        else if (name == "Font.Style") {
+            const auto& styles = value.AsSet(name);
+            font.bold = std::find(styles.begin(), styles.end(), "fsBold") != styles.end();
+            font.italic = std::find(styles.begin(), styles.end(), "fsItalic") != styles.end();
+        } else
+            TComponent::SetPublishedProperty(name, value);
+        SetFont(font);
+    } else
+        TComponent::SetPublishedProperty(name, value);
+}
+
+void TControl::SetPublishedEvent(std::string_view name, TNotifyEvent handler) {
+    if (name == "OnClick")
+        OnClick = std::move(handler);
+    else
+        TComponent::SetPublishedEvent(name, std::move(handler));
+}
+
+// --- failures in window procedures ---
+
+void RaiseCannotFocus() {
+    throw EInvalidOperation("Cannot focus a disabled or invisible window");
+}
+
+void HandleWindowProcException() noexcept {
+    try {
+        try {
+            throw;
+        } catch (const Exception& failure) {
+            ShowDefaultErrorBox(failure.Message());
+        } catch (const std::exception& failure) {
+            ShowDefaultErrorBox(failure.what());
+        } catch (...) {
+            ShowDefaultErrorBox("Unknown failure");
+        }
+    } catch (...) {
+        // The box itself failed: nothing is left to tell the user with.
+    }
+}
+
+// --- entry points ---
+
+LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TWinControl* control = nullptr;
+    if (message == WM_NCCREATE) {
+        control =
+            static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        if (control != nullptr)
+            control->Attach(window);
+    } else
+        control = TWinControl::FromHandle(window);
+    if (control == nullptr)
+        return DefWindowProcA(window, message, wParam, lParam);
+    LRESULT result = 0;
+    try {
+        result = control->WndProc(message, wParam, lParam);
+    } catch (...) {
+        HandleWindowProcException();
+    }
+    if (message == WM_NCDESTROY)
+        control->Detach();
+    return result;
+}
+
+LRESULT CALLBACK StockClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR data) {
+    auto* control = reinterpret_cast<TWinControl*>(data);
+    LRESULT result = 0;
+    try {
+        result = control->WndProc(message, wParam, lParam);
+    } catch (...) {
+        HandleWindowProcException();
+    }
+    if (message == WM_NCDESTROY)
+        control->Detach();
+    (void)window;
+    return result;
+}
+
+// --- TWinControl ---
+
+TWinControl::~TWinControl() {
+    for (TControl* child : controls_)
+        child->parent_ = nullptr;
+    controls_.clear();
+    tabList_.clear();
+    if (handle_ != nullptr) {
+        HWND window = handle_;
+        Detach();
+        DestroyWindow(window);
+    }
+}
+
+TWinControl* TWinControl::FromHandle(HWND window) {
+    return window != nullptr ? static_cast<TWinControl*>(GetPropA(window, kObjectProperty))
+                             : nullptr;
+}
+
+void TWinControl::Attach(HWND window) {
+    handle_ = window;
+    SetPropA(window, kObjectProperty, this);
+}
+
+void TWinControl::Detach() noexcept {
+    if (handle_ == nullptr)
+        return;
+    RemovePropA(handle_, kObjectProperty);
+    if (subclassed_)
+        RemoveWindowSubclass(handle_, StockClassProc, 0);
+    subclassed_ = false;
+    handle_ = nullptr;
+}
+
+void TWinControl::CreateHandle(HWND parentWindow) {
+    const TCreateParams params = CreateParams();
+    DWORD style = params.style;
+    if (Visible())
+        style |= WS_VISIBLE;
+    if (!Enabled())
+        style |= WS_DISABLED;
+    if (tabStop_)
+        style |= WS_TABSTOP;
+    HMENU id = nullptr;
+    if (parentWindow != nullptr) {
+        style |= WS_CHILD | WS_CLIPSIBLINGS;
+        id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextControlId++));
+    }
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    const std::string text = TControl::Text();
+    if (params.className == nullptr) {
+        RegisterOwnClass();
+        CreateWindowExA(params.exStyle, kOwnClassName, text.c_str(), style, Left(), Top(), Width(),
+                        Height(), parentWindow, id, instance, this);
+    } else {
+        HWND window =
+            CreateWindowExA(params.exStyle, params.className, text.c_str(), style, Left(), Top(),
+                            Width(), Height(), parentWindow, id, instance, nullptr);
+        if (window != nullptr) {
+            Attach(window);
+            subclassed_ = SetWindowSubclass(window, StockClassProc, 0,
+                                            reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+        }
+    }
+    if (handle_ == nullptr)
+        throw EOutOfResources(
+            Format("Error creating window: %s", SysErrorMessageTrimmed(GetLastError()).c_str()));
+    SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
+    HandleCreated();
+}
+
+void TWinControl::SetParent(TWinControl* parent) {
+    if (parent == Parent())
+        return;
+    TControl::SetParent(parent);
+    if (parent == nullptr)
+        return;
+    parent->tabList_.push_back(this);
+    if (handle_ != nullptr)
+        ::SetParent(handle_, parent->handle_);
+    else if (parent->handle_ != nullptr)
+        CreateHandle(parent->handle_);
+}
+
+std::string TWinControl::Text() const {
+    if (handle_ == nullptr)
+        return TControl::Text();
+    const int length = GetWindowTextLengthA(handle_);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = GetWindowTextA(handle_, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+    return text;
+}
+
+void TWinControl::SetTabStop(bool tabStop) {
+    tabStop_ = tabStop;
+    if (handle_ == nullptr)
+        return;
+    LONG_PTR style = GetWindowLongPtrA(handle_, GWL_STYLE);
+    style = tabStop ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+    SetWindowLongPtrA(handle_, GWL_STYLE, style);
+}
+
+int TWinControl::TabOrder() const {
+    if (Parent() == nullptr)
+        return -1;
+    const auto& list = Parent()->tabList_;
+    return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(int order) {
+    if (Parent() == nullptr)
+        return;
+    auto& list = Parent()->tabList_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    const auto position = std::clamp(order, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + position, this);
+    Parent()->ApplyTabOrder();
+}
+
+// The dialog manager walks the windows in their order among their
+// siblings, so the tab order is that order.
+void TWinControl::ApplyTabOrder() {
+    HWND previous = HWND_TOP;
+    for (TWinControl* child : tabList_) {
+        if (child->handle_ == nullptr)
+            continue;
+        SetWindowPos(child->handle_, previous, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        previous = child->handle_;
+    }
+}
+
+void TWinControl::SetPublishedProperty(std::string_view name, const TFormValue& value) {
+    if (name == "TabOrder")
+        SetTabOrder(value.AsInteger(name));
+    else if (name == "TabStop")
+        SetTabStop(value.AsBoolean(name));
+    else
+        TControl::SetPublishedProperty(name, value);
+}
+
+bool TWinControl::CanFocus() const {
+    for (const TControl* control = this; control != nullptr; control = control->Parent()) {
+        if (!control->Visible() || !control->Enabled())
+            return false;
+    }
+    return handle_ != nullptr;
+}
+
+bool TWinControl::Focused() const {
+    return handle_ != nullptr && GetFocus() == handle_;
+}
+
+void TWinControl::SetFocus() {
+    if (!CanFocus())
+        RaiseCannotFocus();
+    ::SetFocus(handle_);
+}
+
+void TWinControl::Invalidate() {
+    if (handle_ != nullptr)
+        InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TWinControl::Repaint() {
+    if (handle_ != nullptr)
+        RedrawWindow(handle_, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void TWinControl::BoundsChanged() {
+    if (handle_ != nullptr)
+        MoveWindow(handle_, Left(), Top(), Width(), Height(), TRUE);
+}
+
+void TWinControl::VisibleChanged() {
+    if (handle_ != nullptr)
+        ShowWindow(handle_, Visible() ? SW_SHOW : SW_HIDE);
+}
+
+void TWinControl::EnabledChanged() {
+    if (handle_ != nullptr)
+        EnableWindow(handle_, Enabled());
+}
+
+void TWinControl::TextChanged() {
+    if (handle_ != nullptr)
+        SetWindowTextA(handle_, TControl::Text().c_str());
+}
+
+void TWinControl::FontChanged() {
+    if (handle_ != nullptr)
+        SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), TRUE);
+    Invalidate();
+}
+
+LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (subclassed_)
+        return DefSubclassProc(handle_, message, wParam, lParam);
+    return DefWindowProcA(handle_, message, wParam, lParam);
+}
+
+bool TWinControl::HandleReflected(UINT, WPARAM, LPARAM, LRESULT&) {
+    return false;
+}
+
+bool TWinControl::ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    HWND childWindow = nullptr;
+    switch (message) {
+    case WM_COMMAND:
+        childWindow = reinterpret_cast<HWND>(lParam);
+        break;
+    case WM_NOTIFY:
+        childWindow = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+        break;
+    case WM_DRAWITEM:
+        childWindow = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
+        break;
+    default: // WM_CTLCOLOR*
+        childWindow = reinterpret_cast<HWND>(lParam);
+        break;
+    }
+    TWinControl* child = FromHandle(childWindow);
+    return child != nullptr && child != this &&
+           child->HandleReflected(message, wParam, lParam, result);
+}
+
+void TWinControl::FillBackground(HDC dc, const RECT& area) const {
+    TCanvas canvas(dc);
+    canvas.SetBrushColor(Color());
+    canvas.FillRect(area);
+}
+
+void TWinControl::PaintControls(HDC dc, const RECT& update) {
+    for (TControl* control : controls_) {
+        auto* graphic = dynamic_cast<TGraphicControl*>(control);
+        const RECT bounds = control->BoundsRect();
+        if (graphic == nullptr || !graphic->Visible() || !Intersects(bounds, update))
+            continue;
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+        SetViewportOrgEx(dc, bounds.left, bounds.top, nullptr);
+        try {
+            graphic->PaintTo(dc);
+        } catch (...) {
+            HandleWindowProcException();
+        }
+        RestoreDC(dc, saved);
+    }
+}
+
+LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORLISTBOX:
+        if ((message != WM_COMMAND || lParam != 0) &&
+            ReflectToChild(message, wParam, lParam, result))
+            return result;
+        break;
+    case WM_ERASEBKGND:
+        if (!subclassed_) {
+            RECT client{};
+            GetClientRect(handle_, &client);
+            FillBackground(reinterpret_cast<HDC>(wParam), client);
+            return 1;
+        }
+        break;
+    case WM_PAINT:
+        if (!subclassed_) {
+            TPaintScope paint(handle_);
+            PaintWindow(paint.Dc());
+            PaintControls(paint.Dc(), paint.Update());
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefaultHandler(message, wParam, lParam);
+}
+
+// --- TGraphicControl ---
+
+void TGraphicControl::PaintTo(HDC dc) {
+    struct TRelease {
+        TCanvas& canvas;
+        ~TRelease() { canvas.SetHandle(nullptr); }
+    } release{canvas_};
+    canvas_.SetHandle(dc);
+    SelectObject(dc, Font().Handle());
+    Paint();
+}
+
+void TGraphicControl::Invalidate() {
+    if (Parent() != nullptr && Parent()->HandleAllocated() && Visible()) {
+        const RECT bounds = BoundsRect();
+        InvalidateRect(Parent()->Handle(), &bounds, TRUE);
+    }
+}
+
+void TGraphicControl::Repaint() {
+    Invalidate();
+    if (Parent() != nullptr && Parent()->HandleAllocated())
+        UpdateWindow(Parent()->Handle());
+}
+
+} // namespace vcl
