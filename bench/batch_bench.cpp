@@ -7,190 +7,27 @@
 // Times are wall-clock times: under Wine much of a file write happens outside
 // the process's own CPU time.
 
+#include "bench/BenchSupport.h"
+
 #include "app/Lote.h"
 #include "funcoes2/funcoes2.h"
 #include "vcl/Dialogs.h"
-#include "vcl/Graphics.h"
 #include "vcl/SysUtils.h"
-#include "zint/uBitMapOverriden.h"
-#include "zint/uZintBarcode.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
-#include <functional>
 #include <map>
-#include <memory>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <psapi.h>
 #include <windows.h>
-#include <zint.h>
 
+namespace bench {
 namespace {
-
-constexpr int kAtendimentos = 1000;
-const std::string kDominio = "www.example.com";
-const std::string kPorta = "8682";
-constexpr std::int32_t kUnidade = 1;
-
-// The window's symbol settings. Option3 928 reaches QR Code as a chosen mask
-// (pattern 2), which spares the library its search for the best mask, so the
-// bare encoding takes it too; option_3 0 is there for comparison.
-constexpr int kOption3 = 928;
-
-int AtendimentoDaVolta(std::int64_t volta) {
-    return 1 + static_cast<int>(volta % kAtendimentos);
-}
-
-// A benchmark body whose failure ends the benchmark with its message instead
-// of the process.
-void RunGuarded(benchmark::State& state, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
-    }
-}
-
-// ---------------------------------------------------------------- bare parts
-
-struct SymbolDeleter {
-    void operator()(zint_symbol* symbol) const noexcept { ZBarcode_Delete(symbol); }
-};
-using SymbolPtr = std::unique_ptr<zint_symbol, SymbolDeleter>;
-
-SymbolPtr CreateQrSymbol(int option3) {
-    SymbolPtr symbol(ZBarcode_Create());
-    if (!symbol)
-        throw std::runtime_error("ZBarcode_Create failed");
-    symbol->symbology = BARCODE_QRCODE;
-    symbol->option_1 = -1;
-    symbol->option_2 = 0;
-    symbol->option_3 = option3;
-    symbol->input_mode = UNICODE_MODE;
-    symbol->show_hrt = 1;
-    return symbol;
-}
-
-void EncodeBare(zint_symbol& symbol, const std::string& url) {
-    ZBarcode_Clear(&symbol);
-    const int result =
-        ZBarcode_Encode_and_Buffer(&symbol, reinterpret_cast<const unsigned char*>(url.data()),
-                                   static_cast<int>(url.size()), 0);
-    if (result >= ZINT_ERROR)
-        throw std::runtime_error(symbol.errtxt);
-}
-
-void WriteBare(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-    const HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("cannot create " + fileName);
-    DWORD written = 0;
-    const BOOL ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    if (!ok || written != bytes.size())
-        throw std::runtime_error("cannot write " + fileName);
-}
-
-// ---------------------------------------------------------------- folders
-
-void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = entry.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(folder + name + "\\");
-            else
-                DeleteFileA((folder + name).c_str());
-        } while (FindNextFileA(search, &entry));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
-// A fresh folder under the system's temporary folder, removed with all it
-// holds. The path ends in a separator.
-class TTempFolder {
-public:
-    explicit TTempFolder(const std::string& name) {
-        char temp[MAX_PATH];
-        const DWORD length = GetTempPathA(MAX_PATH, temp);
-        if (length == 0 || length >= MAX_PATH)
-            throw std::runtime_error("GetTempPathA failed");
-        path_ = vcl::Format("%s%s-%lu\\", temp, name.c_str(), GetCurrentProcessId());
-        RemoveTree(path_);
-        if (!CreateDirectoryA(path_.c_str(), nullptr))
-            throw std::runtime_error("cannot create " + path_);
-    }
-    ~TTempFolder() { RemoveTree(path_); }
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// ---------------------------------------------------------------- the window's symbol
-
-// The symbol settings of the main window's display control.
-void ConfigureLikeTheWindow(TZintBarcode& barcode) {
-    barcode.SetBarcodeType(TZBType::tBARCODE_QRCODE);
-    barcode.SetScale(3);
-    barcode.SetFGColor(vcl::clBlack);
-    barcode.SetBGColor(vcl::clWhite);
-    barcode.SetOption1(-1);
-    barcode.SetOption2(0);
-    barcode.SetOption3(kOption3);
-    barcode.SetHeight(25);
-    barcode.SetBorderWidth(0);
-}
-
-// A symbol object that, like the display control's, renders its preview
-// after every change.
-class TPreviewedBarcode {
-public:
-    explicit TPreviewedBarcode(bool preview) {
-        ConfigureLikeTheWindow(barcode_);
-        if (preview)
-            barcode_.SetOnChange([this](vcl::TPersistent*) { barcode_.RenderToBitmap(preview_); });
-    }
-
-    TZintBarcode& Barcode() { return barcode_; }
-
-private:
-    TBitmap preview_;
-    TZintBarcode barcode_;
-};
-
-// The size of one batch image file, from a real rendering at the window's
-// settings: 54 header bytes and the padded rows.
-std::size_t BatchImageFileSize() {
-    static const std::size_t size = [] {
-        TZintBarcode barcode;
-        ConfigureLikeTheWindow(barcode);
-        barcode.SetData(
-            vcl::AnsiToWide(UrlDoAtendimento(kDominio, kPorta, kUnidade, kAtendimentos)));
-        TBitmap image;
-        barcode.RenderToBitmap(image);
-        return std::size_t{54} +
-               static_cast<std::size_t>(image.Stride()) * static_cast<std::size_t>(image.Height());
-    }();
-    return size;
-}
 
 // ---------------------------------------------------------------- one image
 
@@ -217,10 +54,8 @@ void BM_BareWrite(benchmark::State& state) {
         TTempFolder folder("batch_bench_write");
         const std::vector<std::uint8_t> bytes(BatchImageFileSize(), 0xFF);
         std::int64_t volta = 0;
-        for (auto _ : state) {
-            const int n = AtendimentoDaVolta(volta++);
-            WriteBare(vcl::Format("%sbare_%07d.bmp", folder.Path().c_str(), n), bytes);
-        }
+        for (auto _ : state)
+            WriteBare(BareFileName(folder.Path(), AtendimentoDaVolta(volta++)), bytes);
         state.counters["bytes"] = static_cast<double>(bytes.size());
     });
 }
@@ -261,24 +96,16 @@ void BM_SaveToFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// One image as the batch makes it, without the window's repaint: the URL and
-// the file name, the type and the data (each a change, each a preview with
-// preview:1), the batch's rendering and the file.
+// One image as the batch makes it, without the window's repaint; with
+// preview:1 every change of the symbol object also renders the preview.
 void BM_BatchImage(benchmark::State& state) {
     RunGuarded(state, [&] {
         TTempFolder folder("batch_bench_image");
         TPreviewedBarcode symbol(state.range(0) != 0);
         TBitmap image;
         std::int64_t volta = 0;
-        for (auto _ : state) {
-            const int n = AtendimentoDaVolta(volta++);
-            const std::string url = UrlDoAtendimento(kDominio, kPorta, kUnidade, n);
-            const std::string fileName = ArquivoDoAtendimento(folder.Path(), kDominio, kUnidade, n);
-            symbol.Barcode().SetBarcodeType(TZBType::tBARCODE_QRCODE);
-            symbol.Barcode().SetData(vcl::AnsiToWide(url));
-            symbol.Barcode().RenderToBitmap(image);
-            image.SaveToFile(fileName);
-        }
+        for (auto _ : state)
+            BatchImage(symbol.Barcode(), image, folder.Path(), AtendimentoDaVolta(volta++));
     });
 }
 BENCHMARK(BM_BatchImage)
@@ -288,15 +115,43 @@ BENCHMARK(BM_BatchImage)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
-// ---------------------------------------------------------------- whole batches
-
-PROCESS_MEMORY_COUNTERS MemoryNow() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
-        throw std::runtime_error("GetProcessMemoryInfo failed");
-    return counters;
+// The goal's own measurement: a bare image and a batch image in turn, each
+// timed on its own, so that a busy machine slows both alike. The time shown
+// is that of the pair; the counters give each and their ratio.
+void BM_ImageVsBare(benchmark::State& state) {
+    RunGuarded(state, [&] {
+        TTempFolder bareFolder("batch_bench_pair_bare");
+        TTempFolder imageFolder("batch_bench_pair_image");
+        auto bare = CreateQrSymbol(kOption3);
+        const std::vector<std::uint8_t> bytes(BatchImageFileSize(), 0xFF);
+        TPreviewedBarcode symbol(state.range(0) != 0);
+        TBitmap image;
+        double bareSeconds = 0;
+        double imageSeconds = 0;
+        std::int64_t volta = 0;
+        for (auto _ : state) {
+            const int n = AtendimentoDaVolta(volta++);
+            const double start = SecondsNow();
+            BareImage(*bare, bytes, bareFolder.Path(), n);
+            const double middle = SecondsNow();
+            BatchImage(symbol.Barcode(), image, imageFolder.Path(), n);
+            bareSeconds += middle - start;
+            imageSeconds += SecondsNow() - middle;
+        }
+        using benchmark::Counter;
+        state.counters["bare_us"] = Counter(bareSeconds * 1e6, Counter::kAvgIterations);
+        state.counters["image_us"] = Counter(imageSeconds * 1e6, Counter::kAvgIterations);
+        state.counters["ratio"] = imageSeconds / bareSeconds;
+    });
 }
+BENCHMARK(BM_ImageVsBare)
+    ->ArgName("preview")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// ---------------------------------------------------------------- whole batches
 
 // The largest working set seen while a batch runs. A sample costs about
 // 50 us under Wine, so only every tenth image takes one.
@@ -311,21 +166,6 @@ public:
 private:
     std::uint64_t calls_ = 0;
     SIZE_T largestWorkingSet_ = 0;
-};
-
-// Answers the batch's question No and keeps every other box's text.
-class TNoPresenter : public vcl::TMessageBoxPresenter {
-public:
-    vcl::TModalResult Show(const vcl::TMessageBox& box) override {
-        if (box.kind == vcl::TMessageBoxKind::ConfirmationBox)
-            return vcl::TModalResult::mrNo;
-        shown_.push_back(box.text);
-        return vcl::TModalResult::mrOk;
-    }
-    const std::vector<std::string>& Shown() const { return shown_; }
-
-private:
-    std::vector<std::string> shown_;
 };
 
 // The window as the batch sees it, with the window's default fields and the
@@ -378,9 +218,7 @@ void BM_GerarLote(benchmark::State& state) {
         TTempFolder programFolder("batch_bench_lote");
         TNoPresenter presenter;
         const vcl::TScopedMessageBoxPresenter boxes(presenter);
-        const TScopedShellOpener noFileBrowser([](HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
-            return reinterpret_cast<HINSTANCE>(42);
-        });
+        const TScopedShellOpener noFileBrowser(OpenNothing);
         TPreviewedBarcode symbol(true);
         TMemoryWatch watch;
         TBenchHost host(symbol.Barcode(), programFolder.Path(),
@@ -415,60 +253,106 @@ BENCHMARK(BM_GerarLote)
 
 // ---------------------------------------------------------------- report
 
-// The console table, then the team's goal as a ratio of the wall-clock times
-// per iteration: one batch image against one bare encoding plus one bare write.
+// The console table, then the team's goals as ratios. The goal lines come
+// from the paired benchmarks; the lines marked "apart" divide the times of
+// the benchmarks run one after the other, which a busy machine skews. With
+// repetitions, each value is the median.
 class TGoalReporter : public benchmark::ConsoleReporter {
 public:
     TGoalReporter() : ConsoleReporter(OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration && run.iterations > 0)
-                secondsPerIteration_[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            Collect(run);
         ConsoleReporter::ReportRuns(runs);
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        PrintRatio("batch image / (bare encode + bare write)", "BM_BatchImage/preview:1/real_time",
-                   1, 3.0);
+        std::printf("\n");
+        PrintRatio("batch image / (bare encode + bare write)",
+                   Value("BM_ImageVsBare/preview:1/real_time", "ratio"), 3);
         PrintRatio("batch image without preview / (bare encode + bare write)",
-                   "BM_BatchImage/preview:0/real_time", 1, 0.0);
-        PrintRatio("GerarLote per image, range 1000 / (bare encode + bare write)",
-                   "BM_GerarLote/range:1000/real_time", kAtendimentos, 0.0);
+                   Value("BM_ImageVsBare/preview:0/real_time", "ratio"), 0);
+        PrintRatio("window batch of 1000 / (1000 bare encodes + 1000 bare writes)",
+                   Value("BM_WindowVsBare1000/iterations:1/real_time", "ratio"), 15);
+        const double bare = Value(kBareEncode, kTime) + Value(kBareWrite, kTime);
+        PrintRatio("apart: batch image / (bare encode + bare write)",
+                   Divide(Value("BM_BatchImage/preview:1/real_time", kTime), bare), 0);
+        PrintRatio("apart: GerarLote per image, range 1000 / (bare encode + bare write)",
+                   Divide(Value("BM_GerarLote/range:1000/real_time", kTime) / kAtendimentos, bare),
+                   0);
     }
 
 private:
-    // A goal of 0 prints the ratio without a goal.
-    void PrintRatio(const char* label, const std::string& name, int images, double goal) {
-        const auto found = [this](const std::string& key) {
-            return secondsPerIteration_.count(key) != 0;
-        };
-        if (!found(name) || !found(kBareEncode) || !found(kBareWrite))
+    static constexpr const char* kTime = "seconds per iteration";
+    static constexpr const char* kBareEncode = "BM_BareEncode/option_3:928/real_time";
+    static constexpr const char* kBareWrite = "BM_BareWrite/real_time";
+
+    struct TSamples {
+        std::vector<double> values;
+        std::optional<double> median;
+    };
+
+    void Collect(const Run& run) {
+        if (run.error_occurred || run.iterations <= 0)
             return;
-        const double ratio = secondsPerIteration_[name] / images /
-                             (secondsPerIteration_[kBareEncode] + secondsPerIteration_[kBareWrite]);
+        const std::string name = run.run_name.str();
+        Add(name, kTime, run, run.real_accumulated_time / static_cast<double>(run.iterations));
+        if (const auto ratio = run.counters.find("ratio"); ratio != run.counters.end())
+            Add(name, "ratio", run, ratio->second.value);
+    }
+
+    void Add(const std::string& name, const std::string& what, const Run& run, double value) {
+        TSamples& samples = samples_[name + "|" + what];
+        if (run.run_type == Run::RT_Iteration)
+            samples.values.push_back(value);
+        else if (run.aggregate_name == "median")
+            samples.median = value;
+    }
+
+    // The median of the benchmark's repetitions; 0 for one that did not run.
+    double Value(const std::string& name, const std::string& what) const {
+        const auto found = samples_.find(name + "|" + what);
+        if (found == samples_.end())
+            return 0;
+        if (found->second.median)
+            return *found->second.median;
+        std::vector<double> values = found->second.values;
+        if (values.empty())
+            return 0;
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    }
+
+    static double Divide(double part, double whole) { return whole > 0 ? part / whole : 0; }
+
+    // A goal of 0 prints the ratio without a goal; a ratio of 0 (a benchmark
+    // left out) prints nothing.
+    static void PrintRatio(const char* label, double ratio, int goal) {
+        if (ratio <= 0)
+            return;
         if (goal > 0)
-            std::printf("%s = %.2f (goal: at most %.0f, %s)\n", label, ratio, goal,
+            std::printf("%s = %.2f (goal: at most %d, %s)\n", label, ratio, goal,
                         ratio <= goal ? "met" : "NOT met");
         else
             std::printf("%s = %.2f\n", label, ratio);
         std::fflush(stdout);
     }
 
-    static constexpr const char* kBareEncode = "BM_BareEncode/option_3:928/real_time";
-    static constexpr const char* kBareWrite = "BM_BareWrite/real_time";
-    std::map<std::string, double> secondsPerIteration_;
+    std::map<std::string, TSamples> samples_;
 };
 
 } // namespace
+} // namespace bench
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    TGoalReporter reporter;
+    bench::RegisterWindowBenchmarks();
+    bench::TGoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
