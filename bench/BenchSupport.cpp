@@ -3,6 +3,7 @@
 #include "app/Lote.h"
 #include "vcl/SysUtils.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -176,6 +177,24 @@ PROCESS_MEMORY_COUNTERS MemoryNow() {
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
         throw std::runtime_error("GetProcessMemoryInfo failed");
     return counters;
+}
+
+namespace {
+
+double Kilobytes(SIZE_T after, SIZE_T before) {
+    return (static_cast<double>(after) - static_cast<double>(before)) / 1024.0;
+}
+
+} // namespace
+
+void SetMemoryCounters(benchmark::State& state, const PROCESS_MEMORY_COUNTERS& before,
+                       const PROCESS_MEMORY_COUNTERS& after, SIZE_T largestWorkingSetSeen) {
+    state.counters["peak_ws_MB"] = static_cast<double>(after.PeakWorkingSetSize) / 1048576.0;
+    state.counters["peak_ws_growth_KB"] =
+        Kilobytes(after.PeakWorkingSetSize, before.PeakWorkingSetSize);
+    state.counters["ws_growth_KB"] =
+        Kilobytes(std::max(largestWorkingSetSeen, after.WorkingSetSize), before.WorkingSetSize);
+    state.counters["private_growth_KB"] = Kilobytes(after.PagefileUsage, before.PagefileUsage);
 }
 
 } // namespace bench

@@ -123,6 +123,10 @@ private:
 HINSTANCE OpenNothing(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 
 PROCESS_MEMORY_COUNTERS MemoryNow();
+// The process's memory around a benchmark: the peak working set, how much
+// the peak, the largest working set seen and the private bytes grew.
+void SetMemoryCounters(benchmark::State& state, const PROCESS_MEMORY_COUNTERS& before,
+                       const PROCESS_MEMORY_COUNTERS& after, SIZE_T largestWorkingSetSeen);
 
 // The benchmarks through the real main window (window_bench.cpp), registered
 // after all others so that they run last.

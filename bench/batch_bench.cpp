@@ -207,10 +207,6 @@ private:
     std::string memTexto_;
 };
 
-double Kilobytes(SIZE_T after, SIZE_T before) {
-    return (static_cast<double>(after) - static_cast<double>(before)) / 1024.0;
-}
-
 // Batches of 1 to range through GerarLote. Memory must not grow with the
 // range: one bitmap serves the whole run.
 void BM_GerarLote(benchmark::State& state) {
@@ -235,12 +231,7 @@ void BM_GerarLote(benchmark::State& state) {
         const PROCESS_MEMORY_COUNTERS after = MemoryNow();
 
         state.SetItemsProcessed(state.iterations() * state.range(0));
-        state.counters["peak_ws_MB"] = static_cast<double>(after.PeakWorkingSetSize) / 1048576.0;
-        state.counters["peak_ws_growth_KB"] =
-            Kilobytes(after.PeakWorkingSetSize, before.PeakWorkingSetSize);
-        state.counters["ws_growth_KB"] = Kilobytes(
-            std::max(watch.LargestWorkingSet(), after.WorkingSetSize), before.WorkingSetSize);
-        state.counters["private_growth_KB"] = Kilobytes(after.PagefileUsage, before.PagefileUsage);
+        SetMemoryCounters(state, before, after, watch.LargestWorkingSet());
     });
 }
 BENCHMARK(BM_GerarLote)

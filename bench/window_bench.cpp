@@ -66,6 +66,7 @@ void BM_WindowVsBare1000(benchmark::State& state) {
         form.speAtFim->SetText(std::to_string(kAtendimentos));
         double bareSeconds = 0;
         double windowSeconds = 0;
+        const PROCESS_MEMORY_COUNTERS before = MemoryNow();
         for (auto _ : state) {
             state.PauseTiming();
             bareFolder.Clear();
@@ -83,6 +84,8 @@ void BM_WindowVsBare1000(benchmark::State& state) {
                 break;
             }
         }
+        const PROCESS_MEMORY_COUNTERS after = MemoryNow();
+        SetMemoryCounters(state, before, after, 0);
         using benchmark::Counter;
         state.counters["bare_s"] = Counter(bareSeconds, Counter::kAvgIterations);
         state.counters["window_s"] = Counter(windowSeconds, Counter::kAvgIterations);
