@@ -31,15 +31,25 @@ void T_fmMain::btnLerClick(vcl::TPersistent*) {
     vcl::ShowMessage(vcl::WideToAnsi(qrCode->Barcode().Data()));
 }
 
-void T_fmMain::btnGerarClick(vcl::TPersistent*) { AtualizarCodigo(); }
+void T_fmMain::btnGerarClick(vcl::TPersistent*) {
+    AtualizarCodigo();
+}
 
-void T_fmMain::cbTipoChange(vcl::TPersistent*) { AtualizarCodigo(); }
+void T_fmMain::cbTipoChange(vcl::TPersistent*) {
+    AtualizarCodigo();
+}
 
-void T_fmMain::memTextoChange(vcl::TPersistent*) { AtualizarCodigo(); }
+void T_fmMain::memTextoChange(vcl::TPersistent*) {
+    AtualizarCodigo();
+}
 
-void T_fmMain::btnGerarLoteClick(vcl::TPersistent*) { GerarLote(*this); }
+void T_fmMain::btnGerarLoteClick(vcl::TPersistent*) {
+    GerarLote(*this);
+}
 
-void T_fmMain::AtualizarCodigo() { ::AtualizarCodigo(*this); }
+void T_fmMain::AtualizarCodigo() {
+    ::AtualizarCodigo(*this);
+}
 
 void T_fmMain::ProcessMessages() {
     if (vcl::Application != nullptr)
@@ -75,10 +85,10 @@ void T_fmMain::BindField(std::string_view name, vcl::TComponent& component) {
 
 // A description that lacks a component would leave a field empty.
 void T_fmMain::CheckFields() const {
-    const void* fields[] = {GroupBox1, qrCode,   memTexto, btnGerar,     btnLer,     cbTipo,
-                            GroupBox2, Label1,   edDominio, speAtIni,    speAtFim,   Label2,
-                            Label3,    speQtdMax, Label4,   btnGerarLote, speUnidade, Label5,
-                            Label6,    edPorta,  Label7};
+    const void* fields[] = {GroupBox1, qrCode,    memTexto,  btnGerar,     btnLer,     cbTipo,
+                            GroupBox2, Label1,    edDominio, speAtIni,     speAtFim,   Label2,
+                            Label3,    speQtdMax, Label4,    btnGerarLote, speUnidade, Label5,
+                            Label6,    edPorta,   Label7};
     for (const void* field : fields) {
         if (field == nullptr)
             throw vcl::EReadError("The window description lacks a component of T_fmMain");

@@ -13,7 +13,9 @@ namespace {
 
 constexpr char kTitle[] = "Orvandel - Brisolt - Mesavia 1.0";
 
-void RuntimeInitialization() { vcl::FormatSettings() = vcl::LocaleFormatSettings(); }
+void RuntimeInitialization() {
+    vcl::FormatSettings() = vcl::LocaleFormatSettings();
+}
 
 void RunMainWindow() {
     vcl::Application->Initialize();
