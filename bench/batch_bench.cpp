@@ -1,0 +1,350 @@
+// What one batch image costs, set beside what it cannot do without: one bare
+// library encoding of its URL and one bare write of its file's bytes. Then
+// whole batches through GerarLote, with the process's memory before and after.
+//
+// Every benchmark takes attendance numbers 1 to 1000 in turn, as a batch of
+// 1000 does, so the URLs and file names have the same lengths everywhere.
+// Times are wall-clock times: under Wine much of a file write happens outside
+// the process's own CPU time.
+
+#include "bench/BenchSupport.h"
+
+#include "app/Lote.h"
+#include "funcoes2/funcoes2.h"
+#include "vcl/Dialogs.h"
+#include "vcl/SysUtils.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace bench {
+namespace {
+
+// ---------------------------------------------------------------- one image
+
+void BM_BareEncode(benchmark::State& state) {
+    RunGuarded(state, [&] {
+        auto symbol = CreateQrSymbol(static_cast<int>(state.range(0)));
+        std::int64_t volta = 0;
+        for (auto _ : state) {
+            const int n = AtendimentoDaVolta(volta++);
+            EncodeBare(*symbol, UrlDoAtendimento(kDominio, kPorta, kUnidade, n));
+            benchmark::DoNotOptimize(symbol->bitmap);
+        }
+    });
+}
+BENCHMARK(BM_BareEncode)
+    ->ArgName("option_3")
+    ->Arg(kOption3)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+void BM_BareWrite(benchmark::State& state) {
+    RunGuarded(state, [&] {
+        TTempFolder folder("batch_bench_write");
+        const std::vector<std::uint8_t> bytes(BatchImageFileSize(), 0xFF);
+        std::int64_t volta = 0;
+        for (auto _ : state)
+            WriteBare(BareFileName(folder.Path(), AtendimentoDaVolta(volta++)), bytes);
+        state.counters["bytes"] = static_cast<double>(bytes.size());
+    });
+}
+BENCHMARK(BM_BareWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The batch image's own two steps apart, to show where its time goes beyond
+// the bare parts: the rendering into a reused bitmap (encoding, raster copy
+// into a temporary bitmap, stretch copy) and the saving of that bitmap.
+void BM_RenderToBitmap(benchmark::State& state) {
+    RunGuarded(state, [&] {
+        TPreviewedBarcode symbol(false);
+        TBitmap image;
+        std::int64_t volta = 0;
+        for (auto _ : state) {
+            const int n = AtendimentoDaVolta(volta++);
+            symbol.Barcode().SetData(
+                vcl::AnsiToWide(UrlDoAtendimento(kDominio, kPorta, kUnidade, n)));
+            symbol.Barcode().RenderToBitmap(image);
+        }
+    });
+}
+BENCHMARK(BM_RenderToBitmap)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SaveToFile(benchmark::State& state) {
+    RunGuarded(state, [&] {
+        TTempFolder folder("batch_bench_save");
+        TPreviewedBarcode symbol(false);
+        symbol.Barcode().SetData(
+            vcl::AnsiToWide(UrlDoAtendimento(kDominio, kPorta, kUnidade, kAtendimentos)));
+        TBitmap image;
+        symbol.Barcode().RenderToBitmap(image);
+        std::int64_t volta = 0;
+        for (auto _ : state) {
+            const int n = AtendimentoDaVolta(volta++);
+            image.SaveToFile(ArquivoDoAtendimento(folder.Path(), kDominio, kUnidade, n));
+        }
+    });
+}
+BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One image as the batch makes it, without the window's repaint; with
+// preview:1 every change of the symbol object also renders the preview.
+void BM_BatchImage(benchmark::State& state) {
+    RunGuarded(state, [&] {
+        TTempFolder folder("batch_bench_image");
+        TPreviewedBarcode symbol(state.range(0) != 0);
+        TBitmap image;
+        std::int64_t volta = 0;
+        for (auto _ : state)
+            BatchImage(symbol.Barcode(), image, folder.Path(), AtendimentoDaVolta(volta++));
+    });
+}
+BENCHMARK(BM_BatchImage)
+    ->ArgName("preview")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// The goal's own measurement: a bare image and a batch image in turn, each
+// timed on its own, so that a busy machine slows both alike. The time shown
+// is that of the pair; the counters give each and their ratio.
+void BM_ImageVsBare(benchmark::State& state) {
+    RunGuarded(state, [&] {
+        TTempFolder bareFolder("batch_bench_pair_bare");
+        TTempFolder imageFolder("batch_bench_pair_image");
+        auto bare = CreateQrSymbol(kOption3);
+        const std::vector<std::uint8_t> bytes(BatchImageFileSize(), 0xFF);
+        TPreviewedBarcode symbol(state.range(0) != 0);
+        TBitmap image;
+        double bareSeconds = 0;
+        double imageSeconds = 0;
+        std::int64_t volta = 0;
+        for (auto _ : state) {
+            const int n = AtendimentoDaVolta(volta++);
+            const double start = SecondsNow();
+            BareImage(*bare, bytes, bareFolder.Path(), n);
+            const double middle = SecondsNow();
+            BatchImage(symbol.Barcode(), image, imageFolder.Path(), n);
+            bareSeconds += middle - start;
+            imageSeconds += SecondsNow() - middle;
+        }
+        using benchmark::Counter;
+        state.counters["bare_us"] = Counter(bareSeconds * 1e6, Counter::kAvgIterations);
+        state.counters["image_us"] = Counter(imageSeconds * 1e6, Counter::kAvgIterations);
+        state.counters["ratio"] = imageSeconds / bareSeconds;
+    });
+}
+BENCHMARK(BM_ImageVsBare)
+    ->ArgName("preview")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// ---------------------------------------------------------------- whole batches
+
+// The largest working set seen while a batch runs. A sample costs about
+// 50 us under Wine, so only every tenth image takes one.
+class TMemoryWatch {
+public:
+    void Sample() {
+        if (calls_++ % 10 == 0)
+            largestWorkingSet_ = std::max(largestWorkingSet_, MemoryNow().WorkingSetSize);
+    }
+    SIZE_T LargestWorkingSet() const { return largestWorkingSet_; }
+
+private:
+    std::uint64_t calls_ = 0;
+    SIZE_T largestWorkingSet_ = 0;
+};
+
+// The window as the batch sees it, with the window's default fields and the
+// range given; memTexto's change event runs AtualizarCodigo as in the window.
+class TBenchHost : public TLoteHost {
+public:
+    TBenchHost(TZintBarcode& barcode, std::string programFolder, std::int32_t ultimo,
+               TMemoryWatch& watch)
+        : barcode_(barcode), programFolder_(std::move(programFolder)), ultimo_(ultimo),
+          watch_(watch) {}
+
+    std::int32_t Unidade() override { return kUnidade; }
+    std::int32_t AtIni() override { return 1; }
+    std::int32_t AtFim() override { return ultimo_; }
+    std::int32_t QtdMax() override { return 1000; }
+    std::string Dominio() override { return kDominio; }
+    std::string Porta() override { return kPorta; }
+    int TipoIndex() override { return 1; }
+    std::string MemTexto() override { return memTexto_; }
+    void SetMemTexto(const std::string& text) override {
+        if (text == memTexto_)
+            return;
+        memTexto_ = text;
+        AtualizarCodigo();
+    }
+    void FocusMemTexto() override {}
+    void AtualizarCodigo() override { ::AtualizarCodigo(*this); }
+    void Repaint() override {}
+    void Refresh() override {}
+    void ProcessMessages() override { watch_.Sample(); }
+    TZintBarcode& Barcode() override { return barcode_; }
+    std::string ProgramFolder() override { return programFolder_; }
+
+private:
+    TZintBarcode& barcode_;
+    std::string programFolder_;
+    std::int32_t ultimo_;
+    TMemoryWatch& watch_;
+    std::string memTexto_;
+};
+
+// Batches of 1 to range through GerarLote. Memory must not grow with the
+// range: one bitmap serves the whole run.
+void BM_GerarLote(benchmark::State& state) {
+    RunGuarded(state, [&] {
+        TTempFolder programFolder("batch_bench_lote");
+        TNoPresenter presenter;
+        const vcl::TScopedMessageBoxPresenter boxes(presenter);
+        const TScopedShellOpener noFileBrowser(OpenNothing);
+        TPreviewedBarcode symbol(true);
+        TMemoryWatch watch;
+        TBenchHost host(symbol.Barcode(), programFolder.Path(),
+                        static_cast<std::int32_t>(state.range(0)), watch);
+
+        const PROCESS_MEMORY_COUNTERS before = MemoryNow();
+        for (auto _ : state) {
+            GerarLote(host);
+            if (!presenter.Shown().empty()) {
+                state.SkipWithError(presenter.Shown().front().c_str());
+                break;
+            }
+        }
+        const PROCESS_MEMORY_COUNTERS after = MemoryNow();
+
+        state.SetItemsProcessed(state.iterations() * state.range(0));
+        SetMemoryCounters(state, before, after, watch.LargestWorkingSet());
+    });
+}
+BENCHMARK(BM_GerarLote)
+    ->ArgName("range")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---------------------------------------------------------------- report
+
+// The console table, then the team's goals as ratios. The goal lines come
+// from the paired benchmarks; the lines marked "apart" divide the times of
+// the benchmarks run one after the other, which a busy machine skews. With
+// repetitions, each value is the median.
+class TGoalReporter : public benchmark::ConsoleReporter {
+public:
+    TGoalReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            Collect(run);
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n");
+        PrintRatio("batch image / (bare encode + bare write)",
+                   Value("BM_ImageVsBare/preview:1/real_time", "ratio"), 3);
+        PrintRatio("batch image without preview / (bare encode + bare write)",
+                   Value("BM_ImageVsBare/preview:0/real_time", "ratio"), 0);
+        PrintRatio("window batch of 1000 / (1000 bare encodes + 1000 bare writes)",
+                   Value("BM_WindowVsBare1000/iterations:1/real_time", "ratio"), 15);
+        const double bare = Value(kBareEncode, kTime) + Value(kBareWrite, kTime);
+        PrintRatio("apart: batch image / (bare encode + bare write)",
+                   Divide(Value("BM_BatchImage/preview:1/real_time", kTime), bare), 0);
+        PrintRatio("apart: GerarLote per image, range 1000 / (bare encode + bare write)",
+                   Divide(Value("BM_GerarLote/range:1000/real_time", kTime) / kAtendimentos, bare),
+                   0);
+    }
+
+private:
+    static constexpr const char* kTime = "seconds per iteration";
+    static constexpr const char* kBareEncode = "BM_BareEncode/option_3:928/real_time";
+    static constexpr const char* kBareWrite = "BM_BareWrite/real_time";
+
+    struct TSamples {
+        std::vector<double> values;
+        std::optional<double> median;
+    };
+
+    void Collect(const Run& run) {
+        if (run.error_occurred || run.iterations <= 0)
+            return;
+        const std::string name = run.run_name.str();
+        Add(name, kTime, run, run.real_accumulated_time / static_cast<double>(run.iterations));
+        if (const auto ratio = run.counters.find("ratio"); ratio != run.counters.end())
+            Add(name, "ratio", run, ratio->second.value);
+    }
+
+    void Add(const std::string& name, const std::string& what, const Run& run, double value) {
+        TSamples& samples = samples_[name + "|" + what];
+        if (run.run_type == Run::RT_Iteration)
+            samples.values.push_back(value);
+        else if (run.aggregate_name == "median")
+            samples.median = value;
+    }
+
+    // The median of the benchmark's repetitions; 0 for one that did not run.
+    double Value(const std::string& name, const std::string& what) const {
+        const auto found = samples_.find(name + "|" + what);
+        if (found == samples_.end())
+            return 0;
+        if (found->second.median)
+            return *found->second.median;
+        std::vector<double> values = found->second.values;
+        if (values.empty())
+            return 0;
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    }
+
+    static double Divide(double part, double whole) { return whole > 0 ? part / whole : 0; }
+
+    // A goal of 0 prints the ratio without a goal; a ratio of 0 (a benchmark
+    // left out) prints nothing.
+    static void PrintRatio(const char* label, double ratio, int goal) {
+        if (ratio <= 0)
+            return;
+        if (goal > 0)
+            std::printf("%s = %.2f (goal: at most %d, %s)\n", label, ratio, goal,
+                        ratio <= goal ? "met" : "NOT met");
+        else
+            std::printf("%s = %.2f\n", label, ratio);
+        std::fflush(stdout);
+    }
+
+    std::map<std::string, TSamples> samples_;
+};
+
+} // namespace
+} // namespace bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    bench::RegisterWindowBenchmarks();
+    bench::TGoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
