@@ -528,10 +528,13 @@ void TWinControl::Invalidate() {
         InvalidateRect(handle_, nullptr, TRUE);
 }
 
+// Redraws this window's own surface now. Child windows that are still valid
+// keep their pixels (the parent clips them), so they are not redrawn too.
 void TWinControl::Repaint() {
-    if (handle_ != nullptr)
-        RedrawWindow(handle_, nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    if (handle_ != nullptr) {
+        InvalidateRect(handle_, nullptr, TRUE);
+        UpdateWindow(handle_);
+    }
 }
 
 void TWinControl::BoundsChanged() {
