@@ -16,14 +16,14 @@ public:
     virtual ~TLoteHost() = default;
 
     // Values of the number fields, by the number-field rule.
-    virtual std::int32_t Unidade() = 0;  // speUnidade
-    virtual std::int32_t AtIni() = 0;    // speAtIni
-    virtual std::int32_t AtFim() = 0;    // speAtFim
-    virtual std::int32_t QtdMax() = 0;   // speQtdMax
-    virtual std::string Dominio() = 0;   // edDominio, unaltered
-    virtual std::string Porta() = 0;     // edPorta, unaltered
-    virtual int TipoIndex() = 0;         // cbTipo's selected index, -1 for none
-    virtual std::string MemTexto() = 0;  // memTexto's text
+    virtual std::int32_t Unidade() = 0; // speUnidade
+    virtual std::int32_t AtIni() = 0;   // speAtIni
+    virtual std::int32_t AtFim() = 0;   // speAtFim
+    virtual std::int32_t QtdMax() = 0;  // speQtdMax
+    virtual std::string Dominio() = 0;  // edDominio, unaltered
+    virtual std::string Porta() = 0;    // edPorta, unaltered
+    virtual int TipoIndex() = 0;        // cbTipo's selected index, -1 for none
+    virtual std::string MemTexto() = 0; // memTexto's text
     // Sets memTexto's text; when it differs, the change event runs
     // AtualizarCodigo before this returns, and its failure passes out.
     virtual void SetMemTexto(const std::string& text) = 0;

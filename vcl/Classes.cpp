@@ -62,11 +62,13 @@ void TPersistent::Assign(const TPersistent* source) {
     source->AssignTo(this);
 }
 
-void TPersistent::AssignTo(TPersistent* dest) const { RaiseAssignError(this, *dest); }
+void TPersistent::AssignTo(TPersistent* dest) const {
+    RaiseAssignError(this, *dest);
+}
 
 void RaiseAssignError(const TPersistent* source, const TPersistent& dest) {
-    throw EConvertError(
-        Format("Cannot assign a %s to a %s", source ? source->ClassName() : "nil", dest.ClassName()));
+    throw EConvertError(Format("Cannot assign a %s to a %s", source ? source->ClassName() : "nil",
+                               dest.ClassName()));
 }
 
 void TPersistent::SetPublishedProperty(std::string_view name, const TFormValue&) {
@@ -74,7 +76,9 @@ void TPersistent::SetPublishedProperty(std::string_view name, const TFormValue&)
         Format("Property %.*s does not exist", static_cast<int>(name.size()), name.data()));
 }
 
-TPersistent* TPersistent::PublishedObject(std::string_view) { return nullptr; }
+TPersistent* TPersistent::PublishedObject(std::string_view) {
+    return nullptr;
+}
 
 void TStream::WriteBuffer(const void* buffer, std::int32_t count) {
     if (count != 0 && Write(buffer, count) != count)
@@ -98,19 +102,21 @@ void TStream::CopyFrom(TStream& source) {
 
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName_(fileName) {
     if (mode == TFileMode::fmCreate) {
-        handle_ = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        handle_ = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle_ == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
-            throw EFCreateError(Format("Cannot create file \"%s\". %s", ExpandFileName(fileName).c_str(),
+            throw EFCreateError(Format("Cannot create file \"%s\". %s",
+                                       ExpandFileName(fileName).c_str(),
                                        SysErrorMessageTrimmed(error).c_str()));
         }
     } else {
-        handle_ = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        handle_ = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle_ == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
-            throw EFOpenError(Format("Cannot open file \"%s\". %s", ExpandFileName(fileName).c_str(),
+            throw EFOpenError(Format("Cannot open file \"%s\". %s",
+                                     ExpandFileName(fileName).c_str(),
                                      SysErrorMessageTrimmed(error).c_str()));
         }
     }

@@ -74,9 +74,13 @@ TScopedMessageBoxPresenter::TScopedMessageBoxPresenter(TMessageBoxPresenter& pre
     scopedPresenter = &presenter;
 }
 
-TScopedMessageBoxPresenter::~TScopedMessageBoxPresenter() { scopedPresenter = previous_; }
+TScopedMessageBoxPresenter::~TScopedMessageBoxPresenter() {
+    scopedPresenter = previous_;
+}
 
-void SetDefaultMessageBoxPresenter(TMessageBoxPresenter* presenter) { defaultPresenter = presenter; }
+void SetDefaultMessageBoxPresenter(TMessageBoxPresenter* presenter) {
+    defaultPresenter = presenter;
+}
 
 TMessageBox ErrorBox(std::string text) {
     return OkBox(TMessageBoxKind::ErrorBox, "Error", std::move(text), TMsgDlgType::mtError);
@@ -95,13 +99,15 @@ TMessageBox ConfirmationBox(std::string text) {
 }
 
 TMessageBox PlainMessageBox(std::string text) {
-    return OkBox(TMessageBoxKind::PlainMessageBox, ApplicationTitle(), std::move(text), TMsgDlgType::mtNone);
+    return OkBox(TMessageBoxKind::PlainMessageBox, ApplicationTitle(), std::move(text),
+                 TMsgDlgType::mtNone);
 }
 
 TMessageBox DefaultErrorBox(std::string message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
         message += '.';
-    return OkBox(TMessageBoxKind::DefaultErrorBox, ApplicationTitle(), std::move(message), TMsgDlgType::mtError);
+    return OkBox(TMessageBoxKind::DefaultErrorBox, ApplicationTitle(), std::move(message),
+                 TMsgDlgType::mtError);
 }
 
 TMessageBox StartupErrorBox(std::string text) {
@@ -112,9 +118,17 @@ TMessageBox StartupErrorBox(std::string text) {
 TModalResult ShowBox(const TMessageBox& box) {
     return Presenter(box.kind).Show(box);
 }
-void ShowErrorBox(std::string text) { ShowBox(ErrorBox(std::move(text))); }
-TModalResult ShowConfirmationBox(std::string text) { return ShowBox(ConfirmationBox(std::move(text))); }
-void ShowMessage(std::string text) { ShowBox(PlainMessageBox(std::move(text))); }
-void ShowDefaultErrorBox(std::string message) { ShowBox(DefaultErrorBox(std::move(message))); }
+void ShowErrorBox(std::string text) {
+    ShowBox(ErrorBox(std::move(text)));
+}
+TModalResult ShowConfirmationBox(std::string text) {
+    return ShowBox(ConfirmationBox(std::move(text)));
+}
+void ShowMessage(std::string text) {
+    ShowBox(PlainMessageBox(std::move(text)));
+}
+void ShowDefaultErrorBox(std::string message) {
+    ShowBox(DefaultErrorBox(std::move(message)));
+}
 
 } // namespace vcl

@@ -82,7 +82,9 @@ void TBitmap::SetHeight(int height) {
         Rebuild(width_, height);
 }
 
-int TBitmap::Stride() const { return Stride24(width_); }
+int TBitmap::Stride() const {
+    return Stride24(width_);
+}
 
 std::uint8_t* TBitmap::ScanLine(int row) {
     return const_cast<std::uint8_t*>(static_cast<const TBitmap&>(*this).ScanLine(row));
@@ -122,7 +124,8 @@ void TBitmap::Rebuild(int width, int height) {
         throw EInvalidOperation("Invalid bitmap size");
     // The store must be addressable: stride times height may not overflow.
     const std::int64_t bytes = static_cast<std::int64_t>(Stride24(width)) * height;
-    if (width > (std::numeric_limits<int>::max() - 31) / 24 || bytes > std::numeric_limits<std::int32_t>::max())
+    if (width > (std::numeric_limits<int>::max() - 31) / 24 ||
+        bytes > std::numeric_limits<std::int32_t>::max())
         throw EOutOfResources("Out of system resources");
 
     ReleaseStore();
@@ -187,22 +190,22 @@ void TBitmap::SaveToStream(TStream& stream) const {
     std::vector<std::uint8_t> file;
     file.reserve(kPixelOffset + imageSize);
     LittleEndianWriter out(file);
-    out.U16(0x4D42);                     // bfType "BM"
-    out.U32(kPixelOffset + imageSize);   // bfSize
-    out.U16(0);                          // bfReserved1
-    out.U16(0);                          // bfReserved2
-    out.U32(kPixelOffset);               // bfOffBits
-    out.U32(kInfoHeaderSize);            // biSize
-    out.I32(width_);                     // biWidth
-    out.I32(height_);                    // biHeight: positive, rows bottom-up
-    out.U16(1);                          // biPlanes
-    out.U16(24);                         // biBitCount
-    out.U32(BI_RGB);                     // biCompression
-    out.U32(imageSize);                  // biSizeImage
-    out.I32(0);                          // biXPelsPerMeter
-    out.I32(0);                          // biYPelsPerMeter
-    out.U32(0);                          // biClrUsed
-    out.U32(0);                          // biClrImportant
+    out.U16(0x4D42);                   // bfType "BM"
+    out.U32(kPixelOffset + imageSize); // bfSize
+    out.U16(0);                        // bfReserved1
+    out.U16(0);                        // bfReserved2
+    out.U32(kPixelOffset);             // bfOffBits
+    out.U32(kInfoHeaderSize);          // biSize
+    out.I32(width_);                   // biWidth
+    out.I32(height_);                  // biHeight: positive, rows bottom-up
+    out.U16(1);                        // biPlanes
+    out.U16(24);                       // biBitCount
+    out.U32(BI_RGB);                   // biCompression
+    out.U32(imageSize);                // biSizeImage
+    out.I32(0);                        // biXPelsPerMeter
+    out.I32(0);                        // biYPelsPerMeter
+    out.U32(0);                        // biClrUsed
+    out.U32(0);                        // biClrImportant
 
     // The store is bottom-up already; padding goes out as zeros whatever the
     // store holds there.

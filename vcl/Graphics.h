@@ -107,6 +107,8 @@ private:
 };
 
 // The stride of a 24-bit row of the given width.
-constexpr int Stride24(int width) { return (width * 24 + 31) / 32 * 4; }
+constexpr int Stride24(int width) {
+    return (width * 24 + 31) / 32 * 4;
+}
 
 } // namespace vcl

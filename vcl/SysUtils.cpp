@@ -102,7 +102,8 @@ bool TryStrToInt(std::string_view text, std::int32_t& value) {
     } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
         base = 16;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         base = 16;
         i += 2;
     }
@@ -110,7 +111,8 @@ bool TryStrToInt(std::string_view text, std::int32_t& value) {
         return false;
 
     // Hexadecimal digits give the 32-bit pattern; decimal ones must fit the range.
-    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    const std::uint64_t limit =
+        base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
     std::uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         const int digit = DigitValue(text[i], base);
@@ -120,11 +122,13 @@ bool TryStrToInt(std::string_view text, std::int32_t& value) {
         if (magnitude > limit)
             return false;
     }
-    std::int64_t result = base == 16 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude))
-                                     : static_cast<std::int64_t>(magnitude);
+    std::int64_t result = base == 16
+                              ? static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude))
+                              : static_cast<std::int64_t>(magnitude);
     if (negative)
         result = -result;
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(result)));
+    value =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(result)));
     return true;
 }
 
@@ -136,17 +140,17 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
 std::int32_t StrToInt(std::string_view text) {
     std::int32_t value = 0;
     if (!TryStrToInt(text, value))
-        throw EConvertError(Format("'%.*s' is not a valid integer value", static_cast<int>(text.size()),
-                                   text.data()));
+        throw EConvertError(Format("'%.*s' is not a valid integer value",
+                                   static_cast<int>(text.size()), text.data()));
     return value;
 }
 
 std::string SysErrorMessage(unsigned long errorCode) {
     char* buffer = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-            FORMAT_MESSAGE_ARGUMENT_ARRAY,
-        nullptr, errorCode, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                           FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                       nullptr, errorCode, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
     std::string text(buffer ? buffer : "", length);
     if (buffer)
         LocalFree(buffer);
@@ -167,10 +171,12 @@ void RaiseLastOSError() {
 
 std::string ExpandFileName(const std::string& fileName) {
     std::vector<char> buffer(MAX_PATH + 1);
-    DWORD length = GetFullPathNameA(fileName.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    DWORD length = GetFullPathNameA(fileName.c_str(), static_cast<DWORD>(buffer.size()),
+                                    buffer.data(), nullptr);
     if (length >= buffer.size()) {
         buffer.resize(length + 1);
-        length = GetFullPathNameA(fileName.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+        length = GetFullPathNameA(fileName.c_str(), static_cast<DWORD>(buffer.size()),
+                                  buffer.data(), nullptr);
     }
     return length == 0 ? fileName : std::string(buffer.data(), length);
 }
@@ -206,7 +212,8 @@ std::string ExtractFileName(const std::string& fileName) {
 std::string ProgramFileName() {
     std::vector<char> buffer(MAX_PATH);
     for (;;) {
-        const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        const DWORD length =
+            GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length < buffer.size())
             return std::string(buffer.data(), length);
         buffer.resize(buffer.size() * 2);
@@ -243,7 +250,8 @@ std::string FromWide(UINT codePage, std::wstring_view text) {
     if (text.empty())
         return {};
     const int count = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(codePage, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
+    const int length =
+        WideCharToMultiByte(codePage, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(codePage, 0, text.data(), count, result.data(), length, nullptr, nullptr);
     return result;
@@ -251,9 +259,17 @@ std::string FromWide(UINT codePage, std::wstring_view text) {
 
 } // namespace
 
-std::wstring AnsiToWide(std::string_view text) { return ToWide(CP_ACP, text); }
-std::string WideToAnsi(std::wstring_view text) { return FromWide(CP_ACP, text); }
-std::string WideToUtf8(std::wstring_view text) { return FromWide(CP_UTF8, text); }
-std::wstring Utf8ToWide(std::string_view text) { return ToWide(CP_UTF8, text); }
+std::wstring AnsiToWide(std::string_view text) {
+    return ToWide(CP_ACP, text);
+}
+std::string WideToAnsi(std::wstring_view text) {
+    return FromWide(CP_ACP, text);
+}
+std::string WideToUtf8(std::wstring_view text) {
+    return FromWide(CP_UTF8, text);
+}
+std::wstring Utf8ToWide(std::string_view text) {
+    return ToWide(CP_UTF8, text);
+}
 
 } // namespace vcl
