@@ -327,6 +327,18 @@ void HandleWindowProcException() noexcept {
 
 // --- entry points ---
 
+LRESULT TWinControl::DispatchMessageSafely(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    LRESULT result = 0;
+    try {
+        result = WndProc(message, wParam, lParam);
+    } catch (...) {
+        HandleWindowProcException();
+    }
+    if (message == WM_NCDESTROY)
+        Detach();
+    return result;
+}
+
 LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     TWinControl* control = nullptr;
     if (message == WM_NCCREATE) {
@@ -338,29 +350,12 @@ LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         control = TWinControl::FromHandle(window);
     if (control == nullptr)
         return DefWindowProcA(window, message, wParam, lParam);
-    LRESULT result = 0;
-    try {
-        result = control->WndProc(message, wParam, lParam);
-    } catch (...) {
-        HandleWindowProcException();
-    }
-    if (message == WM_NCDESTROY)
-        control->Detach();
-    return result;
+    return control->DispatchMessageSafely(message, wParam, lParam);
 }
 
 LRESULT CALLBACK StockClassProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                 DWORD_PTR data) {
-    auto* control = reinterpret_cast<TWinControl*>(data);
-    LRESULT result = 0;
-    try {
-        result = control->WndProc(message, wParam, lParam);
-    } catch (...) {
-        HandleWindowProcException();
-    }
-    if (message == WM_NCDESTROY)
-        control->Detach();
-    return result;
+    return reinterpret_cast<TWinControl*>(data)->DispatchMessageSafely(message, wParam, lParam);
 }
 
 // --- TWinControl ---

@@ -252,6 +252,9 @@ private:
 
     void Attach(HWND window);
     void Detach() noexcept;
+    // Hands a message to the object's WndProc; a failure goes to the default
+    // error box, never back into the system's dispatch.
+    LRESULT DispatchMessageSafely(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     bool ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void ApplyTabOrder();
 

@@ -24,16 +24,7 @@ public:
             owner = nullptr;
             style |= MB_TASKMODAL;
         }
-        switch (MessageBoxA(owner, box.text.c_str(), box.caption.c_str(), style)) {
-        case IDOK:
-            return TModalResult::mrOk;
-        case IDYES:
-            return TModalResult::mrYes;
-        case IDNO:
-            return TModalResult::mrNo;
-        default:
-            return TModalResult::mrNone;
-        }
+        return ModalResultOfId(MessageBoxA(owner, box.text.c_str(), box.caption.c_str(), style));
     }
 };
 
@@ -68,6 +59,19 @@ TMessageBox OkBox(TMessageBoxKind kind, std::string caption, std::string text, T
 }
 
 } // namespace
+
+TModalResult ModalResultOfId(int id) {
+    switch (id) {
+    case IDOK:
+        return TModalResult::mrOk;
+    case IDYES:
+        return TModalResult::mrYes;
+    case IDNO:
+        return TModalResult::mrNo;
+    default:
+        return TModalResult::mrNone;
+    }
+}
 
 TScopedMessageBoxPresenter::TScopedMessageBoxPresenter(TMessageBoxPresenter& presenter)
     : previous_(scopedPresenter) {

@@ -30,6 +30,9 @@ struct TMessageBox {
     TModalResult escapeResult = TModalResult::mrNone; // what Escape chooses
 };
 
+// The result for a dialog's button identifier (IDOK, IDYES, IDNO; others mrNone).
+TModalResult ModalResultOfId(int id);
+
 // Shows a box modally and gives the button chosen (mrNone when the box was
 // closed without a choice).
 class TMessageBoxPresenter {

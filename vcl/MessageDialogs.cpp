@@ -34,19 +34,6 @@ TButtonInfo ButtonInfo(TMsgDlgBtn button) {
     return {"OK", IDOK};
 }
 
-TModalResult ResultOf(int id) {
-    switch (id) {
-    case IDOK:
-        return TModalResult::mrOk;
-    case IDYES:
-        return TModalResult::mrYes;
-    case IDNO:
-        return TModalResult::mrNo;
-    default:
-        return TModalResult::mrNone;
-    }
-}
-
 HWND CreateChild(HWND dialog, const char* className, const char* text, DWORD style, int id,
                  const RECT& bounds) {
     HWND child = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, bounds.left,
@@ -144,7 +131,7 @@ INT_PTR CALLBACK MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             *reinterpret_cast<const TMessageBox*>(GetWindowLongPtrA(dialog, DWLP_USER));
         const int id = LOWORD(wParam);
         // The dialog manager turns Escape into IDCANCEL.
-        const TModalResult result = id == IDCANCEL ? box.escapeResult : ResultOf(id);
+        const TModalResult result = id == IDCANCEL ? box.escapeResult : ModalResultOfId(id);
         EndDialog(dialog, static_cast<INT_PTR>(result));
         return TRUE;
     }
