@@ -9,9 +9,9 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 packages=(
   cmake ninja-build dpkg-dev
   g++-mingw-w64-i686 gcc-mingw-w64-i686 binutils-mingw-w64-i686
-  googletest libbenchmark-dev
+  googletest
   wine wine64 wine32:i386
-  xvfb xauth imagemagick x11-utils
+  xvfb xauth imagemagick
   python3 python3-zxing-cpp python3-numpy zbar-tools
 )
 
