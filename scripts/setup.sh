@@ -21,11 +21,18 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   need_update=1
 fi
 
-src_list=/etc/apt/sources.list.d/debian-src.sources
-if [ ! -f "$src_list" ]; then
-  # Same archive as the binary entries, so that 'apt-get source' finds zint.
-  sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-    $SUDO tee "$src_list" >/dev/null
+# Source entries for the same archive as the binary ones, so that
+# 'apt-get source' finds zint and benchmark.
+if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+  src_list=/etc/apt/sources.list.d/debian-src.sources
+  if [ ! -f "$src_list" ]; then
+    sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      $SUDO tee "$src_list" >/dev/null
+    need_update=1
+  fi
+elif [ -f /etc/apt/sources.list ] && ! grep -q '^deb-src ' /etc/apt/sources.list; then
+  grep '^deb ' /etc/apt/sources.list | sed -e 's/^deb /deb-src /' |
+    $SUDO tee /etc/apt/sources.list.d/debian-src.list >/dev/null
   need_update=1
 fi
 
