@@ -1,6 +1,7 @@
 #include "app/Lote.h"
 
 #include "funcoes2/funcoes2.h"
+#include "vcl/Classes.h"
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
 #include "zint/uBitMapOverriden.h"
@@ -28,14 +29,9 @@ std::string ComSeparador(const std::string& path) {
     return vcl::EndsWithPathDelimiter(path) ? path : path + '\\';
 }
 
-bool ExistePasta(const std::string& pasta) {
-    const DWORD attributes = GetFileAttributesA(pasta.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 // True when the folder exists afterwards.
 bool GarantirPasta(const std::string& pasta) {
-    return ExistePasta(pasta) || CreateDirectoryA(pasta.c_str(), nullptr) != 0;
+    return vcl::DirectoryExists(pasta) || CreateDirectoryA(pasta.c_str(), nullptr) != 0;
 }
 
 void MostrarErroDaPasta(const std::string& pastaPrograma) {
@@ -102,9 +98,7 @@ bool LimparPastaSeConfirmado(const std::string& pastaPrograma, const std::string
 void RecusarSeparador(const std::string& arquivo, const std::string& pastaSaida) {
     const std::wstring nome = vcl::AnsiToWide(arquivo.substr(pastaSaida.size()));
     if (nome.find_first_of(L"\\/") != std::wstring::npos)
-        throw vcl::EFCreateError(
-            vcl::Format("Cannot create file \"%s\". %s", arquivo.c_str(),
-                        vcl::SysErrorMessageTrimmed(ERROR_INVALID_NAME).c_str()));
+        throw vcl::EFCreateError(vcl::CannotCreateFileMessage(arquivo, ERROR_INVALID_NAME));
 }
 
 void GerarImagem(TLoteHost& host, TBitmap& bitmap, const std::string& pastaSaida,

@@ -100,15 +100,18 @@ void TStream::CopyFrom(TStream& source) {
     }
 }
 
+std::string CannotCreateFileMessage(const std::string& fileName, unsigned long errorCode) {
+    return Format("Cannot create file \"%s\". %s", fileName.c_str(),
+                  SysErrorMessageTrimmed(errorCode).c_str());
+}
+
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName_(fileName) {
     if (mode == TFileMode::fmCreate) {
         handle_ = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle_ == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
-            throw EFCreateError(Format("Cannot create file \"%s\". %s",
-                                       ExpandFileName(fileName).c_str(),
-                                       SysErrorMessageTrimmed(error).c_str()));
+            throw EFCreateError(CannotCreateFileMessage(ExpandFileName(fileName), error));
         }
     } else {
         handle_ = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,

@@ -94,6 +94,10 @@ public:
     void CopyFrom(TStream& source);
 };
 
+// "Cannot create file \"%s\". %s": the file name as given, then the system's
+// text for the error without trailing blanks, line breaks and full stops.
+std::string CannotCreateFileMessage(const std::string& fileName, unsigned long errorCode);
+
 enum class TFileMode { fmCreate, fmOpenRead };
 
 // A file opened through CreateFileA and closed with the stream.

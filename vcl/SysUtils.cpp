@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <windows.h>
@@ -167,6 +168,28 @@ std::string SysErrorMessageTrimmed(unsigned long errorCode) {
 void RaiseLastOSError() {
     const DWORD code = GetLastError();
     throw EOSError(Format("System Error.  Code: %lu.\r\n%s", code, SysErrorMessage(code).c_str()));
+}
+
+namespace {
+
+// The path's attributes, or nothing when they cannot be read.
+std::optional<DWORD> FileAttributes(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
+    return attributes;
+}
+
+} // namespace
+
+bool FileExists(const std::string& fileName) {
+    const auto attributes = FileAttributes(fileName);
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool DirectoryExists(const std::string& directory) {
+    const auto attributes = FileAttributes(directory);
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::string ExpandFileName(const std::string& fileName) {

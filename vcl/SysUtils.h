@@ -92,6 +92,12 @@ std::string SysErrorMessageTrimmed(unsigned long errorCode);
 // Raises EOSError for the calling thread's last error.
 [[noreturn]] void RaiseLastOSError();
 
+// True when the path's attributes can be read and do not mark a folder;
+// nothing else about the file is looked at.
+bool FileExists(const std::string& fileName);
+// True when the path exists and carries the directory attribute.
+bool DirectoryExists(const std::string& directory);
+
 // The absolute form of a file name.
 std::string ExpandFileName(const std::string& fileName);
 // The folder of a path, with its trailing separator ("C:\Apps\gen.exe" gives "C:\Apps\").

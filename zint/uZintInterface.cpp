@@ -54,13 +54,6 @@ std::unique_ptr<vcl::TStream> CreateLibraryFile(const std::string& fileName) {
     return std::make_unique<vcl::TFileStream>(fileName, vcl::TFileMode::fmCreate);
 }
 
-// Present means the attributes can be read and do not mark a folder; size,
-// version and content do not matter.
-bool FileExists(const std::string& fileName) {
-    const DWORD attributes = GetFileAttributesA(fileName.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 // One write of the whole resource. A file that the write left incomplete
 // would pass the presence test at every later start, so it is removed.
 void WriteLibraryFile(const std::string& fileName) {
@@ -88,7 +81,8 @@ std::string SystemFolderPath() {
 
 void uZintInterfaceInitialization() {
     libraryPath = SystemFolderPath() + "\\" + kLibraryFileName;
-    if (!FileExists(libraryPath))
+    // Present is enough: size, version and content of the file do not matter.
+    if (!vcl::FileExists(libraryPath))
         WriteLibraryFile(libraryPath);
 }
 
