@@ -2,6 +2,7 @@
 
 #include "funcoes2/funcoes2.h"
 #include "tests/support/TRecordingMessageBoxes.h"
+#include "tests/support/TRecordingShellOpener.h"
 #include "vcl/AppState.h"
 #include "vcl/SysUtils.h"
 #include "zint/uBitMapOverriden.h"
@@ -252,11 +253,8 @@ protected:
 
     TTempFolder folder;
     TRecordingMessageBoxes boxes;
-    std::vector<std::string> opened;
-    TScopedShellOpener shell{[this](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
-        opened.push_back(file);
-        return reinterpret_cast<HINSTANCE>(33);
-    }};
+    TRecordingShellOpener shell;
+    std::vector<std::string>& opened = shell.opened;
     TTestHost host;
 };
 

@@ -3,6 +3,7 @@
 #include "app/gui_test_support.h"
 #include "funcoes2/funcoes2.h"
 #include "tests/support/TRecordingMessageBoxes.h"
+#include "tests/support/TRecordingShellOpener.h"
 #include "vcl/AppState.h"
 
 #include <gmock/gmock.h>
@@ -61,11 +62,8 @@ protected:
 
     TTestApplication application;
     TRecordingMessageBoxes boxes;
-    std::vector<std::string> opened;
-    TScopedShellOpener shell{[this](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
-        opened.push_back(file);
-        return reinterpret_cast<HINSTANCE>(33);
-    }};
+    TRecordingShellOpener shell;
+    std::vector<std::string>& opened = shell.opened;
     T_fmMain* form = nullptr;
 };
 
