@@ -149,6 +149,11 @@ std::int64_t TFileStream::Size() const {
     return GetFileSizeEx(handle_, &size) ? size.QuadPart : 0;
 }
 
+void WriteWholeFile(const std::string& fileName, const std::function<void(TStream&)>& write) {
+    TFileStream stream(fileName, TFileMode::fmCreate);
+    write(stream);
+}
+
 TResourceStream::TResourceStream(HMODULE module, const std::string& name, LPCSTR type) {
     HRSRC resource = FindResourceA(module, name.c_str(), type);
     if (resource == nullptr)

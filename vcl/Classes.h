@@ -121,6 +121,12 @@ private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
+// Creates (or replaces) the file fileName with what `write` puts into the
+// stream it is given. Every whole file the program writes for the operator
+// (images, sheets) goes through here, so that one place decides how a file
+// comes to stand under its final name. Failures raise as TFileStream's do.
+void WriteWholeFile(const std::string& fileName, const std::function<void(TStream&)>& write);
+
 // A read-only view of a resource of a module (FindResourceA, LoadResource,
 // SizeofResource, LockResource). A missing resource raises EResNotFound
 // "Resource %s not found".

@@ -218,8 +218,7 @@ void TBitmap::SaveToStream(TStream& stream) const {
 }
 
 void TBitmap::SaveToFile(const std::string& fileName) const {
-    TFileStream stream(fileName, TFileMode::fmCreate);
-    SaveToStream(stream);
+    WriteWholeFile(fileName, [this](TStream& stream) { SaveToStream(stream); });
 }
 
 } // namespace vcl
