@@ -1,6 +1,5 @@
 #include "vcl/Graphics.h"
 
-#include <array>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -14,27 +13,27 @@ TColor ColorToRGB(TColor color) {
 }
 
 bool IdentToColor(std::string_view identifier, TColor& color) {
-    struct Named {
-        std::string_view name;
-        TColor color;
+    static constexpr TIdentifierRow<TColor> colors[] = {
+        {"clBlack", clBlack},     {"clMaroon", clMaroon}, {"clRed", clRed},
+        {"clWhite", clWhite},     {"clWindow", clWindow}, {"clWindowText", clWindowText},
+        {"clBtnFace", clBtnFace}, {"clNone", 0x1FFFFFFF},
     };
-    static constexpr std::array<Named, 8> colors{{
-        {"clBlack", clBlack},
-        {"clMaroon", clMaroon},
-        {"clRed", clRed},
-        {"clWhite", clWhite},
-        {"clWindow", clWindow},
-        {"clWindowText", clWindowText},
-        {"clBtnFace", clBtnFace},
-        {"clNone", 0x1FFFFFFF},
-    }};
     for (const auto& named : colors) {
-        if (named.name == identifier) {
-            color = named.color;
+        if (named.identifier == identifier) {
+            color = named.member;
             return true;
         }
     }
     return false;
+}
+
+TColor ReadColor(const TFormValue& value, std::string_view property) {
+    if (value.kind != TFormValue::Kind::Identifier)
+        return value.AsInteger(property);
+    TColor color = clBlack;
+    if (!IdentToColor(value.identifier, color))
+        RaiseInvalidPropertyValue(property);
+    return color;
 }
 
 void TCanvas::FillRect(const RECT& rect) {
