@@ -12,6 +12,8 @@
 #include <set>
 #include <vector>
 
+#include <zint.h>
+
 namespace {
 
 using namespace testing_files;
