@@ -159,6 +159,8 @@ TResourceStream::TResourceStream(HMODULE module, const std::string& name, LPCSTR
         throw EResNotFound(Format("Resource %s not found", name.c_str()));
     size_ = static_cast<std::int32_t>(SizeofResource(module, resource));
     memory_ = static_cast<const std::uint8_t*>(LockResource(loaded));
+    if (memory_ == nullptr)
+        RaiseLastOSError();
 }
 
 std::int32_t TResourceStream::Read(void* buffer, std::int32_t count) {

@@ -36,8 +36,22 @@ TColor ReadColor(const TFormValue& value, std::string_view property) {
     return color;
 }
 
+namespace {
+
+// EOutOfResources for a GDI object the system could not make: the system's
+// text for its error, or the class library's own when it gives none.
+[[noreturn]] void RaiseOutOfResources() {
+    const DWORD error = GetLastError();
+    const std::string text = error != 0 ? SysErrorMessage(error) : std::string();
+    throw EOutOfResources(text.empty() ? "Out of system resources" : text);
+}
+
+} // namespace
+
 void TCanvas::FillRect(const RECT& rect) {
     HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(brushColor_)));
+    if (brush == nullptr)
+        RaiseOutOfResources();
     ::FillRect(dc_, &rect, brush);
     DeleteObject(brush);
 }
@@ -121,10 +135,11 @@ void TBitmap::ReleaseStore() {
 void TBitmap::Rebuild(int width, int height) {
     if (width < 0 || height < 0)
         throw EInvalidOperation("Invalid bitmap size");
-    // The store must be addressable: stride times height may not overflow.
-    const std::int64_t bytes = static_cast<std::int64_t>(Stride24(width)) * height;
+    // The store must be addressable: the stride itself, then stride times
+    // height, may not overflow; the width is checked before the stride is formed.
     if (width > (std::numeric_limits<int>::max() - 31) / 24 ||
-        bytes > std::numeric_limits<std::int32_t>::max())
+        static_cast<std::int64_t>(Stride24(width)) * height >
+            std::numeric_limits<std::int32_t>::max())
         throw EOutOfResources("Out of system resources");
 
     ReleaseStore();
@@ -143,10 +158,8 @@ void TBitmap::Rebuild(int width, int height) {
     void* bits = nullptr;
     bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap_ == nullptr) {
-        const DWORD error = GetLastError();
         width_ = height_ = 0;
-        const std::string text = error != 0 ? SysErrorMessage(error) : std::string();
-        throw EOutOfResources(text.empty() ? "Out of system resources" : text);
+        RaiseOutOfResources();
     }
     pixels_ = static_cast<std::uint8_t*>(bits);
     if (dc_ != nullptr)
