@@ -16,7 +16,8 @@ class TBitmap;
 struct zint_symbol;
 
 // A failed encoding: the library's error text as the message, and the
-// result number the library gave.
+// result number the library gave. Its class name stays "Exception", the
+// name the binding's failures have always shown.
 class EZintError : public vcl::Exception {
 public:
     // Inlined, so that the address the base records is the code that raised.
