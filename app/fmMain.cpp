@@ -73,22 +73,20 @@ void T_fmMain::BindField(std::string_view name, vcl::TComponent& component) {
             throw vcl::EReadError(vcl::Format("Field %s of the wrong class", fieldName));
         return true;
     };
-    bind(GroupBox1, "GroupBox1") || bind(qrCode, "qrCode") || bind(memTexto, "memTexto") ||
-        bind(btnGerar, "btnGerar") || bind(btnLer, "btnLer") || bind(cbTipo, "cbTipo") ||
-        bind(GroupBox2, "GroupBox2") || bind(Label1, "Label1") || bind(edDominio, "edDominio") ||
-        bind(speAtIni, "speAtIni") || bind(speAtFim, "speAtFim") || bind(Label2, "Label2") ||
-        bind(Label3, "Label3") || bind(speQtdMax, "speQtdMax") || bind(Label4, "Label4") ||
-        bind(btnGerarLote, "btnGerarLote") || bind(speUnidade, "speUnidade") ||
-        bind(Label5, "Label5") || bind(Label6, "Label6") || bind(edPorta, "edPorta") ||
-        bind(Label7, "Label7");
+#define T_FMMAIN_BIND_FIELD(Type, field)                                                           \
+    if (bind(field, #field))                                                                       \
+        return;
+    T_FMMAIN_FIELDS(T_FMMAIN_BIND_FIELD)
+#undef T_FMMAIN_BIND_FIELD
 }
 
 // A description that lacks a component would leave a field empty.
 void T_fmMain::CheckFields() const {
-    const void* fields[] = {GroupBox1, qrCode,    memTexto,  btnGerar,     btnLer,     cbTipo,
-                            GroupBox2, Label1,    edDominio, speAtIni,     speAtFim,   Label2,
-                            Label3,    speQtdMax, Label4,    btnGerarLote, speUnidade, Label5,
-                            Label6,    edPorta,   Label7};
+    const void* const fields[] = {
+#define T_FMMAIN_FIELD_ADDRESS(Type, field) field,
+        T_FMMAIN_FIELDS(T_FMMAIN_FIELD_ADDRESS)
+#undef T_FMMAIN_FIELD_ADDRESS
+    };
     for (const void* field : fields) {
         if (field == nullptr)
             throw vcl::EReadError("The window description lacks a component of T_fmMain");

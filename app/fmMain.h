@@ -28,28 +28,33 @@ public:
 
     const char* ClassName() const noexcept override { return "T_fmMain"; }
 
-    // The components, in the order of the window description's fields.
-    vcl::TGroupBox* GroupBox1 = nullptr;
-    TZintBarcodeComponent* qrCode = nullptr;
-    vcl::TMemo* memTexto = nullptr;
-    vcl::TButton* btnGerar = nullptr;
-    vcl::TButton* btnLer = nullptr;
-    vcl::TComboBox* cbTipo = nullptr;
-    vcl::TGroupBox* GroupBox2 = nullptr;
-    vcl::TLabel* Label1 = nullptr;
-    vcl::TEdit* edDominio = nullptr;
-    vcl::TSpinEdit* speAtIni = nullptr;
-    vcl::TSpinEdit* speAtFim = nullptr;
-    vcl::TLabel* Label2 = nullptr;
-    vcl::TLabel* Label3 = nullptr;
-    vcl::TSpinEdit* speQtdMax = nullptr;
-    vcl::TLabel* Label4 = nullptr;
-    vcl::TButton* btnGerarLote = nullptr;
-    vcl::TSpinEdit* speUnidade = nullptr;
-    vcl::TLabel* Label5 = nullptr;
-    vcl::TLabel* Label6 = nullptr;
-    vcl::TEdit* edPorta = nullptr;
-    vcl::TLabel* Label7 = nullptr;
+    // The components, in the order of the window description's fields: the
+    // one list of them, from which the fields are declared, bound and checked.
+#define T_FMMAIN_FIELDS(FIELD)                                                                     \
+    FIELD(vcl::TGroupBox, GroupBox1)                                                               \
+    FIELD(TZintBarcodeComponent, qrCode)                                                           \
+    FIELD(vcl::TMemo, memTexto)                                                                    \
+    FIELD(vcl::TButton, btnGerar)                                                                  \
+    FIELD(vcl::TButton, btnLer)                                                                    \
+    FIELD(vcl::TComboBox, cbTipo)                                                                  \
+    FIELD(vcl::TGroupBox, GroupBox2)                                                               \
+    FIELD(vcl::TLabel, Label1)                                                                     \
+    FIELD(vcl::TEdit, edDominio)                                                                   \
+    FIELD(vcl::TSpinEdit, speAtIni)                                                                \
+    FIELD(vcl::TSpinEdit, speAtFim)                                                                \
+    FIELD(vcl::TLabel, Label2)                                                                     \
+    FIELD(vcl::TLabel, Label3)                                                                     \
+    FIELD(vcl::TSpinEdit, speQtdMax)                                                               \
+    FIELD(vcl::TLabel, Label4)                                                                     \
+    FIELD(vcl::TButton, btnGerarLote)                                                              \
+    FIELD(vcl::TSpinEdit, speUnidade)                                                              \
+    FIELD(vcl::TLabel, Label5)                                                                     \
+    FIELD(vcl::TLabel, Label6)                                                                     \
+    FIELD(vcl::TEdit, edPorta)                                                                     \
+    FIELD(vcl::TLabel, Label7)
+#define T_FMMAIN_DECLARE_FIELD(Type, name) Type* name = nullptr;
+    T_FMMAIN_FIELDS(T_FMMAIN_DECLARE_FIELD)
+#undef T_FMMAIN_DECLARE_FIELD
 
     void btnLerClick(vcl::TPersistent* sender);
     void btnGerarClick(vcl::TPersistent* sender);
@@ -61,23 +66,53 @@ public:
     void AtualizarCodigo() override;
 
     // What the batch reads and drives.
-    std::int32_t Unidade() override { return speUnidade->Value(); }
-    std::int32_t AtIni() override { return speAtIni->Value(); }
-    std::int32_t AtFim() override { return speAtFim->Value(); }
-    std::int32_t QtdMax() override { return speQtdMax->Value(); }
-    std::string Dominio() override { return edDominio->Text(); }
-    std::string Porta() override { return edPorta->Text(); }
-    int TipoIndex() override { return cbTipo->ItemIndex(); }
-    std::string MemTexto() override { return memTexto->Text(); }
-    void SetMemTexto(const std::string& text) override { memTexto->SetText(text); }
-    void FocusMemTexto() override { memTexto->SetFocus(); }
-    void Repaint() override { vcl::TForm::Repaint(); }
-    void Refresh() override { vcl::TForm::Repaint(); }
+    std::int32_t Unidade() override {
+        return speUnidade->Value();
+    }
+    std::int32_t AtIni() override {
+        return speAtIni->Value();
+    }
+    std::int32_t AtFim() override {
+        return speAtFim->Value();
+    }
+    std::int32_t QtdMax() override {
+        return speQtdMax->Value();
+    }
+    std::string Dominio() override {
+        return edDominio->Text();
+    }
+    std::string Porta() override {
+        return edPorta->Text();
+    }
+    int TipoIndex() override {
+        return cbTipo->ItemIndex();
+    }
+    std::string MemTexto() override {
+        return memTexto->Text();
+    }
+    void SetMemTexto(const std::string& text) override {
+        memTexto->SetText(text);
+    }
+    void FocusMemTexto() override {
+        memTexto->SetFocus();
+    }
+    void Repaint() override {
+        vcl::TForm::Repaint();
+    }
+    void Refresh() override {
+        vcl::TForm::Repaint();
+    }
     void ProcessMessages() override;
-    TZintBarcode& Barcode() override { return qrCode->Barcode(); }
-    std::string ProgramFolder() override { return programFolder_; }
+    TZintBarcode& Barcode() override {
+        return qrCode->Barcode();
+    }
+    std::string ProgramFolder() override {
+        return programFolder_;
+    }
     // The folder that the batch writes beside; the program's own by default.
-    void SetProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
+    void SetProgramFolder(std::string folder) {
+        programFolder_ = std::move(folder);
+    }
 
     vcl::TNotifyEvent MethodAddress(std::string_view name) override;
     void BindField(std::string_view name, vcl::TComponent& component) override;

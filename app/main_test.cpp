@@ -85,7 +85,7 @@ BOOL CALLBACK FindProgramWindow(HWND window, LPARAM data) {
 
 // The real program starts, shows its window, and ends with 0 when closed.
 TEST(ProgramRunTest, ClosingTheWindowEndsTheProgramWithZero) {
-    std::string commandLine = "\"" + ProgramPath() + "\"";
+    std::string commandLine = vcl::Format("\"%s\"", ProgramPath().c_str());
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -1,7 +1,6 @@
 # Google Benchmark, built with the cross toolchain from Debian's source package
 # (Debian ships the library for the host only).
 
-set(MESAVIA_DEPS_DIR "${CMAKE_BINARY_DIR}/_deps")
 set(BENCHMARK_SOURCE_DIR "${MESAVIA_DEPS_DIR}/benchmark/benchmark-1.7.1")
 
 if(NOT EXISTS "${BENCHMARK_SOURCE_DIR}/CMakeLists.txt")
@@ -25,4 +24,4 @@ set(BENCHMARK_ENABLE_GTEST_TESTS OFF CACHE BOOL "" FORCE)
 set(BENCHMARK_ENABLE_WERROR OFF CACHE BOOL "" FORCE)
 set(BENCHMARK_ENABLE_INSTALL OFF CACHE BOOL "" FORCE)
 # The library links shlwapi itself on Windows.
-add_subdirectory("${BENCHMARK_SOURCE_DIR}" "${MESAVIA_DEPS_DIR}/benchmark-build" EXCLUDE_FROM_ALL)
+add_subdirectory("${BENCHMARK_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/_deps/benchmark-build" EXCLUDE_FROM_ALL)

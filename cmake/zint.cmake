@@ -4,7 +4,6 @@
 # name recorded in its import library are "zint.dll". Only the ZBarcode_* API is
 # exported (DLL_EXPORT), and PNG output is left out: we write BMP files ourselves.
 
-set(MESAVIA_DEPS_DIR "${CMAKE_BINARY_DIR}/_deps")
 file(GLOB ZINT_SOURCE_DIR LIST_DIRECTORIES true "${MESAVIA_DEPS_DIR}/zint/zint-*")
 list(FILTER ZINT_SOURCE_DIR EXCLUDE REGEX "\\.(tar|dsc|xz|gz)")
 
@@ -51,6 +50,6 @@ set_target_properties(zint PROPERTIES
     ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
 
 # Only the public header is visible to our code, not the library's internals.
-set(ZINT_INCLUDE_DIR "${MESAVIA_DEPS_DIR}/include")
+set(ZINT_INCLUDE_DIR "${CMAKE_BINARY_DIR}/_deps/include")
 file(COPY "${ZINT_BACKEND}/zint.h" DESTINATION "${ZINT_INCLUDE_DIR}")
 target_include_directories(zint INTERFACE "${ZINT_INCLUDE_DIR}")

@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/build.sh
+# The test command holds our code to no warnings at all.
+bash scripts/build.sh -DMESAVIA_WERROR=ON
 
 export WINEPREFIX="$PWD/build/wineprefix-test"
 rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"

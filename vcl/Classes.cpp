@@ -5,18 +5,14 @@
 
 namespace vcl {
 
-namespace {
-
-[[noreturn]] void RaiseInvalidValue(std::string_view property) {
+void RaiseInvalidPropertyValue(std::string_view property) {
     throw EConvertError(Format("Invalid property value for %.*s", static_cast<int>(property.size()),
                                property.data()));
 }
 
-} // namespace
-
 std::int32_t TFormValue::AsInteger(std::string_view property) const {
     if (kind != Kind::Integer)
-        RaiseInvalidValue(property);
+        RaiseInvalidPropertyValue(property);
     return static_cast<std::int32_t>(integer);
 }
 
@@ -24,19 +20,19 @@ double TFormValue::AsFloat(std::string_view property) const {
     if (kind == Kind::Integer)
         return static_cast<double>(integer);
     if (kind != Kind::Float)
-        RaiseInvalidValue(property);
+        RaiseInvalidPropertyValue(property);
     return real;
 }
 
 bool TFormValue::AsBoolean(std::string_view property) const {
     if (kind == Kind::Identifier && (identifier == "True" || identifier == "False"))
         return identifier == "True";
-    RaiseInvalidValue(property);
+    RaiseInvalidPropertyValue(property);
 }
 
 std::wstring TFormValue::AsText(std::string_view property) const {
     if (kind != Kind::String)
-        RaiseInvalidValue(property);
+        RaiseInvalidPropertyValue(property);
     return text;
 }
 
@@ -46,13 +42,13 @@ std::string TFormValue::AsAnsiText(std::string_view property) const {
 
 const std::string& TFormValue::AsIdentifier(std::string_view property) const {
     if (kind != Kind::Identifier)
-        RaiseInvalidValue(property);
+        RaiseInvalidPropertyValue(property);
     return identifier;
 }
 
 const std::vector<std::string>& TFormValue::AsSet(std::string_view property) const {
     if (kind != Kind::Set)
-        RaiseInvalidValue(property);
+        RaiseInvalidPropertyValue(property);
     return set;
 }
 
@@ -163,6 +159,8 @@ TResourceStream::TResourceStream(HMODULE module, const std::string& name, LPCSTR
         throw EResNotFound(Format("Resource %s not found", name.c_str()));
     size_ = static_cast<std::int32_t>(SizeofResource(module, resource));
     memory_ = static_cast<const std::uint8_t*>(LockResource(loaded));
+    if (memory_ == nullptr)
+        RaiseLastOSError();
 }
 
 std::int32_t TResourceStream::Read(void* buffer, std::int32_t count) {

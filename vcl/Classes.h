@@ -41,6 +41,57 @@ struct TFormValue {
     const std::vector<std::string>& AsSet(std::string_view property) const;
 };
 
+// EConvertError "Invalid property value for %s": the value a window
+// description gives the property is not one it can take.
+[[noreturn]] void RaiseInvalidPropertyValue(std::string_view property);
+
+// The member of an enumeration that a window description names: rows is a
+// table whose rows carry an `identifier` and the `member` it stands for (and
+// whatever else their class needs). An identifier not in the table raises
+// the invalid-value error for the property.
+template <class Rows>
+auto IdentifierMember(const Rows& rows, std::string_view identifier, std::string_view property) {
+    for (const auto& row : rows) {
+        if (row.identifier == identifier)
+            return row.member;
+    }
+    RaiseInvalidPropertyValue(property);
+}
+
+// As IdentifierMember, for a value that must be an identifier.
+template <class Rows>
+auto ReadIdentifier(const Rows& rows, const TFormValue& value, std::string_view property) {
+    return IdentifierMember(rows, value.AsIdentifier(property), property);
+}
+
+// A row of an identifier table that needs nothing more.
+template <class Member> struct TIdentifierRow {
+    std::string_view identifier;
+    Member member;
+};
+
+// One published property of class Object: its name and how a value of a
+// window description is written into an object. Each class keeps one table
+// of these and hands the names it lacks on to its base.
+template <class Object> struct TPublishedProperty {
+    std::string_view name;
+    void (*write)(Object& object, const TFormValue& value, std::string_view name);
+};
+
+// Writes the property of that name from the table; false when the table has
+// no such property.
+template <class Object, class Table>
+bool SetPropertyFromTable(const Table& table, Object& object, std::string_view name,
+                          const TFormValue& value) {
+    for (const auto& property : table) {
+        if (property.name == name) {
+            property.write(object, value, name);
+            return true;
+        }
+    }
+    return false;
+}
+
 // An object with an assignment protocol and published properties that a
 // window description sets by name.
 class TPersistent {

@@ -43,38 +43,80 @@ struct FontDeleter {
 };
 using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 
-std::int32_t ReadFontCharset(const TFormValue& value) {
-    if (value.kind == TFormValue::Kind::Identifier) {
-        if (value.identifier == "DEFAULT_CHARSET")
-            return DEFAULT_CHARSET;
-        if (value.identifier == "ANSI_CHARSET")
-            return ANSI_CHARSET;
-    }
-    return value.AsInteger("Font.Charset");
-}
+constexpr TIdentifierRow<TAlign> kAligns[] = {
+    {"alNone", TAlign::alNone}, {"alTop", TAlign::alTop},     {"alBottom", TAlign::alBottom},
+    {"alLeft", TAlign::alLeft}, {"alRight", TAlign::alRight}, {"alClient", TAlign::alClient}};
 
-TColor ReadColor(const TFormValue& value, std::string_view property) {
-    TColor color = clBlack;
-    if (value.kind == TFormValue::Kind::Identifier) {
-        if (!IdentToColor(value.identifier, color))
-            throw EConvertError(Format("Invalid property value for %.*s",
-                                       static_cast<int>(property.size()), property.data()));
-        return color;
-    }
+constexpr TIdentifierRow<std::int32_t> kCharsets[] = {
+    {"DEFAULT_CHARSET", DEFAULT_CHARSET},
+    {"ANSI_CHARSET", ANSI_CHARSET},
+};
+
+// The font styles a description may name; the font draws bold and italic,
+// and reads the other two without drawing them.
+enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+constexpr TIdentifierRow<TFontStyle> kFontStyles[] = {
+    {"fsBold", TFontStyle::fsBold},
+    {"fsItalic", TFontStyle::fsItalic},
+    {"fsUnderline", TFontStyle::fsUnderline},
+    {"fsStrikeOut", TFontStyle::fsStrikeOut},
+};
+
+// A charset is a number or one of the charset identifiers.
+std::int32_t ReadFontCharset(const TFormValue& value, std::string_view property) {
+    if (value.kind == TFormValue::Kind::Identifier)
+        return ReadIdentifier(kCharsets, value, property);
     return value.AsInteger(property);
 }
 
-TAlign ReadAlign(const TFormValue& value) {
-    static const std::pair<const char*, TAlign> names[] = {
-        {"alNone", TAlign::alNone}, {"alTop", TAlign::alTop},     {"alBottom", TAlign::alBottom},
-        {"alLeft", TAlign::alLeft}, {"alRight", TAlign::alRight}, {"alClient", TAlign::alClient}};
-    const auto& identifier = value.AsIdentifier("Align");
-    for (const auto& [name, align] : names) {
-        if (identifier == name)
-            return align;
+void ReadFontStyle(TFont& font, const TFormValue& value, std::string_view property) {
+    font.bold = false;
+    font.italic = false;
+    for (const std::string& identifier : value.AsSet(property)) {
+        const TFontStyle style = IdentifierMember(kFontStyles, identifier, property);
+        font.bold = font.bold || style == TFontStyle::fsBold;
+        font.italic = font.italic || style == TFontStyle::fsItalic;
     }
-    throw EConvertError("Invalid property value for Align");
 }
+
+// Changes one part of the control's font: the control then has a font of its own.
+template <class Change> void ChangeFont(TControl& control, Change change) {
+    TFont font = control.Font();
+    change(font);
+    control.SetFont(font);
+}
+
+const TPublishedProperty<TControl> kControlProperties[] = {
+    {"Left", [](auto& c, auto& v, auto n) { c.SetLeft(v.AsInteger(n)); }},
+    {"Top", [](auto& c, auto& v, auto n) { c.SetTop(v.AsInteger(n)); }},
+    {"Width", [](auto& c, auto& v, auto n) { c.SetWidth(v.AsInteger(n)); }},
+    {"Height", [](auto& c, auto& v, auto n) { c.SetHeight(v.AsInteger(n)); }},
+    {"Visible", [](auto& c, auto& v, auto n) { c.SetVisible(v.AsBoolean(n)); }},
+    {"Enabled", [](auto& c, auto& v, auto n) { c.SetEnabled(v.AsBoolean(n)); }},
+    {"Caption", [](auto& c, auto& v, auto n) { c.SetText(v.AsAnsiText(n)); }},
+    {"Text", [](auto& c, auto& v, auto n) { c.SetText(v.AsAnsiText(n)); }},
+    {"Align", [](auto& c, auto& v, auto n) { c.SetAlign(ReadIdentifier(kAligns, v, n)); }},
+    {"Color", [](auto& c, auto& v, auto n) { c.SetColor(ReadColor(v, n)); }},
+    {"ParentColor", [](auto& c, auto& v, auto n) { c.SetParentColor(v.AsBoolean(n)); }},
+    {"ParentFont", [](auto& c, auto& v, auto n) { c.SetParentFont(v.AsBoolean(n)); }},
+    {"Font.Name",
+     [](auto& c, auto& v, auto n) { ChangeFont(c, [&](TFont& f) { f.name = v.AsAnsiText(n); }); }},
+    {"Font.Height",
+     [](auto& c, auto& v, auto n) { ChangeFont(c, [&](TFont& f) { f.height = v.AsInteger(n); }); }},
+    {"Font.Color",
+     [](auto& c, auto& v, auto n) { ChangeFont(c, [&](TFont& f) { f.color = ReadColor(v, n); }); }},
+    {"Font.Charset",
+     [](auto& c, auto& v, auto n) {
+         ChangeFont(c, [&](TFont& f) { f.charset = ReadFontCharset(v, n); });
+     }},
+    {"Font.Style",
+     [](auto& c, auto& v, auto n) { ChangeFont(c, [&](TFont& f) { ReadFontStyle(f, v, n); }); }},
+};
+
+const TPublishedProperty<TWinControl> kWinControlProperties[] = {
+    {"TabOrder", [](auto& c, auto& v, auto n) { c.SetTabOrder(v.AsInteger(n)); }},
+    {"TabStop", [](auto& c, auto& v, auto n) { c.SetTabStop(v.AsBoolean(n)); }},
+};
 
 // Ends the painting that BeginPaint started, also when a step fails.
 class TPaintScope {
@@ -216,6 +258,11 @@ void TControl::SetColor(TColor color) {
     ColorChanged();
 }
 
+void TControl::SetParentColor(bool parentColor) {
+    parentColor_ = parentColor;
+    ColorChanged();
+}
+
 void TControl::SetFont(const TFont& font) {
     font_ = font;
     parentFont_ = false;
@@ -252,47 +299,7 @@ void TControl::Click() {
 }
 
 void TControl::SetPublishedProperty(std::string_view name, const TFormValue& value) {
-    if (name == "Left")
-        SetLeft(value.AsInteger(name));
-    else if (name == "Top")
-        SetTop(value.AsInteger(name));
-    else if (name == "Width")
-        SetWidth(value.AsInteger(name));
-    else if (name == "Height")
-        SetHeight(value.AsInteger(name));
-    else if (name == "Visible")
-        SetVisible(value.AsBoolean(name));
-    else if (name == "Enabled")
-        SetEnabled(value.AsBoolean(name));
-    else if (name == "Caption" || name == "Text")
-        SetText(value.AsAnsiText(name));
-    else if (name == "Align")
-        SetAlign(ReadAlign(value));
-    else if (name == "Color")
-        SetColor(ReadColor(value, name));
-    else if (name == "ParentColor") {
-        parentColor_ = value.AsBoolean(name);
-        ColorChanged();
-    } else if (name == "ParentFont")
-        SetParentFont(value.AsBoolean(name));
-    else if (name.starts_with("Font.")) {
-        TFont font = font_;
-        if (name == "Font.Name")
-            font.name = value.AsAnsiText(name);
-        else if (name == "Font.Height")
-            font.height = value.AsInteger(name);
-        else if (name == "Font.Color")
-            font.color = ReadColor(value, name);
-        else if (name == "Font.Charset")
-            font.charset = ReadFontCharset(value);
-        else if (name == "Font.Style") {
-            const auto& styles = value.AsSet(name);
-            font.bold = std::find(styles.begin(), styles.end(), "fsBold") != styles.end();
-            font.italic = std::find(styles.begin(), styles.end(), "fsItalic") != styles.end();
-        } else
-            TComponent::SetPublishedProperty(name, value);
-        SetFont(font);
-    } else
+    if (!SetPropertyFromTable(kControlProperties, *this, name, value))
         TComponent::SetPublishedProperty(name, value);
 }
 
@@ -492,11 +499,7 @@ void TWinControl::ApplyTabOrder() {
 }
 
 void TWinControl::SetPublishedProperty(std::string_view name, const TFormValue& value) {
-    if (name == "TabOrder")
-        SetTabOrder(value.AsInteger(name));
-    else if (name == "TabStop")
-        SetTabStop(value.AsBoolean(name));
-    else
+    if (!SetPropertyFromTable(kWinControlProperties, *this, name, value))
         TControl::SetPublishedProperty(name, value);
 }
 

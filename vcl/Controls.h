@@ -126,6 +126,8 @@ public:
     // The colour the control fills itself with; with ParentColor that of the parent.
     TColor Color() const;
     void SetColor(TColor color);
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool parentColor);
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
     bool ParentFont() const { return parentFont_; }

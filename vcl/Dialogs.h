@@ -41,7 +41,8 @@ public:
     virtual TModalResult Show(const TMessageBox& box) = 0;
 };
 
-// Replaces the presenter for as long as the returned guard lives (tests).
+// Replaces the presenter for as long as this object lives, then puts the
+// previous one back (tests).
 class TScopedMessageBoxPresenter {
 public:
     explicit TScopedMessageBoxPresenter(TMessageBoxPresenter& presenter);

@@ -80,6 +80,102 @@ end)");
     EXPECT_EQ(count.Text(), "10"); // the value written within the bounds
 }
 
+// Every property of the classes' tables, from a description, read back
+// through the classes' own getters.
+TEST_F(FormReaderTest, EveryClassTakesItsPublishedProperties) {
+    vcl::ReadComponentText(form, R"(object Test: TReaderTestForm
+  BorderStyle = bsDialog
+  BorderIcons = [biSystemMenu, biHelp]
+  Position = poScreenCenter
+  ClientWidth = 300
+  ClientHeight = 200
+  Color = clWhite
+  object note: TLabel
+    Left = 1
+    Top = 2
+    Width = 30
+    Height = 13
+    Visible = False
+    Enabled = False
+    AutoSize = False
+    WordWrap = True
+    Align = alBottom
+    Font.Name = 'Arial'
+    Font.Height = -14
+    Font.Color = clMaroon
+    Font.Charset = ANSI_CHARSET
+    Font.Style = [fsItalic, fsUnderline]
+  end
+  object name: TEdit
+    MaxLength = 12
+    TabStop = False
+    Color = 255
+  end
+  object follows: TEdit
+    ParentColor = True
+    Font.Charset = 186
+    Font.Style = [fsBold]
+    TabOrder = 0
+  end
+  object kind: TComboBox
+    Style = csOwnerDrawFixed
+    ItemHeight = 18
+    Items.Text = 'A'#13#10'B'
+    ItemIndex = 1
+    DropDownCount = 4
+  end
+  object count: TSpinEdit
+    MinValue = 1
+    MaxValue = 9
+    Value = 5
+  end
+end)");
+    EXPECT_EQ(form.BorderStyle(), vcl::TFormBorderStyle::bsDialog);
+    EXPECT_EQ(form.BorderIcons(), vcl::biSystemMenu | vcl::biHelp);
+    EXPECT_EQ(form.Position(), vcl::TPosition::poScreenCenter);
+    EXPECT_EQ(form.ClientWidth(), 300);
+    EXPECT_EQ(form.Color(), vcl::clWhite);
+
+    auto& note = dynamic_cast<vcl::TLabel&>(*form.FindComponent("note"));
+    EXPECT_EQ(note.BoundsRect().left, 1);
+    EXPECT_EQ(note.BoundsRect().top, 2);
+    EXPECT_FALSE(note.Visible());
+    EXPECT_FALSE(note.Enabled());
+    EXPECT_FALSE(note.AutoSize());
+    EXPECT_TRUE(note.WordWrap());
+    EXPECT_EQ(note.Align(), vcl::TAlign::alBottom);
+    EXPECT_EQ(note.Font().name, "Arial");
+    EXPECT_EQ(note.Font().height, -14);
+    EXPECT_EQ(note.Font().color, vcl::clMaroon);
+    EXPECT_EQ(note.Font().charset, ANSI_CHARSET);
+    EXPECT_TRUE(note.Font().italic);
+    EXPECT_FALSE(note.Font().bold);
+    EXPECT_FALSE(note.ParentFont());
+
+    auto& name = dynamic_cast<vcl::TEdit&>(*form.FindComponent("name"));
+    auto& follows = dynamic_cast<vcl::TEdit&>(*form.FindComponent("follows"));
+    EXPECT_EQ(name.MaxLength(), 12);
+    EXPECT_FALSE(name.TabStop());
+    EXPECT_EQ(name.Color(), 255);
+    EXPECT_TRUE(follows.ParentColor());
+    EXPECT_EQ(follows.Color(), vcl::clWhite);
+    EXPECT_EQ(follows.Font().charset, 186);
+    EXPECT_TRUE(follows.Font().bold);
+    EXPECT_EQ(follows.TabOrder(), 0);
+    EXPECT_EQ(name.TabOrder(), 1);
+
+    auto& kind = dynamic_cast<vcl::TComboBox&>(*form.FindComponent("kind"));
+    EXPECT_EQ(kind.ItemHeight(), 18);
+    EXPECT_EQ(kind.Items(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(kind.ItemIndex(), 1);
+    EXPECT_EQ(kind.DropDownCount(), 4);
+
+    auto& count = dynamic_cast<vcl::TSpinEdit&>(*form.FindComponent("count"));
+    EXPECT_EQ(count.MinValue(), 1);
+    EXPECT_EQ(count.MaxValue(), 9);
+    EXPECT_EQ(count.Value(), 5);
+}
+
 struct TBadDescription {
     const char* name;
     const char* text;
@@ -110,6 +206,30 @@ INSTANTIATE_TEST_SUITE_P(
                         "Method nowhere not found"},
         TBadDescription{"WrongKind", "object A: TReaderTestForm\n ClientWidth = 'wide'\nend",
                         "Invalid property value for ClientWidth"},
+        TBadDescription{"UnknownBorderStyle",
+                        "object A: TReaderTestForm\n BorderStyle = bsToolWindow\nend",
+                        "Invalid property value for BorderStyle"},
+        TBadDescription{"UnknownBorderIcon",
+                        "object A: TReaderTestForm\n BorderIcons = [biSystemMenu, biClose]\nend",
+                        "Invalid property value for BorderIcons"},
+        TBadDescription{
+            "UnknownAlign",
+            "object A: TReaderTestForm\n object l: TLabel\n Align = alMiddle\n end\nend",
+            "Invalid property value for Align"},
+        TBadDescription{"UnknownColour", "object A: TReaderTestForm\n Color = clPurple\nend",
+                        "Invalid property value for Color"},
+        TBadDescription{"UnknownCharset",
+                        "object A: TReaderTestForm\n Font.Charset = KLINGON_CHARSET\nend",
+                        "Invalid property value for Font.Charset"},
+        TBadDescription{"UnknownFontStyle",
+                        "object A: TReaderTestForm\n Font.Style = [fsBold, fsWavy]\nend",
+                        "Invalid property value for Font.Style"},
+        TBadDescription{"UnknownFontPart", "object A: TReaderTestForm\n Font.Size = 8\nend",
+                        "Property Font.Size does not exist"},
+        TBadDescription{
+            "OtherListStyle",
+            "object A: TReaderTestForm\n object c: TComboBox\n Style = csDropDown\n end\nend",
+            "Invalid property value for Style"},
         TBadDescription{"UnterminatedString", "object A: TReaderTestForm\n Caption = 'abc\nend",
                         "Unterminated string on line 2"},
         TBadDescription{"MissingEnd", "object A: TReaderTestForm\n Caption = 'abc'\n",

@@ -19,44 +19,40 @@ UINT TaskbarCreatedMessage() {
     return message;
 }
 
-unsigned ReadBorderIcons(const TFormValue& value) {
+constexpr TIdentifierRow<TBorderIcon> kBorderIcons[] = {
+    {"biSystemMenu", biSystemMenu},
+    {"biMinimize", biMinimize},
+    {"biMaximize", biMaximize},
+    {"biHelp", biHelp},
+};
+
+constexpr TIdentifierRow<TFormBorderStyle> kBorderStyles[] = {
+    {"bsNone", TFormBorderStyle::bsNone},
+    {"bsSingle", TFormBorderStyle::bsSingle},
+    {"bsSizeable", TFormBorderStyle::bsSizeable},
+    {"bsDialog", TFormBorderStyle::bsDialog},
+};
+
+constexpr TIdentifierRow<TPosition> kPositions[] = {
+    {"poDesigned", TPosition::poDesigned},
+    {"poScreenCenter", TPosition::poScreenCenter},
+};
+
+unsigned ReadBorderIcons(const TFormValue& value, std::string_view property) {
     unsigned icons = 0;
-    for (const auto& name : value.AsSet("BorderIcons")) {
-        if (name == "biSystemMenu")
-            icons |= biSystemMenu;
-        else if (name == "biMinimize")
-            icons |= biMinimize;
-        else if (name == "biMaximize")
-            icons |= biMaximize;
-        else if (name == "biHelp")
-            icons |= biHelp;
-        else
-            throw EConvertError("Invalid property value for BorderIcons");
-    }
+    for (const std::string& identifier : value.AsSet(property))
+        icons |= IdentifierMember(kBorderIcons, identifier, property);
     return icons;
 }
 
-TFormBorderStyle ReadBorderStyle(const TFormValue& value) {
-    const auto& name = value.AsIdentifier("BorderStyle");
-    if (name == "bsNone")
-        return TFormBorderStyle::bsNone;
-    if (name == "bsSingle")
-        return TFormBorderStyle::bsSingle;
-    if (name == "bsSizeable")
-        return TFormBorderStyle::bsSizeable;
-    if (name == "bsDialog")
-        return TFormBorderStyle::bsDialog;
-    throw EConvertError("Invalid property value for BorderStyle");
-}
-
-TPosition ReadPosition(const TFormValue& value) {
-    const auto& name = value.AsIdentifier("Position");
-    if (name == "poDesigned")
-        return TPosition::poDesigned;
-    if (name == "poScreenCenter")
-        return TPosition::poScreenCenter;
-    throw EConvertError("Invalid property value for Position");
-}
+const TPublishedProperty<TForm> kFormProperties[] = {
+    {"ClientWidth", [](auto& f, auto& v, auto n) { f.SetClientWidth(v.AsInteger(n)); }},
+    {"ClientHeight", [](auto& f, auto& v, auto n) { f.SetClientHeight(v.AsInteger(n)); }},
+    {"BorderStyle",
+     [](auto& f, auto& v, auto n) { f.SetBorderStyle(ReadIdentifier(kBorderStyles, v, n)); }},
+    {"BorderIcons", [](auto& f, auto& v, auto n) { f.SetBorderIcons(ReadBorderIcons(v, n)); }},
+    {"Position", [](auto& f, auto& v, auto n) { f.SetPosition(ReadIdentifier(kPositions, v, n)); }},
+};
 
 } // namespace
 
@@ -221,17 +217,7 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TForm::SetPublishedProperty(std::string_view name, const TFormValue& value) {
-    if (name == "ClientWidth")
-        SetClientWidth(value.AsInteger(name));
-    else if (name == "ClientHeight")
-        SetClientHeight(value.AsInteger(name));
-    else if (name == "BorderStyle")
-        SetBorderStyle(ReadBorderStyle(value));
-    else if (name == "BorderIcons")
-        SetBorderIcons(ReadBorderIcons(value));
-    else if (name == "Position")
-        SetPosition(ReadPosition(value));
-    else
+    if (!SetPropertyFromTable(kFormProperties, *this, name, value))
         TWinControl::SetPublishedProperty(name, value);
 }
 

@@ -1,6 +1,5 @@
 #include "vcl/Graphics.h"
 
-#include <array>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -14,31 +13,45 @@ TColor ColorToRGB(TColor color) {
 }
 
 bool IdentToColor(std::string_view identifier, TColor& color) {
-    struct Named {
-        std::string_view name;
-        TColor color;
+    static constexpr TIdentifierRow<TColor> colors[] = {
+        {"clBlack", clBlack},     {"clMaroon", clMaroon}, {"clRed", clRed},
+        {"clWhite", clWhite},     {"clWindow", clWindow}, {"clWindowText", clWindowText},
+        {"clBtnFace", clBtnFace}, {"clNone", 0x1FFFFFFF},
     };
-    static constexpr std::array<Named, 8> colors{{
-        {"clBlack", clBlack},
-        {"clMaroon", clMaroon},
-        {"clRed", clRed},
-        {"clWhite", clWhite},
-        {"clWindow", clWindow},
-        {"clWindowText", clWindowText},
-        {"clBtnFace", clBtnFace},
-        {"clNone", 0x1FFFFFFF},
-    }};
     for (const auto& named : colors) {
-        if (named.name == identifier) {
-            color = named.color;
+        if (named.identifier == identifier) {
+            color = named.member;
             return true;
         }
     }
     return false;
 }
 
+TColor ReadColor(const TFormValue& value, std::string_view property) {
+    if (value.kind != TFormValue::Kind::Identifier)
+        return value.AsInteger(property);
+    TColor color = clBlack;
+    if (!IdentToColor(value.identifier, color))
+        RaiseInvalidPropertyValue(property);
+    return color;
+}
+
+namespace {
+
+// EOutOfResources for a GDI object the system could not make: the system's
+// text for its error, or the class library's own when it gives none.
+[[noreturn]] void RaiseOutOfResources() {
+    const DWORD error = GetLastError();
+    const std::string text = error != 0 ? SysErrorMessage(error) : std::string();
+    throw EOutOfResources(text.empty() ? "Out of system resources" : text);
+}
+
+} // namespace
+
 void TCanvas::FillRect(const RECT& rect) {
     HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(brushColor_)));
+    if (brush == nullptr)
+        RaiseOutOfResources();
     ::FillRect(dc_, &rect, brush);
     DeleteObject(brush);
 }
@@ -122,10 +135,11 @@ void TBitmap::ReleaseStore() {
 void TBitmap::Rebuild(int width, int height) {
     if (width < 0 || height < 0)
         throw EInvalidOperation("Invalid bitmap size");
-    // The store must be addressable: stride times height may not overflow.
-    const std::int64_t bytes = static_cast<std::int64_t>(Stride24(width)) * height;
+    // The store must be addressable: the stride itself, then stride times
+    // height, may not overflow; the width is checked before the stride is formed.
     if (width > (std::numeric_limits<int>::max() - 31) / 24 ||
-        bytes > std::numeric_limits<std::int32_t>::max())
+        static_cast<std::int64_t>(Stride24(width)) * height >
+            std::numeric_limits<std::int32_t>::max())
         throw EOutOfResources("Out of system resources");
 
     ReleaseStore();
@@ -144,10 +158,8 @@ void TBitmap::Rebuild(int width, int height) {
     void* bits = nullptr;
     bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap_ == nullptr) {
-        const DWORD error = GetLastError();
         width_ = height_ = 0;
-        const std::string text = error != 0 ? SysErrorMessage(error) : std::string();
-        throw EOutOfResources(text.empty() ? "Out of system resources" : text);
+        RaiseOutOfResources();
     }
     pixels_ = static_cast<std::uint8_t*>(bits);
     if (dc_ != nullptr)

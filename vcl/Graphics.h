@@ -28,6 +28,8 @@ TColor ColorToRGB(TColor color);
 // Reads a colour identifier of a window description ("clBlack", "clMaroon",
 // "clBtnFace" ...). Returns false for an unknown name.
 bool IdentToColor(std::string_view identifier, TColor& color);
+// A colour property of a window description: a number or a colour identifier.
+TColor ReadColor(const TFormValue& value, std::string_view property);
 
 // A drawing surface over a device context that someone else owns.
 class TCanvas {

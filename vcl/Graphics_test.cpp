@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -141,6 +142,12 @@ TEST(Bitmap, RefusesBadSizesAndRows) {
     EXPECT_THROW(bitmap.ScanLine(2), vcl::EInvalidOperation);
     EXPECT_THROW(bitmap.ScanLine(-1), vcl::EInvalidOperation);
     EXPECT_THROW(bitmap.SetWidth(100000000), vcl::EOutOfResources);
+    // The widest sides: their stride would not even fit an int.
+    EXPECT_THROW(bitmap.SetWidth(std::numeric_limits<int>::max()), vcl::EOutOfResources);
+    EXPECT_THROW(bitmap.SetWidth((std::numeric_limits<int>::max() - 31) / 24 + 1),
+                 vcl::EOutOfResources);
+    EXPECT_EQ(bitmap.Width(), 2);
+    EXPECT_EQ(bitmap.Height(), 2);
 }
 
 TEST(Bitmap, CanvasDrawsIntoThePixels) {

@@ -189,13 +189,12 @@ LRESULT TSpinEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TSpinEdit::SetPublishedProperty(std::string_view name, const TFormValue& value) {
-    if (name == "MinValue")
-        SetMinValue(value.AsInteger(name));
-    else if (name == "MaxValue")
-        SetMaxValue(value.AsInteger(name));
-    else if (name == "Value")
-        SetValue(value.AsInteger(name));
-    else
+    static const TPublishedProperty<TSpinEdit> properties[] = {
+        {"MinValue", [](auto& s, auto& v, auto n) { s.SetMinValue(v.AsInteger(n)); }},
+        {"MaxValue", [](auto& s, auto& v, auto n) { s.SetMaxValue(v.AsInteger(n)); }},
+        {"Value", [](auto& s, auto& v, auto n) { s.SetValue(v.AsInteger(n)); }},
+    };
+    if (!SetPropertyFromTable(properties, *this, name, value))
         TCustomEdit::SetPublishedProperty(name, value);
 }
 

@@ -40,8 +40,8 @@ private:
     bool overPressed_ = false;
 };
 
-// Its value is its text read by the number rule (TryStrToInt), the minimum
-// when the text does not read; reading never changes the text. Bounds apply
+// Its value is its text read as TryStrToInt reads it, the minimum when the
+// text does not read; reading never changes the text. Bounds apply
 // when the field loses the focus and when it steps, unless MinValue equals
 // MaxValue. Typed characters other than digits, signs, the decimal separator
 // and control characters (Enter excepted) are refused with a beep; pasted text

@@ -131,11 +131,11 @@ void TLabel::Paint() {
 }
 
 void TLabel::SetPublishedProperty(std::string_view name, const TFormValue& value) {
-    if (name == "AutoSize")
-        SetAutoSize(value.AsBoolean(name));
-    else if (name == "WordWrap")
-        SetWordWrap(value.AsBoolean(name));
-    else
+    static const TPublishedProperty<TLabel> properties[] = {
+        {"AutoSize", [](auto& l, auto& v, auto n) { l.SetAutoSize(v.AsBoolean(n)); }},
+        {"WordWrap", [](auto& l, auto& v, auto n) { l.SetWordWrap(v.AsBoolean(n)); }},
+    };
+    if (!SetPropertyFromTable(properties, *this, name, value))
         TGraphicControl::SetPublishedProperty(name, value);
 }
 
@@ -186,9 +186,10 @@ bool TCustomEdit::HandleReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& 
 }
 
 void TCustomEdit::SetPublishedProperty(std::string_view name, const TFormValue& value) {
-    if (name == "MaxLength")
-        SetMaxLength(value.AsInteger(name));
-    else
+    static const TPublishedProperty<TCustomEdit> properties[] = {
+        {"MaxLength", [](auto& e, auto& v, auto n) { e.SetMaxLength(v.AsInteger(n)); }},
+    };
+    if (!SetPropertyFromTable(properties, *this, name, value))
         TWinControl::SetPublishedProperty(name, value);
 }
 
@@ -221,6 +222,11 @@ TWinControl::TCreateParams TComboBox::CreateParams() const {
 void TComboBox::HandleCreated() {
     SetItemHeight(itemHeight_);
     FillItems();
+    BoundsChanged();
+}
+
+void TComboBox::SetDropDownCount(int count) {
+    dropDownCount_ = count;
     BoundsChanged();
 }
 
@@ -300,20 +306,18 @@ bool TComboBox::HandleReflected(UINT message, WPARAM wParam, LPARAM lParam, LRES
 }
 
 void TComboBox::SetPublishedProperty(std::string_view name, const TFormValue& value) {
-    if (name == "Style") {
-        const auto& style = value.AsIdentifier(name);
-        if (style != "csOwnerDrawFixed")
-            throw EConvertError("Invalid property value for Style");
-    } else if (name == "ItemHeight")
-        SetItemHeight(value.AsInteger(name));
-    else if (name == "ItemIndex")
-        SetItemIndex(value.AsInteger(name));
-    else if (name == "Items.Text")
-        SetItems(SplitLines(value.AsAnsiText(name)));
-    else if (name == "DropDownCount") {
-        dropDownCount_ = value.AsInteger(name);
-        BoundsChanged();
-    } else
+    // The list draws its own items; no other style is offered.
+    enum class TStyle { csOwnerDrawFixed };
+    static constexpr TIdentifierRow<TStyle> styles[] = {
+        {"csOwnerDrawFixed", TStyle::csOwnerDrawFixed}};
+    static const TPublishedProperty<TComboBox> properties[] = {
+        {"Style", [](auto&, auto& v, auto n) { ReadIdentifier(styles, v, n); }},
+        {"ItemHeight", [](auto& b, auto& v, auto n) { b.SetItemHeight(v.AsInteger(n)); }},
+        {"ItemIndex", [](auto& b, auto& v, auto n) { b.SetItemIndex(v.AsInteger(n)); }},
+        {"Items.Text", [](auto& b, auto& v, auto n) { b.SetItems(SplitLines(v.AsAnsiText(n))); }},
+        {"DropDownCount", [](auto& b, auto& v, auto n) { b.SetDropDownCount(v.AsInteger(n)); }},
+    };
+    if (!SetPropertyFromTable(properties, *this, name, value))
         TWinControl::SetPublishedProperty(name, value);
 }
 

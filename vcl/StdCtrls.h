@@ -112,6 +112,9 @@ public:
     void SetItemIndex(int index);
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int height);
+    // How many items the dropped-down list shows at once.
+    int DropDownCount() const { return dropDownCount_; }
+    void SetDropDownCount(int count);
 
     void SetPublishedProperty(std::string_view name, const TFormValue& value) override;
     void SetPublishedEvent(std::string_view name, TNotifyEvent handler) override;

@@ -1,10 +1,12 @@
 #include "zint/uZintBarcode.h"
 
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string_view>
+
+#include <zint.h>
 
 namespace {
 
@@ -18,7 +20,7 @@ struct TTypeRow {
 
 #define ZB_TYPE(member, number)                                                                    \
     { TZBType::member, number, #member }
-constexpr std::array<TTypeRow, 84> kTypeTable{{
+constexpr TTypeRow kTypeTable[] = {
     ZB_TYPE(tBARCODE_CODE11, 1),
     ZB_TYPE(tBARCODE_C25MATRIX, 2),
     ZB_TYPE(tBARCODE_C25INTER, 3),
@@ -103,16 +105,18 @@ constexpr std::array<TTypeRow, 84> kTypeTable{{
     ZB_TYPE(tBARCODE_CHANNEL, 140),
     ZB_TYPE(tBARCODE_CODEONE, 141),
     ZB_TYPE(tBARCODE_GRIDMATRIX, 142),
-}};
+};
 #undef ZB_TYPE
 
 constexpr bool RowsInOrdinalOrder() {
-    for (std::size_t i = 0; i < kTypeTable.size(); ++i)
+    for (std::size_t i = 0; i < std::size(kTypeTable); ++i)
         if (static_cast<std::size_t>(kTypeTable[i].member) != i)
             return false;
     return true;
 }
 static_assert(RowsInOrdinalOrder(), "the type table is indexed by ordinal");
+static_assert(std::size(kTypeTable) == static_cast<std::size_t>(TZBType::tBARCODE_GRIDMATRIX) + 1,
+              "every type has its row");
 
 struct TOptionRow {
     TZBOutputOption member;
@@ -120,13 +124,13 @@ struct TOptionRow {
     std::string_view identifier;
 };
 
-constexpr std::array<TOptionRow, 5> kOptionTable{{
+constexpr TOptionRow kOptionTable[] = {
     {TZBOutputOption::tBARCODE_NO_ASCII, BARCODE_NO_ASCII, "tBARCODE_NO_ASCII"},
     {TZBOutputOption::tBARCODE_BIND, BARCODE_BIND, "tBARCODE_BIND"},
     {TZBOutputOption::tBARCODE_BOX, BARCODE_BOX, "tBARCODE_BOX"},
     {TZBOutputOption::tREADER_INIT, READER_INIT, "tREADER_INIT"},
     {TZBOutputOption::tSMALL_TEXT, SMALL_TEXT, "tSMALL_TEXT"},
-}};
+};
 
 struct TRotationRow {
     TZBRotation member;
@@ -134,12 +138,12 @@ struct TRotationRow {
     std::string_view identifier;
 };
 
-constexpr std::array<TRotationRow, 4> kRotationTable{{
+constexpr TRotationRow kRotationTable[] = {
     {TZBRotation::r0, 0, "r0"},
     {TZBRotation::r90, 90, "r90"},
     {TZBRotation::r180, 180, "r180"},
     {TZBRotation::r270, 270, "r270"},
-}};
+};
 
 // The longest Primary text: the record's field also holds the terminating zero.
 constexpr std::size_t kMaxPrimaryLength = sizeof(zint_symbol::primary) - 1;
@@ -167,73 +171,34 @@ void NotifyOrUndo(T& slot, const T& previous, Notify notify) {
     }
 }
 
-[[noreturn]] void RaiseInvalidValue(std::string_view property) {
-    throw vcl::EConvertError(vcl::Format("Invalid property value for %.*s",
-                                         static_cast<int>(property.size()), property.data()));
-}
-
-template <typename Table>
-auto MemberByIdentifier(const Table& table, std::string_view identifier,
-                        std::string_view property) {
-    for (const auto& row : table)
-        if (row.identifier == identifier)
-            return row.member;
-    RaiseInvalidValue(property);
-}
-
-template <typename Table>
-auto MemberFromForm(const Table& table, const vcl::TFormValue& value, std::string_view property) {
-    return MemberByIdentifier(table, value.AsIdentifier(property), property);
-}
-
-TZBOutputOptions OptionsFromForm(const vcl::TFormValue& value, std::string_view property) {
+TZBOutputOptions ReadOutputOptions(const vcl::TFormValue& value, std::string_view property) {
     TZBOutputOptions options;
     for (const std::string& identifier : value.AsSet(property))
-        options.Include(MemberByIdentifier(kOptionTable, identifier, property));
+        options.Include(vcl::IdentifierMember(kOptionTable, identifier, property));
     return options;
 }
 
-vcl::TColor ColorFromForm(const vcl::TFormValue& value, std::string_view property) {
-    if (value.kind == vcl::TFormValue::Kind::Integer)
-        return static_cast<vcl::TColor>(value.integer);
-    vcl::TColor color = 0;
-    if (!vcl::IdentToColor(value.AsIdentifier(property), color))
-        RaiseInvalidValue(property);
-    return color;
-}
-
-using TPropertyWriter = void (*)(TZintBarcode&, const vcl::TFormValue&, std::string_view);
-
-struct TPublishedProperty {
-    std::string_view name;
-    TPropertyWriter write;
-};
-
-using TForm = const vcl::TFormValue&;
-using TName = std::string_view;
-
-const std::array<TPublishedProperty, 15> kPublishedProperties{{
+const vcl::TPublishedProperty<TZintBarcode> kPublishedProperties[] = {
     {"BarcodeType",
-     [](TZintBarcode& b, TForm v, TName n) { b.SetBarcodeType(MemberFromForm(kTypeTable, v, n)); }},
-    {"Data", [](TZintBarcode& b, TForm v, TName n) { b.SetData(v.AsText(n)); }},
-    {"Scale",
-     [](TZintBarcode& b, TForm v, TName n) { b.SetScale(static_cast<float>(v.AsFloat(n))); }},
-    {"Height", [](TZintBarcode& b, TForm v, TName n) { b.SetHeight(v.AsInteger(n)); }},
-    {"BorderWidth", [](TZintBarcode& b, TForm v, TName n) { b.SetBorderWidth(v.AsInteger(n)); }},
+     [](auto& b, auto& v, auto n) { b.SetBarcodeType(vcl::ReadIdentifier(kTypeTable, v, n)); }},
+    {"Data", [](auto& b, auto& v, auto n) { b.SetData(v.AsText(n)); }},
+    {"Scale", [](auto& b, auto& v, auto n) { b.SetScale(static_cast<float>(v.AsFloat(n))); }},
+    {"Height", [](auto& b, auto& v, auto n) { b.SetHeight(v.AsInteger(n)); }},
+    {"BorderWidth", [](auto& b, auto& v, auto n) { b.SetBorderWidth(v.AsInteger(n)); }},
     {"OutputOptions",
-     [](TZintBarcode& b, TForm v, TName n) { b.SetOutputOptions(OptionsFromForm(v, n)); }},
-    {"FGColor", [](TZintBarcode& b, TForm v, TName n) { b.SetFGColor(ColorFromForm(v, n)); }},
-    {"BGColor", [](TZintBarcode& b, TForm v, TName n) { b.SetBGColor(ColorFromForm(v, n)); }},
-    {"Option1", [](TZintBarcode& b, TForm v, TName n) { b.SetOption1(v.AsInteger(n)); }},
-    {"Option2", [](TZintBarcode& b, TForm v, TName n) { b.SetOption2(v.AsInteger(n)); }},
-    {"Option3", [](TZintBarcode& b, TForm v, TName n) { b.SetOption3(v.AsInteger(n)); }},
-    {"Rotation", [](TZintBarcode& b, TForm v,
-                    TName n) { b.SetRotation(MemberFromForm(kRotationTable, v, n)); }},
-    {"Primary", [](TZintBarcode& b, TForm v, TName n) { b.SetPrimary(v.AsAnsiText(n)); }},
+     [](auto& b, auto& v, auto n) { b.SetOutputOptions(ReadOutputOptions(v, n)); }},
+    {"FGColor", [](auto& b, auto& v, auto n) { b.SetFGColor(vcl::ReadColor(v, n)); }},
+    {"BGColor", [](auto& b, auto& v, auto n) { b.SetBGColor(vcl::ReadColor(v, n)); }},
+    {"Option1", [](auto& b, auto& v, auto n) { b.SetOption1(v.AsInteger(n)); }},
+    {"Option2", [](auto& b, auto& v, auto n) { b.SetOption2(v.AsInteger(n)); }},
+    {"Option3", [](auto& b, auto& v, auto n) { b.SetOption3(v.AsInteger(n)); }},
+    {"Rotation",
+     [](auto& b, auto& v, auto n) { b.SetRotation(vcl::ReadIdentifier(kRotationTable, v, n)); }},
+    {"Primary", [](auto& b, auto& v, auto n) { b.SetPrimary(v.AsAnsiText(n)); }},
     {"ShowHumanReadableText",
-     [](TZintBarcode& b, TForm v, TName n) { b.SetShowHumanReadableText(v.AsBoolean(n)); }},
-    {"Stacked", [](TZintBarcode& b, TForm v, TName n) { b.SetStacked(v.AsBoolean(n)); }},
-}};
+     [](auto& b, auto& v, auto n) { b.SetShowHumanReadableText(v.AsBoolean(n)); }},
+    {"Stacked", [](auto& b, auto& v, auto n) { b.SetStacked(v.AsBoolean(n)); }},
+};
 
 // Clears a symbol object's handler for as long as it lives, then puts it back.
 class TDetachedHandler {
@@ -271,6 +236,10 @@ TZintBarcode::~TZintBarcode() {
     ReleaseSymbol();
 }
 
+const zint_symbol& TZintBarcode::Symbol() const {
+    return *symbol_;
+}
+
 void TZintBarcode::AllocateSymbol() {
     symbol_.reset(ZBarcode_Create());
     if (!symbol_)
@@ -303,7 +272,7 @@ TZBType TZintBarcode::BarcodeType() const {
 void TZintBarcode::SetBarcodeType(TZBType type) {
     const int previous = symbol_->symbology;
     const std::size_t ordinal = static_cast<std::size_t>(type) & 0x7F;
-    if (ordinal < kTypeTable.size())
+    if (ordinal < std::size(kTypeTable))
         symbol_->symbology = kTypeTable[ordinal].number;
     NotifyOrUndo(symbol_->symbology, previous, [this] { NotifyChange(); });
 }
@@ -455,13 +424,8 @@ void TZintBarcode::Assign(const vcl::TPersistent* source) {
 }
 
 void TZintBarcode::SetPublishedProperty(std::string_view name, const vcl::TFormValue& value) {
-    for (const auto& property : kPublishedProperties) {
-        if (property.name == name) {
-            property.write(*this, value, name);
-            return;
-        }
-    }
-    vcl::TPersistent::SetPublishedProperty(name, value);
+    if (!vcl::SetPropertyFromTable(kPublishedProperties, *this, name, value))
+        vcl::TPersistent::SetPublishedProperty(name, value);
 }
 
 void TZintBarcode::EncodeData() {
@@ -485,7 +449,7 @@ void TZintBarcode::RaiseOnEncodeError(int result) const {
     // up, those of newer libraries above 11 included, is a failed encoding.
     const bool failed = result >= ZINT_ERROR && result != ZINT_ERROR_FILE_ACCESS;
     if (failed)
-        throw vcl::Exception(ReadErrorText());
+        throw EZintError(ReadErrorText(), result);
 }
 
 std::string TZintBarcode::ReadErrorText() const {

@@ -11,9 +11,24 @@
 #include <string>
 #include <string_view>
 
-#include <zint.h>
-
 class TBitmap;
+// The library's symbol record; only the binding's sources see its fields.
+struct zint_symbol;
+
+// A failed encoding: the library's error text as the message, and the
+// result number the library gave. Its class name stays "Exception", the
+// name the binding's failures have always shown.
+class EZintError : public vcl::Exception {
+public:
+    // Inlined, so that the address the base records is the code that raised.
+    __attribute__((always_inline)) EZintError(std::string message, int result)
+        : vcl::Exception(std::move(message)), result_(result) {}
+
+    int Result() const noexcept { return result_; }
+
+private:
+    int result_;
+};
 
 // A side of a rendering: the whole number nearest to side times scale, the
 // product formed exactly in double, a tie going to the even number. Raises
@@ -146,7 +161,7 @@ public:
 
     const char* ClassName() const noexcept override { return "TZintBarcode"; }
 
-    // Copies all fifteen properties from another symbol object and notifies once.
+    // Copies every published property from another symbol object and notifies once.
     void Assign(const vcl::TPersistent* source) override;
     void SetPublishedProperty(std::string_view name, const vcl::TFormValue& value) override;
 
@@ -188,7 +203,7 @@ public:
     void RenderToBitmap(TBitmap& destination);
 
     // The library record, for reading its raster after encoding.
-    const zint_symbol& Symbol() const { return *symbol_; }
+    const zint_symbol& Symbol() const;
 
 protected:
     void NotifyChange();
@@ -196,6 +211,7 @@ protected:
     void ReleaseSymbol() noexcept;
     void ResetSymbol();
     void EncodeData();
+    // Raises EZintError with the library's text when the result is a failure.
     void RaiseOnEncodeError(int result) const;
     std::string ReadErrorText() const;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -11,9 +12,14 @@
 #include <set>
 #include <vector>
 
+#include <zint.h>
+
 namespace {
 
 using namespace testing_files;
+
+// One pixel's bytes: blue, green, red.
+using TColour = std::array<std::uint8_t, 3>;
 
 struct TScaleCase {
     const char* name;
@@ -70,12 +76,11 @@ protected:
         const std::uint8_t* at = bitmap.ScanLine(y) + x * 3;
         return {at, at + 3};
     }
-    static std::set<std::vector<std::uint8_t>>
-    ColoursInFile(const std::vector<std::uint8_t>& file) {
-        std::set<std::vector<std::uint8_t>> colours;
+    static std::set<TColour> ColoursInFile(const std::vector<std::uint8_t>& file) {
+        std::set<TColour> colours;
         for (const auto& row : ReadBmpPixels(file).rows)
             for (std::size_t x = 0; x + 3 <= row.size(); x += 3)
-                colours.insert({row[x], row[x + 1], row[x + 2]});
+                colours.insert(TColour{row[x], row[x + 1], row[x + 2]});
         return colours;
     }
 
@@ -161,7 +166,7 @@ TEST_F(RenderToBitmapTest, BlackOnWhiteGivesZeroAndFullBytes) {
     barcode_.SetScale(3.0f);
     barcode_.RenderToBitmap(bitmap_);
     bitmap_.SaveToFile(folder_.File("bw.bmp"));
-    const std::set<std::vector<std::uint8_t>> expected{{0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}};
+    const std::set<TColour> expected{{0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}};
     EXPECT_EQ(ColoursInFile(ReadFileBytes(folder_.File("bw.bmp"))), expected);
 }
 
@@ -171,7 +176,7 @@ TEST_F(RenderToBitmapTest, RedForegroundIsWrittenBlueGreenRed) {
     barcode_.SetBGColor(0x00FF0000); // blue
     barcode_.RenderToBitmap(bitmap_);
     bitmap_.SaveToFile(folder_.File("red.bmp"));
-    const std::set<std::vector<std::uint8_t>> expected{{0x00, 0x00, 0xFF}, {0xFF, 0x00, 0x00}};
+    const std::set<TColour> expected{{0x00, 0x00, 0xFF}, {0xFF, 0x00, 0x00}};
     EXPECT_EQ(ColoursInFile(ReadFileBytes(folder_.File("red.bmp"))), expected);
 }
 

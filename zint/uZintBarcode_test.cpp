@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include <zint.h>
+
 namespace {
 
 // Reaches the internal operations that the public ones are built from.
@@ -484,7 +486,7 @@ void ExpectSameProperties(const TZintBarcode& actual, const TZintBarcode& expect
     EXPECT_EQ(actual.Stacked(), expected.Stacked());
 }
 
-TEST(ZintBarcodeAssign, CopiesAllFifteenAndNotifiesOnceWhenAllAreIn) {
+TEST(ZintBarcodeAssign, CopiesEveryPropertyAndNotifiesOnceWhenAllAreIn) {
     TZintBarcode source;
     FillWithOtherValues(source);
     TChangeCounter sourceCounter;
@@ -571,8 +573,9 @@ TEST(ZintBarcodeEncodeResult, RaisesForFailuresOnly) {
             try {
                 barcode.RaiseOnEncodeError(result);
                 ADD_FAILURE() << "result " << result << " raised nothing";
-            } catch (const vcl::Exception& raised) {
+            } catch (const EZintError& raised) {
                 EXPECT_EQ(raised.Message(), text) << "result " << result;
+                EXPECT_EQ(raised.Result(), result);
             }
         } else {
             EXPECT_NO_THROW(barcode.RaiseOnEncodeError(result)) << "result " << result;
@@ -598,8 +601,9 @@ TEST(ZintBarcodeEncode, RejectedDataRaisesTheLibraryTextAndKeepsTheSettings) {
     try {
         barcode.EncodeData();
         FAIL() << "Code 11 took letters";
-    } catch (const vcl::Exception& raised) {
+    } catch (const EZintError& raised) {
         EXPECT_EQ(raised.Message(), "Error 321: Invalid character in data (digits and \"-\" only)");
+        EXPECT_EQ(raised.Result(), ZINT_ERROR_INVALID_DATA);
     }
     EXPECT_EQ(barcode.Data(), L"ABC");
     EXPECT_EQ(barcode.BarcodeType(), TZBType::tBARCODE_CODE11);

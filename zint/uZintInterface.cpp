@@ -1,9 +1,14 @@
 #include "zint/uZintInterface.h"
 
+#include "vcl/SysUtils.h"
 #include "zint/uBitMapOverriden.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
+#include <utility>
+
+#include <zint.h>
 
 void SymbolToBitmap(const zint_symbol& symbol, TBitmap& bitmap) {
     bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
@@ -21,11 +26,6 @@ void SymbolToBitmap(const zint_symbol& symbol, TBitmap& bitmap) {
 // ---------------------------------------------------------------------------
 // Library provisioning
 // ---------------------------------------------------------------------------
-
-#include "vcl/SysUtils.h"
-
-#include <array>
-#include <utility>
 
 namespace {
 

@@ -1,9 +1,17 @@
-// The meeting point of the library and the rest of the program.
+// The meeting point of the library and the rest of the program: the copy of
+// the library's raster into a bitmap, and the provisioning of its file.
 #pragma once
 
-#include <zint.h>
+#include "vcl/Classes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <windows.h>
 
 class TBitmap;
+struct zint_symbol;
 
 // Copies the library's raster of an encoded symbol into the bitmap, row by
 // row and byte for byte: the bitmap becomes 24 bits per pixel and takes the
@@ -16,14 +24,6 @@ void SymbolToBitmap(const zint_symbol& symbol, TBitmap& bitmap);
 // zint.dll is present in the Windows system folder, and writes the bytes of
 // the program's raw-data resource ZINT_DLL there when it is not.
 // ---------------------------------------------------------------------------
-
-#include "vcl/Classes.h"
-
-#include <functional>
-#include <memory>
-#include <string>
-
-#include <windows.h>
 
 // The system folder as the system reports it, without a trailing separator.
 std::string SystemFolderPath();

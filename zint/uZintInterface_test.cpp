@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include <zint.h>
+
 namespace {
 
 using namespace testing_files;

@@ -6,6 +6,7 @@ what start-up does with zint.dll in the system folder of a 32-bit program
   startup_case.py make-template --template DIR
   startup_case.py CASE --template DIR --wine-run PATH --bin DIR --work DIR
                   --objdump PATH --addr2line PATH [--program EXE] [--window-title TITLE]
+                  [--zip PACKAGE]
 
 Each case copies the template prefix, arranges the system folder, runs the
 program (and, where a window is expected, bin/boxreader.exe beside it) and
@@ -20,6 +21,7 @@ import re
 import shutil
 import subprocess
 import sys
+import zipfile
 
 BOX_TITLE = "Application Error"
 BODY_MARKER = "provisioning-probe: body ran"
@@ -224,6 +226,32 @@ def new_user_window(case):
     case.expect_written()
 
 
+def package(case):
+    """The ZIP unpacked into a fresh folder: one folder holding the program,
+    the library and the text, and the program starts from there."""
+    unpacked = os.path.join(case.root, "unpacked")
+    with zipfile.ZipFile(case.args.zip) as archive:
+        archive.extractall(unpacked)
+    top = os.listdir(unpacked)
+    expect(len(top) == 1, "the ZIP does not hold one folder: %r" % top)
+    folder = os.path.join(unpacked, top[0])
+    files = sorted(os.listdir(folder))
+    expect(files == ["LEIAME.txt", "mesavia.exe", "zint.dll"], "the folder holds %r" % files)
+    expect(same_bytes(os.path.join(folder, "zint.dll"), case.built_library),
+           "the packed zint.dll differs from the built one")
+    # Notepad shows the Portuguese text right in every Windows version only
+    # as UTF-8 with a byte order mark and CRLF line ends.
+    with open(os.path.join(folder, "LEIAME.txt"), "rb") as text:
+        readme = text.read()
+    expect(readme.startswith(b"\xef\xbb\xbf"), "LEIAME.txt has no UTF-8 byte order mark")
+    expect(readme.count(b"\n") == readme.count(b"\r\n") > 0, "LEIAME.txt has bare line feeds")
+    readme.decode("utf-8")
+    code, _, _ = case.run(os.path.join(folder, "mesavia.exe"), window=case.args.window_title,
+                          action="close")
+    expect(code == 0, "exit code %d, not 0" % code)
+    case.expect_written()
+
+
 CASES = {
     "absent": absent,
     "present-empty": present_empty,
@@ -231,6 +259,7 @@ CASES = {
     "read-only": read_only,
     "no-resource": no_resource,
     "new-user-window": new_user_window,
+    "package": package,
 }
 
 
@@ -245,6 +274,7 @@ def main():
     parser.add_argument("--window-title", default="provisioning probe")
     parser.add_argument("--objdump")
     parser.add_argument("--addr2line")
+    parser.add_argument("--zip")
     args = parser.parse_args()
 
     # One X display for the program and boxreader.

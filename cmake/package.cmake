@@ -1,0 +1,23 @@
+# The ZIP for Windows users: `cmake --build build --target package` (CPack)
+# writes build/mesavia-<version>-win32.zip. The program needs zint.dll beside
+# it and writes its images beside itself, so everything sits in one folder.
+#
+# What the ZIP holds is listed here, one line each; another program joins it
+# with one more install(TARGETS ...) line.
+
+install(TARGETS mesavia RUNTIME DESTINATION .)
+install(PROGRAMS "$<TARGET_FILE:zint>" DESTINATION .)
+install(FILES "${PROJECT_SOURCE_DIR}/package/LEIAME.txt" DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME mesavia)
+# As the program's version record (app/mesavia.rc) gives it.
+set(CPACK_PACKAGE_VERSION 1.0)
+set(CPACK_SYSTEM_NAME win32)
+set(MESAVIA_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME}")
+set(CPACK_PACKAGE_FILE_NAME "${MESAVIA_PACKAGE_FILE_NAME}")
+# Unpacked, the files stand in one folder of that name.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# Users get the program without its debugging information.
+set(CPACK_STRIP_FILES ON)
+include(CPack)
