@@ -8,6 +8,7 @@
 #include "zint/uZintBarcode.h"
 
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include <windows.h>
@@ -93,11 +94,12 @@ bool LimparPastaSeConfirmado(const std::string& pastaPrograma, const std::string
 }
 
 // An image's name is a file name inside the output folder: a separator taken
-// from the domain would put the file elsewhere, so such a name cannot be
-// created, as one with a character that file names cannot hold.
-void RecusarSeparador(const std::string& arquivo, const std::string& pastaSaida) {
+// from the domain would put the file elsewhere, and a name the system reads as
+// a device ("nul.com.br_U…") would send the bytes to that device, so such a
+// name cannot be created, as one with a character that file names cannot hold.
+void RecusarNomeInvalido(const std::string& arquivo, const std::string& pastaSaida) {
     const std::wstring nome = vcl::AnsiToWide(arquivo.substr(pastaSaida.size()));
-    if (nome.find_first_of(L"\\/") != std::wstring::npos)
+    if (nome.find_first_of(L"\\/") != std::wstring::npos || vcl::IsDeviceName(arquivo))
         throw vcl::EFCreateError(vcl::CannotCreateFileMessage(arquivo, ERROR_INVALID_NAME));
 }
 
@@ -113,7 +115,7 @@ void GerarImagem(TLoteHost& host, TBitmap& bitmap, const std::string& pastaSaida
     host.Refresh();
     host.ProcessMessages();
     host.Barcode().RenderToBitmap(bitmap);
-    RecusarSeparador(arquivo, pastaSaida);
+    RecusarNomeInvalido(arquivo, pastaSaida);
     bitmap.SaveToFile(arquivo);
 }
 
@@ -148,19 +150,109 @@ bool IsDotEntry(const char* name) {
     return std::string_view(name) == "." || std::string_view(name) == "..";
 }
 
-// A link (reparse point: a symbolic link or junction) is never entered; it is
-// removed as an entry of its own where the system allows, and what it points
-// to is not visited.
-void ApagarEntrada(const std::string& pasta, const WIN32_FIND_DATAA& entry) {
-    const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    const bool isLink = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    const std::string path = pasta + entry.cFileName;
-    if (isFolder && isLink)
-        RemoveDirectoryA(path.c_str());
-    else if (isFolder && !IsDotEntry(entry.cFileName))
-        ApagarPasta(path);
-    else if (!isFolder)
+// An entry of a folder, opened as itself where the system allows (a link is
+// then not followed), and held open, shared, while it is deleted.
+class TEntrada {
+public:
+    TEntrada(const std::string& path, DWORD flags)
+        : handle_(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, flags, nullptr)) {}
+    ~TEntrada() {
+        if (Aberta())
+            CloseHandle(handle_);
+    }
+    TEntrada(const TEntrada&) = delete;
+    TEntrada& operator=(const TEntrada&) = delete;
+
+    bool Aberta() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+    // The path of what was opened, with every link on the way resolved;
+    // empty when the system cannot tell.
+    std::string CaminhoFinal() const {
+        char buffer[MAX_PATH * 4] = {};
+        const DWORD length = Aberta() ? GetFinalPathNameByHandleA(handle_, buffer, sizeof buffer,
+                                                                  FILE_NAME_NORMALIZED)
+                                      : 0;
+        return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
+    }
+
+    // The attributes of a file on a disk; nothing for anything else.
+    std::optional<DWORD> Atributos() const {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!Aberta() || GetFileType(handle_) != FILE_TYPE_DISK ||
+            !GetFileInformationByHandle(handle_, &info))
+            return std::nullopt;
+        return info.dwFileAttributes;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+const DWORD kSemSeguirLinks = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
+
+enum class TTipoDeEntrada { Arquivo, Pasta, Link, Incerto };
+
+// What the opened entry `nome` of a folder is. Windows opens a link itself and
+// marks it a reparse point; Wine follows it and marks nothing, but then what
+// was opened is not found at the entry's own place (the folder's final path
+// and the name). Whatever cannot be told is uncertain, and stays.
+TTipoDeEntrada TipoDaEntrada(const TEntrada& entrada, const std::string& finalDaPasta,
+                             const std::string& nome) {
+    const std::optional<DWORD> atributos = entrada.Atributos();
+    const std::string final = entrada.CaminhoFinal();
+    if (!atributos || finalDaPasta.empty() || final != ComSeparador(finalDaPasta) + nome)
+        return TTipoDeEntrada::Incerto;
+    if ((*atributos & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return TTipoDeEntrada::Link;
+    return (*atributos & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TTipoDeEntrada::Pasta
+                                                        : TTipoDeEntrada::Arquivo;
+}
+
+void ApagarPastaVerificada(const std::string& pasta, const std::string& finalDaPasta);
+
+// Deletes the entry `nome` of the folder `pasta` (whose final path is
+// finalDaPasta), a subfolder with everything in it. A link is never entered
+// and what it points to never touched: it is removed as an entry of its own
+// only where the system opened the link itself (there, deleting it removes the
+// link); a followed one stays, silently, like any entry that cannot be deleted.
+void ApagarEntrada(const std::string& pasta, const std::string& finalDaPasta,
+                   const std::string& nome) {
+    const std::string path = ComSeparador(pasta) + nome;
+    // Opening a device name would reach the device; no such entry is ours.
+    if (vcl::IsDeviceName(path))
+        return;
+    const TEntrada entrada(path, kSemSeguirLinks);
+    const DWORD atributos = entrada.Atributos().value_or(0);
+    switch (TipoDaEntrada(entrada, finalDaPasta, nome)) {
+    case TTipoDeEntrada::Pasta:
+        ApagarPastaVerificada(path, entrada.CaminhoFinal());
+        break;
+    case TTipoDeEntrada::Link:
+        if ((atributos & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            RemoveDirectoryA(path.c_str());
+        else
+            DeleteFileA(path.c_str());
+        break;
+    case TTipoDeEntrada::Arquivo:
         DeleteFileA(path.c_str());
+        break;
+    case TTipoDeEntrada::Incerto:
+        break;
+    }
+}
+
+// Deletes every entry of a folder known to be a plain folder, then the folder.
+void ApagarPastaVerificada(const std::string& pasta, const std::string& finalDaPasta) {
+    WIN32_FIND_DATAA entry{};
+    if (const TSearch search(ComSeparador(pasta) + "*.*", entry); search.Found()) {
+        do {
+            if (!IsDotEntry(entry.cFileName))
+                ApagarEntrada(pasta, finalDaPasta, entry.cFileName);
+        } while (search.Next(entry));
+    }
+    RemoveDirectoryA(pasta.c_str());
 }
 
 } // namespace
@@ -193,14 +285,23 @@ void AtualizarCodigo(TLoteHost& host) {
 }
 
 void ApagarPasta(const std::string& pasta) {
-    const std::string prefixo = ComSeparador(pasta);
-    WIN32_FIND_DATAA entry{};
-    if (const TSearch search(prefixo + "*.*", entry); search.Found()) {
-        do
-            ApagarEntrada(prefixo, entry);
-        while (search.Next(entry));
-    }
-    RemoveDirectoryA(pasta.c_str());
+    // The folder itself is judged as an entry of its parent, like every entry
+    // below it; only a plain folder is entered, and a link is removed as itself.
+    std::string semSeparador = pasta;
+    while (vcl::EndsWithPathDelimiter(semSeparador))
+        semSeparador.pop_back();
+    const std::string pai = vcl::ExtractFilePath(semSeparador);
+    const std::string nome = vcl::ExtractFileName(semSeparador);
+    if (pai.empty() || nome.empty())
+        return;
+    const TEntrada pastaPai(pai, FILE_FLAG_BACKUP_SEMANTICS);
+    const TEntrada entrada(semSeparador, kSemSeguirLinks);
+    const TTipoDeEntrada tipo = TipoDaEntrada(entrada, pastaPai.CaminhoFinal(), nome);
+    if (tipo == TTipoDeEntrada::Pasta)
+        ApagarPastaVerificada(semSeparador, entrada.CaminhoFinal());
+    else if (tipo == TTipoDeEntrada::Link &&
+             (entrada.Atributos().value_or(0) & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        RemoveDirectoryA(semSeparador.c_str());
 }
 
 void GerarLote(TLoteHost& host) {
