@@ -141,7 +141,7 @@ void ConfigureLikeTheWindow(TZintBarcode& barcode) {
     barcode.SetBGColor(vcl::clWhite);
     barcode.SetOption1(-1);
     barcode.SetOption2(0);
-    barcode.SetOption3(928);
+    barcode.SetOption3(0);
     barcode.SetShowHumanReadableText(true);
 }
 

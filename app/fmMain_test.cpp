@@ -216,7 +216,8 @@ TEST_F(MainWindowTest, SymbolObjectHoldsTheStoredSettings) {
     EXPECT_EQ(barcode.BGColor(), vcl::clWhite);
     EXPECT_EQ(barcode.Option1(), -1);
     EXPECT_EQ(barcode.Option2(), 0);
-    EXPECT_EQ(barcode.Option3(), 928);
+    // 0, the library's own default: it chooses the QR Code mask pattern itself.
+    EXPECT_EQ(barcode.Option3(), 0);
     EXPECT_EQ(barcode.Rotation(), TZBRotation::r0);
     EXPECT_TRUE(barcode.ShowHumanReadableText());
     EXPECT_FALSE(barcode.Stacked());
