@@ -194,6 +194,8 @@ public:
     std::int32_t Write(const void* buffer, std::int32_t count) override {
         const std::int32_t done = WriteToFile(handle_, buffer, Room(count));
         size_ += done;
+        if (wholeFileSeams.capacity >= 0)
+            wholeFileSeams.capacity -= done;
         return done;
     }
     std::int64_t Size() const override { return size_; }
@@ -214,7 +216,7 @@ private:
         if (wholeFileSeams.capacity < 0)
             return count;
         return static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(wholeFileSeams.capacity - size_, 0, count));
+            std::clamp<std::int64_t>(wholeFileSeams.capacity, 0, count));
     }
 
     void Close() {

@@ -135,7 +135,8 @@ void WriteWholeFile(const std::string& fileName, const std::function<void(TStrea
 
 // Where the tests reach into WriteWholeFile; the program sets none of them.
 struct TWholeFileSeams {
-    // The bytes each temporary file takes at most, as on a full disk; -1: no limit.
+    // The bytes the disk still takes, shared by the files written while the
+    // seams stand, as on a disk that fills up; -1: no limit.
     std::int64_t capacity = -1;
     // Runs once the temporary file is complete and closed, before the move.
     std::function<void(const std::string& temporaryName)> beforeMove;
