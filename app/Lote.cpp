@@ -151,43 +151,46 @@ bool IsDotEntry(const char* name) {
 }
 
 // An entry of a folder, opened as itself where the system allows (a link is
-// then not followed), and held open, shared, while it is deleted.
+// then not followed), and held open, shared, until it has been deleted.
 class TEntrada {
 public:
     TEntrada(const std::string& path, DWORD flags)
         : handle_(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, flags, nullptr)) {}
+                              OPEN_EXISTING, flags, nullptr)) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (handle_ == INVALID_HANDLE_VALUE || GetFileType(handle_) != FILE_TYPE_DISK ||
+            !GetFileInformationByHandle(handle_, &info))
+            return;
+        char final[MAX_PATH * 4] = {};
+        const DWORD length =
+            GetFinalPathNameByHandleA(handle_, final, sizeof final, FILE_NAME_NORMALIZED);
+        if (length == 0 || length >= sizeof final)
+            return;
+        attributes_ = info.dwFileAttributes;
+        finalPath_.assign(final, length);
+    }
     ~TEntrada() {
-        if (Aberta())
+        if (handle_ != INVALID_HANDLE_VALUE)
             CloseHandle(handle_);
     }
     TEntrada(const TEntrada&) = delete;
     TEntrada& operator=(const TEntrada&) = delete;
 
-    bool Aberta() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-    // The path of what was opened, with every link on the way resolved;
-    // empty when the system cannot tell.
-    std::string CaminhoFinal() const {
-        char buffer[MAX_PATH * 4] = {};
-        const DWORD length = Aberta() ? GetFinalPathNameByHandleA(handle_, buffer, sizeof buffer,
-                                                                  FILE_NAME_NORMALIZED)
-                                      : 0;
-        return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
-    }
-
-    // The attributes of a file on a disk; nothing for anything else.
-    std::optional<DWORD> Atributos() const {
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!Aberta() || GetFileType(handle_) != FILE_TYPE_DISK ||
-            !GetFileInformationByHandle(handle_, &info))
-            return std::nullopt;
-        return info.dwFileAttributes;
+    // False when what was opened is not a file or folder on a disk, or the
+    // system cannot say where it lies.
+    bool Examinada() const { return attributes_.has_value(); }
+    // The path of what was opened, with every link on the way resolved.
+    const std::string& CaminhoFinal() const { return finalPath_; }
+    bool EhPasta() const { return (attributes_.value_or(0) & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    bool EhReparsePoint() const {
+        return (attributes_.value_or(0) & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     }
 
 private:
     HANDLE handle_;
+    std::optional<DWORD> attributes_;
+    std::string finalPath_;
 };
 
 const DWORD kSemSeguirLinks = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
@@ -196,18 +199,16 @@ enum class TTipoDeEntrada { Arquivo, Pasta, Link, Incerto };
 
 // What the opened entry `nome` of a folder is. Windows opens a link itself and
 // marks it a reparse point; Wine follows it and marks nothing, but then what
-// was opened is not found at the entry's own place (the folder's final path
+// was opened does not lie at the entry's own place (the folder's final path
 // and the name). Whatever cannot be told is uncertain, and stays.
 TTipoDeEntrada TipoDaEntrada(const TEntrada& entrada, const std::string& finalDaPasta,
                              const std::string& nome) {
-    const std::optional<DWORD> atributos = entrada.Atributos();
-    const std::string final = entrada.CaminhoFinal();
-    if (!atributos || finalDaPasta.empty() || final != ComSeparador(finalDaPasta) + nome)
+    if (!entrada.Examinada() || finalDaPasta.empty() ||
+        entrada.CaminhoFinal() != ComSeparador(finalDaPasta) + nome)
         return TTipoDeEntrada::Incerto;
-    if ((*atributos & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    if (entrada.EhReparsePoint())
         return TTipoDeEntrada::Link;
-    return (*atributos & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TTipoDeEntrada::Pasta
-                                                        : TTipoDeEntrada::Arquivo;
+    return entrada.EhPasta() ? TTipoDeEntrada::Pasta : TTipoDeEntrada::Arquivo;
 }
 
 void ApagarPastaVerificada(const std::string& pasta, const std::string& finalDaPasta);
@@ -217,30 +218,23 @@ void ApagarPastaVerificada(const std::string& pasta, const std::string& finalDaP
 // and what it points to never touched: it is removed as an entry of its own
 // only where the system opened the link itself (there, deleting it removes the
 // link); a followed one stays, silently, like any entry that cannot be deleted.
+// The folder being cleared is only ever removed as a folder.
+enum class TEntradaAceita { Qualquer, SoPasta };
+
 void ApagarEntrada(const std::string& pasta, const std::string& finalDaPasta,
-                   const std::string& nome) {
+                   const std::string& nome, TEntradaAceita aceita) {
     const std::string path = ComSeparador(pasta) + nome;
     // Opening a device name would reach the device; no such entry is ours.
     if (vcl::IsDeviceName(path))
         return;
     const TEntrada entrada(path, kSemSeguirLinks);
-    const DWORD atributos = entrada.Atributos().value_or(0);
-    switch (TipoDaEntrada(entrada, finalDaPasta, nome)) {
-    case TTipoDeEntrada::Pasta:
+    const TTipoDeEntrada tipo = TipoDaEntrada(entrada, finalDaPasta, nome);
+    if (tipo == TTipoDeEntrada::Pasta)
         ApagarPastaVerificada(path, entrada.CaminhoFinal());
-        break;
-    case TTipoDeEntrada::Link:
-        if ((atributos & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            RemoveDirectoryA(path.c_str());
-        else
-            DeleteFileA(path.c_str());
-        break;
-    case TTipoDeEntrada::Arquivo:
+    else if (tipo == TTipoDeEntrada::Link && entrada.EhPasta())
+        RemoveDirectoryA(path.c_str());
+    else if (tipo != TTipoDeEntrada::Incerto && aceita == TEntradaAceita::Qualquer)
         DeleteFileA(path.c_str());
-        break;
-    case TTipoDeEntrada::Incerto:
-        break;
-    }
 }
 
 // Deletes every entry of a folder known to be a plain folder, then the folder.
@@ -249,7 +243,7 @@ void ApagarPastaVerificada(const std::string& pasta, const std::string& finalDaP
     if (const TSearch search(ComSeparador(pasta) + "*.*", entry); search.Found()) {
         do {
             if (!IsDotEntry(entry.cFileName))
-                ApagarEntrada(pasta, finalDaPasta, entry.cFileName);
+                ApagarEntrada(pasta, finalDaPasta, entry.cFileName, TEntradaAceita::Qualquer);
         } while (search.Next(entry));
     }
     RemoveDirectoryA(pasta.c_str());
@@ -286,7 +280,7 @@ void AtualizarCodigo(TLoteHost& host) {
 
 void ApagarPasta(const std::string& pasta) {
     // The folder itself is judged as an entry of its parent, like every entry
-    // below it; only a plain folder is entered, and a link is removed as itself.
+    // below it.
     std::string semSeparador = pasta;
     while (vcl::EndsWithPathDelimiter(semSeparador))
         semSeparador.pop_back();
@@ -295,13 +289,7 @@ void ApagarPasta(const std::string& pasta) {
     if (pai.empty() || nome.empty())
         return;
     const TEntrada pastaPai(pai, FILE_FLAG_BACKUP_SEMANTICS);
-    const TEntrada entrada(semSeparador, kSemSeguirLinks);
-    const TTipoDeEntrada tipo = TipoDaEntrada(entrada, pastaPai.CaminhoFinal(), nome);
-    if (tipo == TTipoDeEntrada::Pasta)
-        ApagarPastaVerificada(semSeparador, entrada.CaminhoFinal());
-    else if (tipo == TTipoDeEntrada::Link &&
-             (entrada.Atributos().value_or(0) & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        RemoveDirectoryA(semSeparador.c_str());
+    ApagarEntrada(pai, pastaPai.CaminhoFinal(), nome, TEntradaAceita::SoPasta);
 }
 
 void GerarLote(TLoteHost& host) {
