@@ -5,6 +5,8 @@
 // answered No does. New: each save makes a name the folder does not hold yet,
 // as a batch after clearing does (the file is deleted again outside the
 // timing); under Wine every new name is looked up across the whole folder.
+// Clearing: ApagarPasta, which examines every entry before it deletes it,
+// against a bare delete of each listed file, on a folder of 1,000 images.
 #include "bench/BenchSupport.h"
 
 #include "app/Lote.h"
@@ -15,6 +17,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <windows.h>
 
 namespace {
 
@@ -88,6 +92,44 @@ BENCHMARK_CAPTURE(Save, PlainNew, PlainSave, TName::New)
 BENCHMARK_CAPTURE(Save, WholeNew, WholeSave, TName::New)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// Deletes each listed file of a folder and the folder, looking at nothing.
+void BareClear(const std::string& folder) {
+    WIN32_FIND_DATAA entry{};
+    const HANDLE search = FindFirstFileA((folder + "*.*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            DeleteFileA((folder + entry.cFileName).c_str());
+        while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+void Clear(benchmark::State& state, void (*clear)(const std::string& folder)) {
+    const bench::TTempFolder parent("mesavia-clear-bench");
+    const std::string folder = parent.Path() + "QRCodes\\";
+    const std::vector<std::uint8_t> bytes(bench::BatchImageFileSize(), 0xFF);
+    bench::RunGuarded(state, [&] {
+        for (auto _ : state) {
+            state.PauseTiming();
+            CreateDirectoryA(folder.c_str(), nullptr);
+            for (int n = 1; n <= kAtendimentos; ++n)
+                bench::WriteBare(ImageName(folder, n), bytes);
+            state.ResumeTiming();
+            clear(folder);
+        }
+    });
+}
+
+BENCHMARK_CAPTURE(Clear, Bare, BareClear)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(Clear, ApagarPasta, ApagarPasta)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 } // namespace
 
