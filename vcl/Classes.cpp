@@ -190,6 +190,7 @@ public:
             DeleteFileA(temporaryName_.c_str());
     }
 
+    // Only written: nothing is read back from a file being made.
     std::int32_t Read(void*, std::int32_t) override { return 0; }
     std::int32_t Write(const void* buffer, std::int32_t count) override {
         const std::int32_t done = WriteToFile(handle_, buffer, Room(count));

@@ -104,8 +104,8 @@ enum class TFileMode { fmCreate, fmOpenRead };
 // fmCreate always creates (an existing file is replaced), for reading and
 // writing, no sharing, normal attributes; failure raises EFCreateError
 // "Cannot create file \"%s\". %s" with the absolute name and the system's
-// trimmed text, also when what was opened is not a file on a disk (a device). fmOpenRead opens an
-// existing file; failure raises EFOpenError.
+// trimmed text, also when what was opened is not a file on a disk (a
+// device). fmOpenRead opens an existing file; failure raises EFOpenError.
 class TFileStream : public TStream {
 public:
     TFileStream(const std::string& fileName, TFileMode mode);
