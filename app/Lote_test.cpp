@@ -870,6 +870,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkClearingTest,
                                          TLinkCase{"OutputFolderIsALink", "folder", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A link under an image's name (answered No, so nothing is cleared) is
+// replaced by the image; the file it pointed to is not written through it.
+TEST_F(LoteTest, ImageNameThatIsALinkIsReplacedNotWrittenThrough) {
+    const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
+    if (!base) {
+        GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
+    }
+    host.programFolder = *base + "named\\";
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_EQ(ReadFile(*base + "outside\\named.txt"), "precious\n");
+    ExpectBmpImage(host.programFolder + "QRCodes\\abc_U0000002A0000001.bmp");
+}
+
 // ---------------------------------------------------------------- device names
 
 class DeviceNameDomainTest : public LoteTest, public testing::WithParamInterface<const char*> {};
