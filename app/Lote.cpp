@@ -8,6 +8,7 @@
 #include "zint/uZintBarcode.h"
 
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include <windows.h>
@@ -93,11 +94,12 @@ bool LimparPastaSeConfirmado(const std::string& pastaPrograma, const std::string
 }
 
 // An image's name is a file name inside the output folder: a separator taken
-// from the domain would put the file elsewhere, so such a name cannot be
-// created, as one with a character that file names cannot hold.
-void RecusarSeparador(const std::string& arquivo, const std::string& pastaSaida) {
+// from the domain would put the file elsewhere, and a name the system reads as
+// a device ("nul.com.br_U…") would send the bytes to that device, so such a
+// name cannot be created, as one with a character that file names cannot hold.
+void RecusarNomeInvalido(const std::string& arquivo, const std::string& pastaSaida) {
     const std::wstring nome = vcl::AnsiToWide(arquivo.substr(pastaSaida.size()));
-    if (nome.find_first_of(L"\\/") != std::wstring::npos)
+    if (nome.find_first_of(L"\\/") != std::wstring::npos || vcl::IsDeviceName(arquivo))
         throw vcl::EFCreateError(vcl::CannotCreateFileMessage(arquivo, ERROR_INVALID_NAME));
 }
 
@@ -113,7 +115,7 @@ void GerarImagem(TLoteHost& host, TBitmap& bitmap, const std::string& pastaSaida
     host.Refresh();
     host.ProcessMessages();
     host.Barcode().RenderToBitmap(bitmap);
-    RecusarSeparador(arquivo, pastaSaida);
+    RecusarNomeInvalido(arquivo, pastaSaida);
     bitmap.SaveToFile(arquivo);
 }
 
@@ -148,19 +150,103 @@ bool IsDotEntry(const char* name) {
     return std::string_view(name) == "." || std::string_view(name) == "..";
 }
 
-// A link (reparse point: a symbolic link or junction) is never entered; it is
-// removed as an entry of its own where the system allows, and what it points
-// to is not visited.
-void ApagarEntrada(const std::string& pasta, const WIN32_FIND_DATAA& entry) {
-    const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    const bool isLink = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    const std::string path = pasta + entry.cFileName;
-    if (isFolder && isLink)
+// An entry of a folder, opened as itself where the system allows (a link is
+// then not followed), and held open, shared, until it has been deleted.
+class TEntrada {
+public:
+    TEntrada(const std::string& path, DWORD flags)
+        : handle_(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, flags, nullptr)) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (handle_ == INVALID_HANDLE_VALUE || GetFileType(handle_) != FILE_TYPE_DISK ||
+            !GetFileInformationByHandle(handle_, &info))
+            return;
+        char final[MAX_PATH * 4] = {};
+        const DWORD length =
+            GetFinalPathNameByHandleA(handle_, final, sizeof final, FILE_NAME_NORMALIZED);
+        if (length == 0 || length >= sizeof final)
+            return;
+        attributes_ = info.dwFileAttributes;
+        finalPath_.assign(final, length);
+    }
+    ~TEntrada() {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    TEntrada(const TEntrada&) = delete;
+    TEntrada& operator=(const TEntrada&) = delete;
+
+    // False when what was opened is not a file or folder on a disk, or the
+    // system cannot say where it lies.
+    bool Examinada() const { return attributes_.has_value(); }
+    // The path of what was opened, with every link on the way resolved.
+    const std::string& CaminhoFinal() const { return finalPath_; }
+    bool EhPasta() const { return (attributes_.value_or(0) & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    bool EhReparsePoint() const {
+        return (attributes_.value_or(0) & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    }
+
+private:
+    HANDLE handle_;
+    std::optional<DWORD> attributes_;
+    std::string finalPath_;
+};
+
+const DWORD kSemSeguirLinks = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
+
+enum class TTipoDeEntrada { Arquivo, Pasta, Link, Incerto };
+
+// What the opened entry `nome` of a folder is. Windows opens a link itself and
+// marks it a reparse point; Wine follows it and marks nothing, but then what
+// was opened does not lie at the entry's own place (the folder's final path
+// and the name). Whatever cannot be told is uncertain, and stays.
+TTipoDeEntrada TipoDaEntrada(const TEntrada& entrada, const std::string& finalDaPasta,
+                             const std::string& nome) {
+    if (!entrada.Examinada() || finalDaPasta.empty() ||
+        entrada.CaminhoFinal() != ComSeparador(finalDaPasta) + nome)
+        return TTipoDeEntrada::Incerto;
+    if (entrada.EhReparsePoint())
+        return TTipoDeEntrada::Link;
+    return entrada.EhPasta() ? TTipoDeEntrada::Pasta : TTipoDeEntrada::Arquivo;
+}
+
+void ApagarPastaVerificada(const std::string& pasta, const std::string& finalDaPasta);
+
+// Deletes the entry `nome` of the folder `pasta` (whose final path is
+// finalDaPasta), a subfolder with everything in it. A link is never entered
+// and what it points to never touched: it is removed as an entry of its own
+// only where the system opened the link itself (there, deleting it removes the
+// link); a followed one stays, silently, like any entry that cannot be deleted.
+// The folder being cleared is only ever removed as a folder.
+enum class TEntradaAceita { Qualquer, SoPasta };
+
+void ApagarEntrada(const std::string& pasta, const std::string& finalDaPasta,
+                   const std::string& nome, TEntradaAceita aceita) {
+    const std::string path = ComSeparador(pasta) + nome;
+    // Opening a device name would reach the device; no such entry is ours.
+    if (vcl::IsDeviceName(path))
+        return;
+    const TEntrada entrada(path, kSemSeguirLinks);
+    const TTipoDeEntrada tipo = TipoDaEntrada(entrada, finalDaPasta, nome);
+    if (tipo == TTipoDeEntrada::Pasta)
+        ApagarPastaVerificada(path, entrada.CaminhoFinal());
+    else if (tipo == TTipoDeEntrada::Link && entrada.EhPasta())
         RemoveDirectoryA(path.c_str());
-    else if (isFolder && !IsDotEntry(entry.cFileName))
-        ApagarPasta(path);
-    else if (!isFolder)
+    else if (tipo != TTipoDeEntrada::Incerto && aceita == TEntradaAceita::Qualquer)
         DeleteFileA(path.c_str());
+}
+
+// Deletes every entry of a folder known to be a plain folder, then the folder.
+void ApagarPastaVerificada(const std::string& pasta, const std::string& finalDaPasta) {
+    WIN32_FIND_DATAA entry{};
+    if (const TSearch search(ComSeparador(pasta) + "*.*", entry); search.Found()) {
+        do {
+            if (!IsDotEntry(entry.cFileName))
+                ApagarEntrada(pasta, finalDaPasta, entry.cFileName, TEntradaAceita::Qualquer);
+        } while (search.Next(entry));
+    }
+    RemoveDirectoryA(pasta.c_str());
 }
 
 } // namespace
@@ -193,14 +279,17 @@ void AtualizarCodigo(TLoteHost& host) {
 }
 
 void ApagarPasta(const std::string& pasta) {
-    const std::string prefixo = ComSeparador(pasta);
-    WIN32_FIND_DATAA entry{};
-    if (const TSearch search(prefixo + "*.*", entry); search.Found()) {
-        do
-            ApagarEntrada(prefixo, entry);
-        while (search.Next(entry));
-    }
-    RemoveDirectoryA(pasta.c_str());
+    // The folder itself is judged as an entry of its parent, like every entry
+    // below it.
+    std::string semSeparador = pasta;
+    while (vcl::EndsWithPathDelimiter(semSeparador))
+        semSeparador.pop_back();
+    const std::string pai = vcl::ExtractFilePath(semSeparador);
+    const std::string nome = vcl::ExtractFileName(semSeparador);
+    if (pai.empty() || nome.empty())
+        return;
+    const TEntrada pastaPai(pai, FILE_FLAG_BACKUP_SEMANTICS);
+    ApagarEntrada(pai, pastaPai.CaminhoFinal(), nome, TEntradaAceita::SoPasta);
 }
 
 void GerarLote(TLoteHost& host) {

@@ -52,5 +52,8 @@ std::string UrlDoAtendimento(const std::string& dominio, const std::string& port
 std::string ArquivoDoAtendimento(const std::string& pastaSaida, const std::string& dominio,
                                  std::int32_t unidade, std::int32_t atendimento);
 
-// Deletes a folder with everything in it; failures to delete are silent.
+// Deletes a folder with everything in it; failures to delete are silent. A
+// link (in the folder, at any depth, or the folder itself) is never entered and
+// what it points to is never deleted; the link is removed as an entry of its
+// own only where the system removes the link itself, and otherwise stays.
 void ApagarPasta(const std::string& pasta);

@@ -4,6 +4,7 @@
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
 #include "vcl/AppState.h"
+#include "vcl/Classes.h"
 #include "vcl/SysUtils.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
@@ -141,7 +142,7 @@ void ConfigureLikeTheWindow(TZintBarcode& barcode) {
     barcode.SetBGColor(vcl::clWhite);
     barcode.SetOption1(-1);
     barcode.SetOption2(0);
-    barcode.SetOption3(928);
+    barcode.SetOption3(0);
     barcode.SetShowHumanReadableText(true);
 }
 
@@ -815,6 +816,184 @@ TEST(ApagarPastaTest, NeverFollowsALinkToAFolder) {
     EXPECT_THAT(Listing(*base + "target\\"), ElementsAre("precious.txt"));
     EXPECT_FALSE(Exists(victim + "plain.txt"));
     EXPECT_FALSE(Exists(victim + "sub"));
+}
+
+// ---------------------------------------------------------------- links
+
+// What the host-side step put outside the cleared folders, as it made it.
+void ExpectOutsideUntouched(const std::string& base) {
+    EXPECT_EQ(ReadFile(base + "outside\\precious.txt"), "precious\n");
+    EXPECT_TRUE(IsFolder(base + "outside\\empty"));
+    EXPECT_THAT(Listing(base + "outside\\empty\\"), IsEmpty());
+    EXPECT_EQ(ReadFile(base + "outside\\full\\keep.txt"), "keep\n");
+    EXPECT_EQ(ReadFile(base + "outside\\photos\\photo.jpg"), "photo\n");
+}
+
+struct TLinkCase {
+    const char* name;
+    const char* programa; // the fixture's program folder for the case
+    const char* apagado;  // a plain file in QRCodes that the clearing deletes; "" none
+};
+
+class LinkClearingTest : public LoteTest, public testing::WithParamInterface<TLinkCase> {};
+
+// Yes clears the output folder without ever deleting what a link in it (or
+// the folder itself, when it is a link) points to; the image is written.
+TEST_P(LinkClearingTest, YesNeverTouchesWhatALinkPointsTo) {
+    const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
+    if (!base) {
+        GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
+    }
+    const TLinkCase& c = GetParam();
+    host.programFolder = *base + c.programa + "\\";
+    const std::string saida = host.programFolder + "QRCodes\\";
+    if (*c.apagado != '\0') {
+        ASSERT_TRUE(Exists(saida + c.apagado)) << "the fixture is made once per test run";
+    }
+    boxes.confirmationAnswer = TModalResult::mrYes;
+
+    ASSERT_EQ(Run(), std::nullopt);
+    ExpectOutsideUntouched(*base);
+    if (*c.apagado != '\0') {
+        EXPECT_FALSE(Exists(saida + c.apagado));
+    }
+    ExpectBmpImage(saida + "abc_U0000002A0000001.bmp");
+    EXPECT_THAT(ErrorTexts(), IsEmpty());
+    EXPECT_THAT(opened, ElementsAre(saida));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkClearingTest,
+                         testing::Values(TLinkCase{"LinkToAFile", "file", "old.bmp"},
+                                         TLinkCase{"LinkToAnEmptyFolder", "empty", "old.bmp"},
+                                         TLinkCase{"LinkToAFolderWithFiles", "full", "old.bmp"},
+                                         TLinkCase{"LinkInASubfolder", "deep", "sub\\old.bmp"},
+                                         TLinkCase{"OutputFolderIsALink", "folder", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A link under an image's name (answered No, so nothing is cleared) is
+// replaced by the image; the file it pointed to is not written through it.
+TEST_F(LoteTest, ImageNameThatIsALinkIsReplacedNotWrittenThrough) {
+    const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
+    if (!base) {
+        GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
+    }
+    host.programFolder = *base + "named\\";
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_EQ(ReadFile(*base + "outside\\named.txt"), "precious\n");
+    ExpectBmpImage(host.programFolder + "QRCodes\\abc_U0000002A0000001.bmp");
+}
+
+// ---------------------------------------------------------------- device names
+
+class DeviceNameDomainTest : public LoteTest, public testing::WithParamInterface<const char*> {};
+
+// A domain that makes the image's name a device's is refused as a name that
+// cannot be created: nothing is written, nothing reaches the device.
+TEST_P(DeviceNameDomainTest, EndsWithTheFileMessageBeforeAnythingIsOpened) {
+    host.dominio = GetParam();
+    host.atFim = "2";
+    EXPECT_EQ(Run(),
+              FileMessage(Arquivo(host.dominio + "_U0000002A0000001.bmp"), ERROR_INVALID_NAME));
+    EXPECT_THAT(Listing(Saida()), IsEmpty());
+    EXPECT_THAT(opened, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Domains, DeviceNameDomainTest,
+                         testing::Values("nul.com.br", "aux.net", "com1.org", "con.com.br",
+                                         "LPT9.x", "Nul .x", "prn.example"));
+
+TEST_F(LoteTest, DomainsThatOnlyBeginLikeADeviceAreImages) {
+    for (const char* dominio : {"console.com", "nulx.com", "com10.org"}) {
+        host.dominio = dominio;
+        ASSERT_EQ(Run(), std::nullopt) << dominio;
+        ExpectBmpImage(Arquivo(std::string(dominio) + "_U0000002A0000001.bmp"));
+    }
+}
+
+// ---------------------------------------------------------------- whole images only
+
+// The disk fills up during the second image: the run ends with the write
+// error, the first image is whole, and the second name keeps what it held.
+TEST_F(LoteTest, DiskFullEndsTheRunWithoutACutImage) {
+    ASSERT_EQ(Run(), std::nullopt);
+    const std::int64_t imageSize =
+        static_cast<std::int64_t>(ReadFile(Arquivo("abc_U0000002A0000001.bmp")).size());
+    DeleteFileA(Arquivo("abc_U0000002A0000001.bmp").c_str());
+    WriteFile(Arquivo("abc_U0000002A0000002.bmp"), "an older image");
+    opened.clear();
+    host.atFim = "3";
+
+    const vcl::TScopedWholeFileSeams fullDisk({imageSize + imageSize / 2, nullptr});
+    EXPECT_EQ(Run(), "Stream write error");
+    EXPECT_THAT(Listing(Saida()),
+                ElementsAre("abc_U0000002A0000001.bmp", "abc_U0000002A0000002.bmp"));
+    ExpectBmpImage(Arquivo("abc_U0000002A0000001.bmp"));
+    EXPECT_EQ(ReadFile(Arquivo("abc_U0000002A0000002.bmp")), "an older image");
+    EXPECT_THAT(opened, IsEmpty());
+}
+
+// A real full disk: a small file system that a host-side step mounted
+// (MESAVIA_FULL_DISK_DIR) holds the program folder.
+TEST_F(LoteTest, RealFullDiskLeavesOnlyWholeImages) {
+    const std::optional<std::string> disk = EnvironmentFolder("MESAVIA_FULL_DISK_DIR");
+    if (!disk) {
+        GTEST_SKIP() << "MESAVIA_FULL_DISK_DIR is not set";
+    }
+    host.programFolder = *disk;
+    host.atFim = "50";
+    boxes.confirmationAnswer = TModalResult::mrYes;
+    EXPECT_EQ(Run(), "Stream write error");
+    const std::vector<std::string> names = Listing(*disk + "QRCodes\\");
+    EXPECT_FALSE(names.empty()) << "the disk is meant to take a few images first";
+    for (const std::string& name : names) {
+        EXPECT_THAT(name, testing::EndsWith(".bmp"));
+        ExpectBmpImage(*disk + "QRCodes\\" + name);
+    }
+    EXPECT_THAT(opened, IsEmpty());
+    ApagarPasta(*disk + "QRCodes\\");
+}
+
+// A run stopped (a power cut, the task ended) between the complete temporary
+// file and the move leaves no file under the image's name, only the
+// temporary, which the next clearing removes. The stop is a real one: a
+// process of this program that ends itself at that moment.
+TEST(StoppedRunTest, LeavesOnlyATemporaryThatTheNextClearingRemoves) {
+    // The stopped process runs this body again and takes this folder from the
+    // environment it inherits.
+    char inherited[MAX_PATH] = {};
+    std::optional<TTempFolder> own;
+    std::string programa;
+    if (GetEnvironmentVariableA("MESAVIA_STOPPED_RUN_DIR", inherited, sizeof inherited) > 0) {
+        programa = inherited;
+    } else {
+        programa = own.emplace().Path();
+        SetEnvironmentVariableA("MESAVIA_STOPPED_RUN_DIR", programa.c_str());
+    }
+    const std::string saida = programa + "QRCodes\\";
+    const std::string imagem = "abc_U0000002A0000001.bmp";
+    const auto run = [&](TModalResult answer) {
+        TRecordingMessageBoxes boxes;
+        boxes.confirmationAnswer = answer;
+        TRecordingShellOpener shell;
+        TTestHost host;
+        host.programFolder = programa;
+        GerarLote(host);
+    };
+
+    EXPECT_EXIT(
+        {
+            const vcl::TScopedWholeFileSeams stop(
+                {-1, [](const std::string&) { TerminateProcess(GetCurrentProcess(), 7); }});
+            run(TModalResult::mrNo);
+        },
+        testing::ExitedWithCode(7), "");
+    SetEnvironmentVariableA("MESAVIA_STOPPED_RUN_DIR", nullptr);
+    EXPECT_THAT(Listing(saida), ElementsAre("~" + imagem + ".tmp"));
+    ExpectBmpImage(saida + "~" + imagem + ".tmp");
+
+    run(TModalResult::mrYes);
+    EXPECT_THAT(Listing(saida), ElementsAre(imagem));
+    ExpectBmpImage(saida + imagem);
 }
 
 // ---------------------------------------------------------------- images read back

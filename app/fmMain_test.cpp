@@ -5,12 +5,17 @@
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
 #include "vcl/AppState.h"
+#include "vcl/Classes.h"
+#include "vcl/SysUtils.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -216,7 +221,8 @@ TEST_F(MainWindowTest, SymbolObjectHoldsTheStoredSettings) {
     EXPECT_EQ(barcode.BGColor(), vcl::clWhite);
     EXPECT_EQ(barcode.Option1(), -1);
     EXPECT_EQ(barcode.Option2(), 0);
-    EXPECT_EQ(barcode.Option3(), 928);
+    // 0, the library's own default: it chooses the QR Code mask pattern itself.
+    EXPECT_EQ(barcode.Option3(), 0);
     EXPECT_EQ(barcode.Rotation(), TZBRotation::r0);
     EXPECT_TRUE(barcode.ShowHumanReadableText());
     EXPECT_FALSE(barcode.Stacked());
@@ -514,6 +520,89 @@ TEST_F(MainWindowBatchTest, SecondPressDuringARunIsIgnored) {
     EXPECT_TRUE(FileExists(Image(2)));
     EXPECT_EQ(opened.size(), 1u);
 }
+
+// The names in a folder (path ending in a separator), sorted, without "." and "..".
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..")
+            names.push_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ReadText(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct TDataSafetyCase {
+    const char* name;
+    const char* dominio;
+    bool linkInTheFolder;  // the program folder is the host's, with a link in QRCodes
+    std::int64_t capacity; // the disk's room for the run; -1: no limit
+    const char* box;       // the default error box's text; null: none
+};
+
+class DataSafetyTest : public MainWindowBatchTest,
+                       public testing::WithParamInterface<TDataSafetyCase> {};
+
+// Gerar Lote pressed with Yes: a link in the output folder keeps its target, a
+// device name and a full disk end the run with their box, and no file under
+// an image's name is anything but a whole image.
+TEST_P(DataSafetyTest, GerarLoteKeepsWhatIsNotItsOwnAndWritesOnlyWholeImages) {
+    const TDataSafetyCase& c = GetParam();
+    std::string programa = folder.Path();
+    if (c.linkInTheFolder) {
+        const char* base = std::getenv("MESAVIA_LINK_DIR");
+        if (base == nullptr)
+            GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
+        programa = std::string(base) + "\\gui\\";
+        form->SetProgramFolder(programa);
+    }
+    const std::string saida = programa + kOutputFolderName;
+    const std::string imagem = saida + c.dominio + "_U0000001A0000001.bmp";
+    form->edDominio->SetText(c.dominio);
+    SetRange("1", "1");
+    boxes.confirmationAnswer = TModalResult::mrYes;
+    const vcl::TScopedWholeFileSeams disk({c.capacity, nullptr});
+
+    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    const auto errors = boxes.Of(TMessageBoxKind::DefaultErrorBox);
+    if (c.box == nullptr) {
+        EXPECT_TRUE(errors.empty());
+        EXPECT_THAT(Names(saida), testing::Contains(vcl::ExtractFileName(imagem)));
+        EXPECT_THAT(opened, ElementsAre(saida));
+    } else {
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].text, vcl::Format(c.box, imagem.c_str()));
+        EXPECT_THAT(Names(saida), testing::IsEmpty());
+        EXPECT_THAT(opened, testing::IsEmpty());
+    }
+    if (c.linkInTheFolder) {
+        EXPECT_EQ(ReadText(std::string(std::getenv("MESAVIA_LINK_DIR")) + "\\outside\\gui.txt"),
+                  "precious\n");
+        EXPECT_FALSE(FileExists(saida + "old.bmp"));
+    }
+}
+
+const std::string kDeviceBox =
+    "Cannot create file \"%s\". " + vcl::SysErrorMessageTrimmed(ERROR_INVALID_NAME) + ".";
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataSafetyTest,
+                         testing::Values(TDataSafetyCase{"LinkToAFileInTheOutputFolder",
+                                                         "www.example.com", true, -1, nullptr},
+                                         TDataSafetyCase{"DeviceNameDomain", "nul.com.br", false,
+                                                         -1, kDeviceBox.c_str()},
+                                         TDataSafetyCase{"DiskFull", "www.example.com", false, 1000,
+                                                         "Stream write error."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Images written from the real window, read back by a real decoder on the host.
 TEST_F(MainWindowTest, BatchImagesGoToTheDecoderCheck) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace vcl {
 
@@ -101,14 +102,39 @@ std::string CannotCreateFileMessage(const std::string& fileName, unsigned long e
                   SysErrorMessageTrimmed(errorCode).c_str());
 }
 
+namespace {
+
+[[noreturn]] void RaiseCannotCreate(const std::string& shownName, DWORD error) {
+    throw EFCreateError(CannotCreateFileMessage(ExpandFileName(shownName), error));
+}
+
+// Creates fileName (an existing file is replaced) for reading and writing,
+// unshared; a failure names shownName. A name can reach a device by ways no
+// name check foresees, so what was opened must be a file on a disk.
+HANDLE CreateDiskFile(const std::string& fileName, const std::string& shownName) {
+    const HANDLE handle = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        RaiseCannotCreate(shownName, GetLastError());
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        RaiseCannotCreate(shownName, ERROR_INVALID_NAME);
+    }
+    return handle;
+}
+
+std::int32_t WriteToFile(HANDLE handle, const void* buffer, std::int32_t count) {
+    DWORD done = 0;
+    if (count <= 0 || !WriteFile(handle, buffer, static_cast<DWORD>(count), &done, nullptr))
+        return 0;
+    return static_cast<std::int32_t>(done);
+}
+
+} // namespace
+
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName_(fileName) {
     if (mode == TFileMode::fmCreate) {
-        handle_ = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            throw EFCreateError(CannotCreateFileMessage(ExpandFileName(fileName), error));
-        }
+        handle_ = CreateDiskFile(fileName, fileName);
     } else {
         handle_ = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -134,10 +160,7 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count) {
 }
 
 std::int32_t TFileStream::Write(const void* buffer, std::int32_t count) {
-    DWORD done = 0;
-    if (count <= 0 || !WriteFile(handle_, buffer, static_cast<DWORD>(count), &done, nullptr))
-        return 0;
-    return static_cast<std::int32_t>(done);
+    return WriteToFile(handle_, buffer, count);
 }
 
 std::int64_t TFileStream::Size() const {
@@ -145,9 +168,96 @@ std::int64_t TFileStream::Size() const {
     return GetFileSizeEx(handle_, &size) ? size.QuadPart : 0;
 }
 
+namespace {
+
+TWholeFileSeams wholeFileSeams;
+
+// A file's bytes under "~<name>.tmp" beside it, until they are complete and
+// take the file's own name. Left unfinished, the temporary file is removed.
+class TTemporaryFile : public TStream {
+public:
+    explicit TTemporaryFile(const std::string& fileName)
+        : fileName_(fileName),
+          temporaryName_(ExtractFilePath(fileName) + "~" + ExtractFileName(fileName) + ".tmp"),
+          handle_(CreateDiskFile(temporaryName_, fileName)) {}
+    ~TTemporaryFile() override {
+        Close();
+        if (!moved_)
+            DeleteFileA(temporaryName_.c_str());
+    }
+
+    // Only written: nothing is read back from a file being made.
+    std::int32_t Read(void*, std::int32_t) override { return 0; }
+    std::int32_t Write(const void* buffer, std::int32_t count) override {
+        const std::int32_t done = WriteToFile(handle_, buffer, Room(count));
+        size_ += done;
+        if (wholeFileSeams.capacity >= 0)
+            wholeFileSeams.capacity -= done;
+        return done;
+    }
+    std::int64_t Size() const override { return size_; }
+
+    // Gives the complete file its own name, replacing a file of that name.
+    void MoveOverFileName() {
+        Close();
+        if (wholeFileSeams.beforeMove)
+            wholeFileSeams.beforeMove(temporaryName_);
+        if (!MoveFileExA(temporaryName_.c_str(), fileName_.c_str(), MOVEFILE_REPLACE_EXISTING))
+            RaiseCannotCreate(fileName_, WhyNotReplaceable(GetLastError()));
+        moved_ = true;
+    }
+
+private:
+    // count, or less where a seam plays a full disk.
+    std::int32_t Room(std::int32_t count) const {
+        if (wholeFileSeams.capacity < 0)
+            return count;
+        return static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(wholeFileSeams.capacity, 0, count));
+    }
+
+    void Close() {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+    // The reason the file name cannot be replaced, as creating the file in
+    // place would have met it: under Wine the move's own error does not name
+    // a file held open without sharing ("access denied" or "file not found").
+    DWORD WhyNotReplaceable(DWORD moveError) const {
+        const HANDLE probe = CreateFileA(fileName_.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe != INVALID_HANDLE_VALUE) {
+            CloseHandle(probe);
+            return moveError;
+        }
+        const DWORD openError = GetLastError();
+        return openError == ERROR_FILE_NOT_FOUND ? moveError : openError;
+    }
+
+    std::string fileName_;
+    std::string temporaryName_;
+    HANDLE handle_;
+    std::int64_t size_ = 0;
+    bool moved_ = false;
+};
+
+} // namespace
+
 void WriteWholeFile(const std::string& fileName, const std::function<void(TStream&)>& write) {
-    TFileStream stream(fileName, TFileMode::fmCreate);
-    write(stream);
+    if (IsDeviceName(fileName))
+        RaiseCannotCreate(fileName, ERROR_INVALID_NAME);
+    TTemporaryFile file(fileName);
+    write(file);
+    file.MoveOverFileName();
+}
+
+TScopedWholeFileSeams::TScopedWholeFileSeams(TWholeFileSeams seams)
+    : previous_(std::exchange(wholeFileSeams, std::move(seams))) {}
+
+TScopedWholeFileSeams::~TScopedWholeFileSeams() {
+    wholeFileSeams = std::move(previous_);
 }
 
 TResourceStream::TResourceStream(HMODULE module, const std::string& name, LPCSTR type) {

@@ -155,7 +155,8 @@ enum class TFileMode { fmCreate, fmOpenRead };
 // fmCreate always creates (an existing file is replaced), for reading and
 // writing, no sharing, normal attributes; failure raises EFCreateError
 // "Cannot create file \"%s\". %s" with the absolute name and the system's
-// trimmed text. fmOpenRead opens an existing file; failure raises EFOpenError.
+// trimmed text, also when what was opened is not a file on a disk (a
+// device). fmOpenRead opens an existing file; failure raises EFOpenError.
 class TFileStream : public TStream {
 public:
     TFileStream(const std::string& fileName, TFileMode mode);
@@ -175,8 +176,34 @@ private:
 // Creates (or replaces) the file fileName with what `write` puts into the
 // stream it is given. Every whole file the program writes for the operator
 // (images, sheets) goes through here, so that one place decides how a file
-// comes to stand under its final name. Failures raise as TFileStream's do.
+// comes to stand under its final name: the bytes go into "~<name>.tmp" in the
+// same folder, which is moved over fileName only once it is complete and
+// removed on any failure, so that fileName is never a cut file. A name the
+// system reads as a device is refused before anything is opened. Failures
+// raise as TFileStream's do and name fileName: EFCreateError when the file
+// cannot be created or replaced, EWriteError when a write falls short.
 void WriteWholeFile(const std::string& fileName, const std::function<void(TStream&)>& write);
+
+// Where the tests reach into WriteWholeFile; the program sets none of them.
+struct TWholeFileSeams {
+    // The bytes the disk still takes, shared by the files written while the
+    // seams stand, as on a disk that fills up; -1: no limit.
+    std::int64_t capacity = -1;
+    // Runs once the temporary file is complete and closed, before the move.
+    std::function<void(const std::string& temporaryName)> beforeMove;
+};
+
+// Puts seams in place for its lifetime.
+class TScopedWholeFileSeams {
+public:
+    explicit TScopedWholeFileSeams(TWholeFileSeams seams);
+    ~TScopedWholeFileSeams();
+    TScopedWholeFileSeams(const TScopedWholeFileSeams&) = delete;
+    TScopedWholeFileSeams& operator=(const TScopedWholeFileSeams&) = delete;
+
+private:
+    TWholeFileSeams previous_;
+};
 
 // A read-only view of a resource of a module (FindResourceA, LoadResource,
 // SizeofResource, LockResource). A missing resource raises EResNotFound

@@ -232,6 +232,18 @@ std::string ExtractFileName(const std::string& fileName) {
     return fileName.substr(AfterLastDelimiter(fileName));
 }
 
+bool IsDeviceName(const std::string& fileName) {
+    const std::string name = ExtractFileName(fileName);
+    std::string stem = name.substr(0, name.find('.'));
+    stem.erase(stem.find_last_not_of(' ') + 1);
+    for (char& c : stem)
+        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        return true;
+    const std::string_view port = std::string_view(stem).substr(0, 3);
+    return stem.size() == 4 && (port == "COM" || port == "LPT") && stem[3] >= '0' && stem[3] <= '9';
+}
+
 std::string ProgramFileName() {
     std::vector<char> buffer(MAX_PATH);
     for (;;) {

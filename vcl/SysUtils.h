@@ -104,6 +104,10 @@ std::string ExpandFileName(const std::string& fileName);
 std::string ExtractFilePath(const std::string& fileName);
 // The name of a path without its folder.
 std::string ExtractFileName(const std::string& fileName);
+// True when the system reads the path's file name as a device (CON, PRN, AUX,
+// NUL, COM0 to COM9, LPT0 to LPT9, in any case), alone or followed by blanks,
+// a full stop or more text after a full stop: "nul.com.br_U1.bmp" is NUL.
+bool IsDeviceName(const std::string& fileName);
 // The full path of the running program's file.
 std::string ProgramFileName();
 

@@ -106,6 +106,41 @@ TEST(FileNames, SplitIntoFolderAndName) {
     EXPECT_FALSE(vcl::EndsWithPathDelimiter(""));
 }
 
+struct TDeviceNameCase {
+    const char* name;
+    const char* path;
+    bool device;
+};
+
+class DeviceNames : public ::testing::TestWithParam<TDeviceNameCase> {};
+
+TEST_P(DeviceNames, AreTheNamesTheSystemReadsAsADevice) {
+    EXPECT_EQ(vcl::IsDeviceName(GetParam().path), GetParam().device) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DeviceNames,
+    ::testing::Values(
+        TDeviceNameCase{"NulAlone", "C:\\Q\\NUL", true},
+        TDeviceNameCase{"NulWithBlanks", "C:\\Q\\Nul  ", true},
+        TDeviceNameCase{"NulBlanksThenExtension", "C:\\Q\\Nul .x_U0000001A0000001.bmp", true},
+        TDeviceNameCase{"DomainNul", "C:\\Q\\nul.com.br_U0000001A0000001.bmp", true},
+        TDeviceNameCase{"DomainAux", "C:\\Q\\aux.net_U0000001A0000001.bmp", true},
+        TDeviceNameCase{"DomainCom1", "C:\\Q\\com1.org_U0000001A0000001.bmp", true},
+        TDeviceNameCase{"DomainCon", "C:\\Q\\con.com.br_U0000001A0000001.bmp", true},
+        TDeviceNameCase{"Prn", "prn.txt", true}, TDeviceNameCase{"Com0", "com0", true},
+        TDeviceNameCase{"Lpt9", "C:\\Q\\LPT9.x", true},
+        TDeviceNameCase{"Lpt0AfterSlash", "C:/Q/lpt0.", true},
+        TDeviceNameCase{"LongerWord", "C:\\Q\\console.com_U0000001A0000001.bmp", false},
+        TDeviceNameCase{"NulFollowedByLetter", "C:\\Q\\nulx.com_U0000001A0000001.bmp", false},
+        TDeviceNameCase{"DeviceFollowedByUnderscore", "C:\\Q\\nul_U0000001A0000001.bmp", false},
+        TDeviceNameCase{"PortOfTwoDigits", "C:\\Q\\com10.org", false},
+        TDeviceNameCase{"PortWithoutDigit", "C:\\Q\\lpt.org", false},
+        TDeviceNameCase{"LeadingBlank", "C:\\Q\\ nul.x", false},
+        TDeviceNameCase{"DeviceAsFolderOnly", "C:\\nul\\image.bmp", false},
+        TDeviceNameCase{"Temporary", "C:\\Q\\~nul.com.br_U0000001A0000001.bmp.tmp", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class TextConversion : public ::testing::Test {
 protected:
     void SetUp() override {

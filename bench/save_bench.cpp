@@ -1,0 +1,136 @@
+// What a whole-file save costs against a plain one: an image's bytes written
+// under a temporary name and moved over the image's name (vcl::WriteWholeFile)
+// against one create and one write under the image's name, in a folder of
+// 1,000 images. Replacing: each save replaces one of them, as a repeated batch
+// answered No does. New: each save makes a name the folder does not hold yet,
+// as a batch after clearing does (the file is deleted again outside the
+// timing); under Wine every new name is looked up across the whole folder.
+// Clearing: ApagarPasta, which examines every entry before it deletes it,
+// against a bare delete of each listed file, on a folder of 1,000 images.
+#include "bench/BenchSupport.h"
+
+#include "app/Lote.h"
+#include "vcl/Classes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace {
+
+using bench::kAtendimentos;
+
+std::string ImageName(const std::string& folder, int atendimento) {
+    return ArquivoDoAtendimento(folder, bench::kDominio, bench::kUnidade, atendimento);
+}
+
+// A folder that already holds the 1,000 images of a batch.
+class TFullFolder {
+public:
+    TFullFolder() : folder_("mesavia-save-bench"), bytes_(bench::BatchImageFileSize(), 0xFF) {
+        for (int n = 1; n <= kAtendimentos; ++n)
+            bench::WriteBare(ImageName(folder_.Path(), n), bytes_);
+    }
+
+    std::string Image(std::int64_t volta) const {
+        return ImageName(folder_.Path(), bench::AtendimentoDaVolta(volta));
+    }
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    bench::TTempFolder folder_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+enum class TName { Replacing, New };
+
+// One save of the folder's bytes under the name of round `volta`.
+using TSave = void (*)(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+
+void PlainSave(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+    bench::WriteBare(fileName, bytes);
+}
+
+void WholeSave(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+    vcl::WriteWholeFile(fileName, [&](vcl::TStream& stream) {
+        stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    });
+}
+
+void Save(benchmark::State& state, TSave save, TName name) {
+    const TFullFolder folder;
+    std::int64_t volta = 0;
+    bench::RunGuarded(state, [&] {
+        for (auto _ : state) {
+            const std::string fileName =
+                name == TName::New ? folder.Image(volta) + ".new.bmp" : folder.Image(volta);
+            save(fileName, folder.Bytes());
+            ++volta;
+            if (name == TName::New) {
+                state.PauseTiming();
+                DeleteFileA(fileName.c_str());
+                state.ResumeTiming();
+            }
+        }
+    });
+    state.SetBytesProcessed(volta * static_cast<std::int64_t>(folder.Bytes().size()));
+}
+
+BENCHMARK_CAPTURE(Save, PlainReplacing, PlainSave, TName::Replacing)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Save, WholeReplacing, WholeSave, TName::Replacing)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Save, PlainNew, PlainSave, TName::New)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Save, WholeNew, WholeSave, TName::New)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// Deletes each listed file of a folder and the folder, looking at nothing.
+void BareClear(const std::string& folder) {
+    WIN32_FIND_DATAA entry{};
+    const HANDLE search = FindFirstFileA((folder + "*.*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            DeleteFileA((folder + entry.cFileName).c_str());
+        while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+void Clear(benchmark::State& state, void (*clear)(const std::string& folder)) {
+    const bench::TTempFolder parent("mesavia-clear-bench");
+    const std::string folder = parent.Path() + "QRCodes\\";
+    const std::vector<std::uint8_t> bytes(bench::BatchImageFileSize(), 0xFF);
+    bench::RunGuarded(state, [&] {
+        for (auto _ : state) {
+            state.PauseTiming();
+            CreateDirectoryA(folder.c_str(), nullptr);
+            for (int n = 1; n <= kAtendimentos; ++n)
+                bench::WriteBare(ImageName(folder, n), bytes);
+            state.ResumeTiming();
+            clear(folder);
+        }
+    });
+}
+
+BENCHMARK_CAPTURE(Clear, Bare, BareClear)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(Clear, ApagarPasta, ApagarPasta)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
