@@ -2,43 +2,46 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 constexpr int kLadoDoLocalizador = 7;
 constexpr int kMenorLado = 21;  // version 1
 constexpr int kMaiorLado = 177; // version 40
-
-enum class TCor { Branco, Preto };
-
-// The colour of a pixel; anything but pure black or white is refused.
-TCor CorDoPixel(const vcl::TBmpImage& imagem, int x, int y) {
-    const std::uint8_t* pixel = imagem.Row(y) + static_cast<std::size_t>(x) * 3;
-    if (pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0)
-        return TCor::Preto;
-    if (pixel[0] == 0xFF && pixel[1] == 0xFF && pixel[2] == 0xFF)
-        return TCor::Branco;
-    throw EImagemDesconhecida("a imagem tem cores além de preto e branco");
-}
+constexpr std::uint8_t kPreto = 0x00;
+constexpr std::uint8_t kBranco = 0xFF;
 
 struct TCaixa {
     int esquerda, topo, direita, base; // direita and base are past the last pixel
 };
 
-// The smallest rectangle that holds every dark pixel.
+// The smallest rectangle that holds every pixel with a black byte. Which
+// pixels are truly black, and that all others are white, the comparison of
+// every row in LerGradeDeModulos shows.
 TCaixa CaixaDosEscuros(const vcl::TBmpImage& imagem) {
     TCaixa caixa{imagem.Width(), imagem.Height(), 0, 0};
-    for (int y = 0; y < imagem.Height(); ++y)
-        for (int x = 0; x < imagem.Width(); ++x)
-            if (CorDoPixel(imagem, x, y) == TCor::Preto) {
-                caixa.esquerda = std::min(caixa.esquerda, x);
-                caixa.topo = std::min(caixa.topo, y);
-                caixa.direita = std::max(caixa.direita, x + 1);
-                caixa.base = std::max(caixa.base, y + 1);
-            }
+    const std::size_t bytes = static_cast<std::size_t>(imagem.Width()) * 3;
+    for (int y = 0; y < imagem.Height(); ++y) {
+        const std::uint8_t* linha = imagem.Row(y);
+        const auto* primeiro = static_cast<const std::uint8_t*>(std::memchr(linha, kPreto, bytes));
+        if (primeiro == nullptr)
+            continue;
+        const std::uint8_t* ultimo = linha + bytes - 1;
+        while (*ultimo != kPreto)
+            --ultimo;
+        caixa.esquerda = std::min(caixa.esquerda, static_cast<int>(primeiro - linha) / 3);
+        caixa.direita = std::max(caixa.direita, static_cast<int>(ultimo - linha) / 3 + 1);
+        caixa.topo = std::min(caixa.topo, y);
+        caixa.base = y + 1;
+    }
     if (caixa.direita == 0)
         throw EImagemDesconhecida("a imagem não tem nenhum módulo escuro");
     return caixa;
+}
+
+bool Preto(const vcl::TBmpImage& imagem, int x, int y) {
+    return imagem.Row(y)[static_cast<std::size_t>(x) * 3] == kPreto;
 }
 
 // Pixels per module: the dark run along the symbol's top edge is the top of
@@ -46,24 +49,47 @@ TCaixa CaixaDosEscuros(const vcl::TBmpImage& imagem) {
 int TamanhoDoModulo(const vcl::TBmpImage& imagem, const TCaixa& caixa) {
     int corrida = 0;
     while (caixa.esquerda + corrida < caixa.direita &&
-           CorDoPixel(imagem, caixa.esquerda + corrida, caixa.topo) == TCor::Preto)
+           Preto(imagem, caixa.esquerda + corrida, caixa.topo))
         ++corrida;
     if (corrida % kLadoDoLocalizador != 0)
         throw EImagemDesconhecida("o canto superior esquerdo não é um padrão de localização");
     return corrida / kLadoDoLocalizador;
 }
 
-// The colour of one module; every pixel of its block must have it.
-TCor CorDoModulo(const vcl::TBmpImage& imagem, const TCaixa& caixa, int tamanho, int linha,
-                 int coluna) {
-    const int x0 = caixa.esquerda + coluna * tamanho;
-    const int y0 = caixa.topo + linha * tamanho;
-    const TCor cor = CorDoPixel(imagem, x0, y0);
-    for (int y = y0; y < y0 + tamanho; ++y)
-        for (int x = x0; x < x0 + tamanho; ++x)
-            if (CorDoPixel(imagem, x, y) != cor)
-                throw EImagemDesconhecida("os pixels não formam uma grade de módulos");
-    return cor;
+bool SoPretoEBranco(const vcl::TBmpImage& imagem) {
+    for (int y = 0; y < imagem.Height(); ++y) {
+        const std::uint8_t* linha = imagem.Row(y);
+        for (int x = 0; x < imagem.Width(); ++x) {
+            const std::uint8_t* pixel = linha + static_cast<std::size_t>(x) * 3;
+            if (!(pixel[0] == pixel[1] && pixel[1] == pixel[2] &&
+                  (pixel[0] == kPreto || pixel[0] == kBranco)))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Every pixel row of the image equals the row the grid draws: white outside
+// the symbol, each module a block of its colour. One comparison a row.
+void ConferirPixels(const vcl::TBmpImage& imagem, const TCaixa& caixa, int tamanho,
+                    const std::vector<std::uint8_t>& escuros, int lado) {
+    const std::size_t bytes = static_cast<std::size_t>(imagem.Width()) * 3;
+    std::vector<std::uint8_t> esperada(bytes, kBranco);
+    const std::vector<std::uint8_t> branca(bytes, kBranco);
+    for (int y = 0; y < imagem.Height(); ++y) {
+        const bool noSimbolo = y >= caixa.topo && y < caixa.base;
+        if (noSimbolo && (y - caixa.topo) % tamanho == 0) {
+            const int linha = (y - caixa.topo) / tamanho;
+            for (int coluna = 0; coluna < lado; ++coluna)
+                std::fill_n(esperada.begin() + (caixa.esquerda + coluna * tamanho) * 3, tamanho * 3,
+                            escuros[static_cast<std::size_t>(linha * lado + coluna)] ? kPreto
+                                                                                     : kBranco);
+        }
+        if (std::memcmp(imagem.Row(y), noSimbolo ? esperada.data() : branca.data(), bytes) != 0)
+            throw EImagemDesconhecida(SoPretoEBranco(imagem)
+                                          ? "os pixels não formam uma grade de módulos"
+                                          : "a imagem tem cores além de preto e branco");
+    }
 }
 
 // A finder pattern: a dark ring of 7 × 7 modules, a light ring, a dark 3 × 3
@@ -104,7 +130,8 @@ TGradeDeModulos LerGradeDeModulos(const vcl::TBmpImage& imagem) {
     for (int linha = 0; linha < lado; ++linha)
         for (int coluna = 0; coluna < lado; ++coluna)
             escuros[static_cast<std::size_t>(linha * lado + coluna)] =
-                CorDoModulo(imagem, caixa, tamanho, linha, coluna) == TCor::Preto;
+                Preto(imagem, caixa.esquerda + coluna * tamanho, caixa.topo + linha * tamanho);
+    ConferirPixels(imagem, caixa, tamanho, escuros, lado);
     TGradeDeModulos grade(lado, std::move(escuros));
 
     const int ultimo = lado - kLadoDoLocalizador;
