@@ -4,7 +4,8 @@
 // window's preview and repaint, so the batch's side is its cheapest) and then
 // makes the sheet of that folder, the whole program's job from listing the
 // folder to the final box. The counters give each side in seconds, their
-// ratio and the PDF's bytes per card.
+// ratio and the PDF's bytes per card. Then the sheet's two steps apart:
+// reading the images into their grids, and writing the PDF.
 #include "app/Lote.h"
 #include "app/NomeDoAtendimento.h"
 #include "folha/Folha.h"
@@ -93,12 +94,7 @@ void BM_FolhaContraLote(benchmark::State& state) {
 }
 BENCHMARK(BM_FolhaContraLote)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
-
-namespace {
-
-// The sheet's two steps apart: reading the 1000 images into their grids, and
-// writing the PDF of those grids.
+// The folder of 1000 images, written once for the benchmarks below.
 class TFolhaPronta : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
