@@ -8,6 +8,7 @@
 #include "vcl/BmpFormat.h"
 #include "vcl/Classes.h"
 #include "vcl/Dialogs.h"
+#include "vcl/FileSearch.h"
 #include "vcl/SysUtils.h"
 
 #include <algorithm>
@@ -40,12 +41,6 @@ std::string NomeDaPasta(const std::string& pasta) {
     return nome.empty() || nome.ends_with(':') ? "QRCodes" : nome;
 }
 
-// The folder that holds it (itself for a drive's root), ending in a separator.
-std::string AoLadoDe(const std::string& pasta) {
-    const std::string acima = vcl::ExtractFilePath(pasta);
-    return acima.empty() ? pasta + "\\" : acima;
-}
-
 std::string Plural(long long quantidade, const char* um, const char* varios) {
     return std::to_string(quantidade) + " " + (quantidade == 1 ? um : varios);
 }
@@ -53,25 +48,6 @@ std::string Plural(long long quantidade, const char* um, const char* varios) {
 struct TImagensDaPasta {
     std::vector<TCartao> cartoes;
     int ignorados = 0;
-};
-
-// A search of FindFirstFileA, ended when it goes out of scope.
-class TBusca {
-public:
-    TBusca(const std::string& padrao, WIN32_FIND_DATAA& entrada)
-        : handle_(FindFirstFileA(padrao.c_str(), &entrada)) {}
-    ~TBusca() {
-        if (Achou())
-            FindClose(handle_);
-    }
-    TBusca(const TBusca&) = delete;
-    TBusca& operator=(const TBusca&) = delete;
-
-    bool Achou() const { return handle_ != INVALID_HANDLE_VALUE; }
-    bool Proxima(WIN32_FIND_DATAA& entrada) const { return FindNextFileA(handle_, &entrada) != 0; }
-
-private:
-    HANDLE handle_;
 };
 
 // One image named as the batch names them; refused with a box that names the
@@ -101,7 +77,7 @@ TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
 TImagensDaPasta LerImagens(const std::string& pasta) {
     TImagensDaPasta imagens;
     WIN32_FIND_DATAA entrada{};
-    if (const TBusca busca(pasta + "\\*", entrada); busca.Achou()) {
+    if (const vcl::TFileSearch busca(pasta + "\\*", entrada); busca.Found()) {
         do {
             if ((entrada.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
                 continue;
@@ -109,7 +85,7 @@ TImagensDaPasta LerImagens(const std::string& pasta) {
                 imagens.cartoes.push_back(LerCartao(pasta + "\\" + entrada.cFileName, *nome));
             else
                 ++imagens.ignorados;
-        } while (busca.Proxima(entrada));
+        } while (busca.Next(entrada));
     }
     std::sort(imagens.cartoes.begin(), imagens.cartoes.end(),
               [](const TCartao& a, const TCartao& b) {
@@ -194,11 +170,11 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
 } // namespace
 
 std::string ArquivoDaFolha(const std::string& pasta) {
-    return AoLadoDe(pasta) + NomeDaPasta(pasta) + ".pdf";
+    return vcl::ExtractFilePath(pasta) + NomeDaPasta(pasta) + ".pdf";
 }
 
 std::string ArquivoDaCalibracao(const std::string& pasta) {
-    return AoLadoDe(pasta) + NomeDaPasta(pasta) + "-calibracao.pdf";
+    return vcl::ExtractFilePath(pasta) + NomeDaPasta(pasta) + "-calibracao.pdf";
 }
 
 void EscreverNoConsole(const std::string& linha) {

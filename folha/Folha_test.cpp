@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <windows.h>
@@ -173,6 +174,17 @@ TEST_F(FolhaTest, CalibrationNeedsNoImages) {
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
     EXPECT_EQ(final[0].text, "Folha de calibração pronta: 1 página.\r\nArquivo: " + arquivo);
+}
+
+TEST(SheetName, BesideTheFolderAndNamedAfterIt) {
+    for (const auto& [pasta, folha, calibracao] :
+         {std::tuple<std::string, std::string, std::string>{
+              "C:\\Lotes\\QRCodes", "C:\\Lotes\\QRCodes.pdf", "C:\\Lotes\\QRCodes-calibracao.pdf"},
+          {"D:\\Janeiro", "D:\\Janeiro.pdf", "D:\\Janeiro-calibracao.pdf"},
+          {"E:\\", "E:\\QRCodes.pdf", "E:\\QRCodes-calibracao.pdf"}}) {
+        EXPECT_EQ(ArquivoDaFolha(pasta), folha);
+        EXPECT_EQ(ArquivoDaCalibracao(pasta), calibracao);
+    }
 }
 
 // ------------------------------------------------------------ refused runs
