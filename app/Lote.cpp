@@ -1,5 +1,6 @@
 #include "app/Lote.h"
 
+#include "app/NomeDoAtendimento.h"
 #include "funcoes2/funcoes2.h"
 #include "vcl/Classes.h"
 #include "vcl/Dialogs.h"
@@ -262,8 +263,7 @@ std::string UrlDoAtendimento(const std::string& dominio, const std::string& port
 
 std::string ArquivoDoAtendimento(const std::string& pastaSaida, const std::string& dominio,
                                  std::int32_t unidade, std::int32_t atendimento) {
-    return pastaSaida + SubstituirTexto(dominio, ":", "-") +
-           vcl::Format("_U%.7dA%.7d.bmp", static_cast<int>(unidade), static_cast<int>(atendimento));
+    return pastaSaida + NomeDoAtendimento(dominio, unidade, atendimento);
 }
 
 void AtualizarCodigo(TLoteHost& host) {

@@ -5,7 +5,7 @@
 # What the ZIP holds is listed here, one line each; another program joins it
 # with one more install(TARGETS ...) line.
 
-install(TARGETS mesavia RUNTIME DESTINATION .)
+install(TARGETS mesavia mesavia-folha RUNTIME DESTINATION .)
 install(PROGRAMS "$<TARGET_FILE:zint>" DESTINATION .)
 install(FILES "${PROJECT_SOURCE_DIR}/package/LEIAME.txt" DESTINATION .)
 

@@ -30,8 +30,38 @@ TShellOpener& ShellOpener() {
     return opener;
 }
 
-// The text AbrirNoShell shows for a result of ShellExecuteA; empty for the
-// results that show nothing.
+// Whether the start step's CoInitialize has to be balanced at the end.
+bool comInitialized = false;
+
+} // namespace
+
+std::string SubstituirTexto(std::string text, const std::string& find,
+                            const std::string& replacement) {
+    // Positions count from 1, as i walks from the last character to the first.
+    const std::size_t length = find.size();
+    std::size_t i = text.size();
+    while (i > 0) {
+        if (SameAsciiText(std::string_view(text).substr(i - 1, length), find))
+            text.replace(i - 1, length, replacement);
+        --i;
+        if (i > text.size())
+            i = text.size();
+    }
+    return text;
+}
+
+void AbrirNoShell(const std::string& path) {
+    const std::string message = MensagemDoShell(ExecutarNoShell(nullptr, path));
+    if (!message.empty())
+        vcl::ShowErrorBox(message);
+}
+
+INT_PTR ExecutarNoShell(LPCSTR operation, const std::string& path) {
+    const HINSTANCE result = ShellOpener()(vcl::ApplicationWindow(), operation, path.c_str(),
+                                           nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result);
+}
+
 std::string MensagemDoShell(INT_PTR result) {
     switch (result) {
     case SE_ERR_FNF:
@@ -62,34 +92,6 @@ std::string MensagemDoShell(INT_PTR result) {
     default:
         return {};
     }
-}
-
-// Whether the start step's CoInitialize has to be balanced at the end.
-bool comInitialized = false;
-
-} // namespace
-
-std::string SubstituirTexto(std::string text, const std::string& find,
-                            const std::string& replacement) {
-    // Positions count from 1, as i walks from the last character to the first.
-    const std::size_t length = find.size();
-    std::size_t i = text.size();
-    while (i > 0) {
-        if (SameAsciiText(std::string_view(text).substr(i - 1, length), find))
-            text.replace(i - 1, length, replacement);
-        --i;
-        if (i > text.size())
-            i = text.size();
-    }
-    return text;
-}
-
-void AbrirNoShell(const std::string& path) {
-    const HINSTANCE result = ShellOpener()(vcl::ApplicationWindow(), nullptr, path.c_str(), nullptr,
-                                           nullptr, SW_SHOWNORMAL);
-    const std::string message = MensagemDoShell(reinterpret_cast<INT_PTR>(result));
-    if (!message.empty())
-        vcl::ShowErrorBox(message);
 }
 
 TScopedShellOpener::TScopedShellOpener(TShellOpener opener)

@@ -18,6 +18,15 @@ std::string SubstituirTexto(std::string text, const std::string& find,
 // shown in the error box in Portuguese, any other is silent.
 void AbrirNoShell(const std::string& path);
 
+// Asks the shell to carry out the operation (null: the default action) on the
+// path, with the application's window as owner and SW_SHOWNORMAL; gives
+// ShellExecuteA's result (above 32: success).
+INT_PTR ExecutarNoShell(LPCSTR operation, const std::string& path);
+
+// The Portuguese text AbrirNoShell shows for a result of ShellExecuteA; empty
+// for the results it leaves silent.
+std::string MensagemDoShell(INT_PTR result);
+
 // The call AbrirNoShell makes: ShellExecuteA's own signature.
 using TShellOpener = std::function<HINSTANCE(HWND owner, LPCSTR operation, LPCSTR file,
                                              LPCSTR parameters, LPCSTR directory, INT show)>;

@@ -12,7 +12,7 @@ packages=(
   googletest
   wine wine64 wine32:i386
   xvfb xauth imagemagick
-  python3 python3-zxing-cpp python3-numpy zbar-tools
+  python3 python3-zxing-cpp python3-numpy zbar-tools poppler-utils
 )
 
 need_update=0

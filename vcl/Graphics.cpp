@@ -1,8 +1,8 @@
 #include "vcl/Graphics.h"
 
-#include <cstring>
+#include "vcl/BmpFormat.h"
+
 #include <limits>
-#include <vector>
 
 namespace vcl {
 
@@ -166,71 +166,8 @@ void TBitmap::Rebuild(int width, int height) {
         previousBitmap_ = SelectObject(dc_, bitmap_);
 }
 
-namespace {
-
-// Appends little-endian numbers to a byte buffer.
-class LittleEndianWriter {
-public:
-    explicit LittleEndianWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-    void U16(std::uint16_t value) {
-        for (int i = 0; i < 2; ++i)
-            out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-    void U32(std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-    void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
-
-private:
-    std::vector<std::uint8_t>& out_;
-};
-
-constexpr std::uint32_t kFileHeaderSize = 14;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kPixelOffset = kFileHeaderSize + kInfoHeaderSize;
-
-} // namespace
-
-void TBitmap::SaveToStream(TStream& stream) const {
-    if (Empty())
-        return;
-    GdiFlush();
-    const std::uint32_t stride = static_cast<std::uint32_t>(Stride());
-    const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(height_);
-
-    std::vector<std::uint8_t> file;
-    file.reserve(kPixelOffset + imageSize);
-    LittleEndianWriter out(file);
-    out.U16(0x4D42);                   // bfType "BM"
-    out.U32(kPixelOffset + imageSize); // bfSize
-    out.U16(0);                        // bfReserved1
-    out.U16(0);                        // bfReserved2
-    out.U32(kPixelOffset);             // bfOffBits
-    out.U32(kInfoHeaderSize);          // biSize
-    out.I32(width_);                   // biWidth
-    out.I32(height_);                  // biHeight: positive, rows bottom-up
-    out.U16(1);                        // biPlanes
-    out.U16(24);                       // biBitCount
-    out.U32(BI_RGB);                   // biCompression
-    out.U32(imageSize);                // biSizeImage
-    out.I32(0);                        // biXPelsPerMeter
-    out.I32(0);                        // biYPelsPerMeter
-    out.U32(0);                        // biClrUsed
-    out.U32(0);                        // biClrImportant
-
-    // The store is bottom-up already; padding goes out as zeros whatever the
-    // store holds there.
-    const std::size_t pixelBytes = static_cast<std::size_t>(width_) * 3;
-    file.resize(kPixelOffset + imageSize, 0);
-    for (int stored = 0; stored < height_; ++stored)
-        std::memcpy(file.data() + kPixelOffset + static_cast<std::size_t>(stored) * stride,
-                    pixels_ + static_cast<std::size_t>(stored) * stride, pixelBytes);
-    stream.WriteBuffer(file.data(), static_cast<std::int32_t>(file.size()));
-}
-
 void TBitmap::SaveToFile(const std::string& fileName) const {
-    WriteWholeFile(fileName, [this](TStream& stream) { SaveToStream(stream); });
+    WriteWholeFile(fileName, [this](TStream& stream) { WriteBmp(*this, stream); });
 }
 
 } // namespace vcl

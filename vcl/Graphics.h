@@ -1,4 +1,4 @@
-// Colours, drawing surfaces and the bitmap with its BMP writer.
+// Colours, drawing surfaces and the bitmap.
 #pragma once
 
 #include "vcl/Classes.h"
@@ -88,10 +88,8 @@ public:
     TCanvas& Canvas();
     HBITMAP Handle() const { return bitmap_; }
 
-    // Writes a 24-bit BMP file: BITMAPFILEHEADER, BITMAPINFOHEADER, rows
-    // bottom-up. A bitmap without a pixel store writes nothing (0 bytes).
-    void SaveToStream(TStream& stream) const;
-    // Creates (or replaces) the file and saves into it.
+    // Creates (or replaces) the file and writes the bitmap into it as a
+    // 24-bit BMP file (WriteBmp of vcl/BmpFormat.h).
     void SaveToFile(const std::string& fileName) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "vcl/Graphics.h"
 
+#include "vcl/BmpFormat.h"
 #include "vcl/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST(BmpWriter, HeaderOfAnOddWidthImageByteForByte) {
     vcl::TBitmap bitmap;
     FillDistinct(bitmap, 3, 2); // stride 12: 9 bytes of pixels, 3 of padding
     TLimitedStream stream;
-    bitmap.SaveToStream(stream);
+    vcl::WriteBmp(bitmap, stream);
 
     const std::vector<std::uint8_t> header{
         'B',  'M',              // bfType
@@ -62,7 +63,7 @@ TEST(BmpWriter, PixelsGoBottomUpWithZeroPadding) {
     vcl::TBitmap bitmap;
     FillDistinct(bitmap, 5, 3); // stride 16: one byte of padding
     TLimitedStream stream;
-    bitmap.SaveToStream(stream);
+    vcl::WriteBmp(bitmap, stream);
     const TBmpPixels image = ReadBmpPixels(stream.Bytes());
     ASSERT_EQ(image.width, 5);
     ASSERT_EQ(image.height, 3);
@@ -102,7 +103,7 @@ TEST(BmpWriter, BitmapWithoutPixelStoreWritesNothing) {
     bitmap.SetWidth(4);
     EXPECT_TRUE(bitmap.Empty());
     TLimitedStream stream;
-    bitmap.SaveToStream(stream);
+    vcl::WriteBmp(bitmap, stream);
     EXPECT_TRUE(stream.Bytes().empty());
 }
 
@@ -111,7 +112,7 @@ TEST(BmpWriter, ShortWriteRaisesTheWriteError) {
     FillDistinct(bitmap, 3, 2);
     TLimitedStream full(60);
     try {
-        bitmap.SaveToStream(full);
+        vcl::WriteBmp(bitmap, full);
         FAIL() << "a short write passed";
     } catch (const vcl::EWriteError& failure) {
         EXPECT_EQ(failure.Message(), "Stream write error");

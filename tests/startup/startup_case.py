@@ -236,7 +236,7 @@ def package(case):
     expect(len(top) == 1, "the ZIP does not hold one folder: %r" % top)
     folder = os.path.join(unpacked, top[0])
     files = sorted(os.listdir(folder))
-    expect(files == ["LEIAME.txt", "mesavia.exe", "zint.dll"], "the folder holds %r" % files)
+    expect(files == ["LEIAME.txt", "mesavia-folha.exe", "mesavia.exe", "zint.dll"], "the folder holds %r" % files)
     expect(same_bytes(os.path.join(folder, "zint.dll"), case.built_library),
            "the packed zint.dll differs from the built one")
     # Notepad shows the Portuguese text right in every Windows version only

@@ -1,0 +1,26 @@
+// The name of a batch image, <domain>_U<unit>A<number>.bmp: written by the
+// batch and read back by the sheet program, from this one definition.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The file name (without folder) of attendance number n's image: the domain
+// with every ":" replaced by "-", "_U" and the unit, "A" and the number (both
+// numbers "%.7d"), ".bmp".
+std::string NomeDoAtendimento(const std::string& dominio, std::int32_t unidade,
+                              std::int32_t atendimento);
+
+// What an image's name tells: the domain as the name holds it (":" already
+// "-"), the unit and the attendance number.
+struct TNomeDoAtendimento {
+    std::string dominio;
+    std::int32_t unidade = 0;
+    std::int32_t atendimento = 0;
+};
+
+// The parts of a name that NomeDoAtendimento writes (the extension in any
+// case, as the file system treats it); nothing for any other name.
+std::optional<TNomeDoAtendimento> LerNomeDoAtendimento(std::string_view nome);

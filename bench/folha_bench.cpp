@@ -1,0 +1,145 @@
+// What a sheet of 1000 cards costs beside the batch that wrote its 1000
+// images, both measured in one run on the same machine: each iteration writes
+// a batch of 1000 images with the batch's own code (GerarLote, without the
+// window's preview and repaint, so the batch's side is its cheapest) and then
+// makes the sheet of that folder, the whole program's job from listing the
+// folder to the final box. The counters give each side in seconds, their
+// ratio and the PDF's bytes per card. Then the sheet's two steps apart:
+// reading the images into their grids, and writing the PDF.
+#include "app/Lote.h"
+#include "app/NomeDoAtendimento.h"
+#include "folha/Folha.h"
+#include "folha/GradeDeModulos.h"
+#include "folha/PdfDaFolha.h"
+#include "tests/support/TLoteDeTeste.h"
+#include "tests/support/TRecordingMessageBoxes.h"
+#include "tests/support/TRecordingShellOpener.h"
+#include "vcl/BmpFormat.h"
+#include "vcl/Classes.h"
+#include "vcl/SysUtils.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace {
+
+constexpr int kCartoes = 1000;
+
+double SegundosAgora() {
+    LARGE_INTEGER agora, frequencia;
+    QueryPerformanceCounter(&agora);
+    QueryPerformanceFrequency(&frequencia);
+    return static_cast<double>(agora.QuadPart) / static_cast<double>(frequencia.QuadPart);
+}
+
+std::int64_t TamanhoDoArquivo(const std::string& arquivo) {
+    WIN32_FILE_ATTRIBUTE_DATA dados{};
+    if (!GetFileAttributesExA(arquivo.c_str(), GetFileExInfoStandard, &dados))
+        return 0;
+    return static_cast<std::int64_t>(dados.nFileSizeHigh) << 32 | dados.nFileSizeLow;
+}
+
+// A program folder under the temporary folder, emptied before and after.
+class TPastaDoPrograma {
+public:
+    TPastaDoPrograma() {
+        char temporaria[MAX_PATH + 1] = {};
+        GetTempPathA(sizeof temporaria, temporaria);
+        caminho_ = std::string(temporaria) + "folha_bench\\";
+        ApagarPasta(caminho_);
+        CreateDirectoryA(caminho_.c_str(), nullptr);
+    }
+    ~TPastaDoPrograma() { ApagarPasta(caminho_); }
+    TPastaDoPrograma(const TPastaDoPrograma&) = delete;
+    TPastaDoPrograma& operator=(const TPastaDoPrograma&) = delete;
+
+    const std::string& Caminho() const { return caminho_; }
+
+private:
+    std::string caminho_;
+};
+
+void BM_FolhaContraLote(benchmark::State& state) {
+    TPastaDoPrograma programa;
+    TLoteDeTeste lote(programa.Caminho());
+    double segundosDoLote = 0;
+    double segundosDaFolha = 0;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        const double inicio = SegundosAgora();
+        lote.Gerar(1, 1, kCartoes);
+        const double meio = SegundosAgora();
+        TRecordingMessageBoxes caixas;
+        TRecordingShellOpener shell;
+        if (ExecutarFolha({}, programa.Caminho()) != kFolhaPronta) {
+            state.SkipWithError(caixas.boxes.empty() ? "the sheet failed"
+                                                     : caixas.boxes.back().text.c_str());
+            break;
+        }
+        segundosDoLote += meio - inicio;
+        segundosDaFolha += SegundosAgora() - meio;
+        bytes = TamanhoDoArquivo(programa.Caminho() + "QRCodes.pdf");
+        ApagarPasta(programa.Caminho() + "QRCodes");
+    }
+    using benchmark::Counter;
+    state.counters["lote_s"] = Counter(segundosDoLote, Counter::kAvgIterations);
+    state.counters["folha_s"] = Counter(segundosDaFolha, Counter::kAvgIterations);
+    state.counters["folha_por_lote"] = segundosDaFolha / segundosDoLote;
+    state.counters["bytes_por_cartao"] = static_cast<double>(bytes) / kCartoes;
+}
+BENCHMARK(BM_FolhaContraLote)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The folder of 1000 images, written once for the benchmarks below.
+class TFolhaPronta : public benchmark::Fixture {
+public:
+    void SetUp(const benchmark::State&) override {
+        if (!programa_) {
+            programa_ = std::make_unique<TPastaDoPrograma>();
+            TLoteDeTeste lote(programa_->Caminho());
+            lote.Gerar(1, 1, kCartoes);
+            for (int n = 1; n <= kCartoes; ++n)
+                arquivos_.push_back(programa_->Caminho() + "QRCodes\\" +
+                                    NomeDoAtendimento(lote.dominio, 1, n));
+        }
+    }
+
+protected:
+    static std::vector<TCartao> LerCartoes() {
+        std::vector<TCartao> cartoes;
+        for (const std::string& arquivo : arquivos_) {
+            vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
+            cartoes.push_back({*LerNomeDoAtendimento(vcl::ExtractFileName(arquivo)),
+                               LerGradeDeModulos(vcl::ReadBmp(stream))});
+        }
+        return cartoes;
+    }
+
+    static inline std::unique_ptr<TPastaDoPrograma> programa_;
+    static inline std::vector<std::string> arquivos_;
+};
+
+BENCHMARK_DEFINE_F(TFolhaPronta, LerImagens)(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LerCartoes());
+}
+BENCHMARK_REGISTER_F(TFolhaPronta, LerImagens)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK_DEFINE_F(TFolhaPronta, EscreverPdf)(benchmark::State& state) {
+    const std::vector<TCartao> cartoes = LerCartoes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PdfDaFolha(cartoes, TOpcoesDaFolha{}));
+}
+BENCHMARK_REGISTER_F(TFolhaPronta, EscreverPdf)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace

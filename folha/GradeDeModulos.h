@@ -1,0 +1,37 @@
+// The module grid of a batch image: which modules of its QR Code are dark.
+//
+// The batch's images are exact: black and white pixels only, every module a
+// square block of the same whole number of pixels. The module size comes
+// from the top-left finder pattern, whose top edge is 7 modules of dark.
+#pragma once
+
+#include "vcl/BmpFormat.h"
+#include "vcl/SysUtils.h"
+
+#include <cstdint>
+#include <vector>
+
+// An image that is not one of the batch's QR Code images; the message says
+// why, in the operator's words.
+VCL_DECLARE_EXCEPTION(EImagemDesconhecida, vcl::Exception);
+
+class TGradeDeModulos {
+public:
+    TGradeDeModulos(int lado, std::vector<std::uint8_t> escuros);
+
+    // Modules on each side (21 for version 1, 4 more for each version after).
+    int Lado() const { return lado_; }
+    bool Escuro(int linha, int coluna) const {
+        return escuros_[static_cast<std::size_t>(linha) * static_cast<std::size_t>(lado_) +
+                        static_cast<std::size_t>(coluna)] != 0;
+    }
+
+private:
+    int lado_;
+    std::vector<std::uint8_t> escuros_;
+};
+
+// The grid of a batch image; EImagemDesconhecida when the pixels are not a
+// square grid of black and white modules with QR Code's three finder
+// patterns in its corners.
+TGradeDeModulos LerGradeDeModulos(const vcl::TBmpImage& imagem);

@@ -1,0 +1,146 @@
+#include "folha/OpcoesDaFolha.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+constexpr double kMenorSimboloMm = 15;
+constexpr double kMaiorSimboloMm = 180;
+constexpr double kMaiorDeslocamentoMm = 10;
+
+const std::vector<std::string_view>& NomesNaLegenda() {
+    static const std::vector<std::string_view> nomes{"{unidade}", "{atendimento}", "{dominio}"};
+    return nomes;
+}
+
+[[noreturn]] void Recusar(const std::string& argumento, const std::string& aceita) {
+    throw EOpcaoInvalida("Opção inválida: \"" + argumento + "\". " + aceita);
+}
+
+bool IgualSemCaixa(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto baixa = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (baixa(a[i]) != baixa(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// Millimetres within [menor, maior], with a decimal comma or point.
+std::optional<double> LerMilimetros(std::string texto, double menor, double maior) {
+    for (char& c : texto)
+        if (c == ',')
+            c = '.';
+    double valor = 0;
+    const char* fim = texto.data() + texto.size();
+    const auto [lido, erro] = std::from_chars(texto.data(), fim, valor);
+    if (texto.empty() || erro != std::errc() || lido != fim || !std::isfinite(valor) ||
+        valor < menor || valor > maior)
+        return std::nullopt;
+    return valor;
+}
+
+// The caption's name that starts at position i, if any.
+std::optional<std::size_t> NomeNaPosicao(std::string_view modelo, std::size_t i) {
+    for (std::size_t n = 0; n < NomesNaLegenda().size(); ++n)
+        if (modelo.substr(i).starts_with(NomesNaLegenda()[n]))
+            return n;
+    return std::nullopt;
+}
+
+// Braces belong to the caption's names only, so that a misspelt name shows.
+bool LegendaValida(std::string_view modelo) {
+    for (std::size_t i = 0; i < modelo.size();) {
+        if (const auto n = NomeNaPosicao(modelo, i))
+            i += NomesNaLegenda()[*n].size();
+        else if (modelo[i] == '{' || modelo[i] == '}')
+            return false;
+        else
+            ++i;
+    }
+    return true;
+}
+
+void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
+    const std::size_t igual = argumento.find('=');
+    const std::string nome = argumento.substr(0, igual);
+    const std::optional<std::string> valor =
+        igual == std::string::npos ? std::nullopt : std::optional(argumento.substr(igual + 1));
+
+    if (nome == "--pagina") {
+        if (valor && IgualSemCaixa(*valor, "A4"))
+            opcoes.pagina = TPagina::A4;
+        else if (valor && IgualSemCaixa(*valor, "Carta"))
+            opcoes.pagina = TPagina::Carta;
+        else
+            Recusar(argumento, "--pagina aceita A4 ou Carta (ex.: --pagina=A4).");
+    } else if (nome == "--simbolo") {
+        const auto mm =
+            valor ? LerMilimetros(*valor, kMenorSimboloMm, kMaiorSimboloMm) : std::nullopt;
+        if (!mm)
+            Recusar(argumento, "--simbolo aceita o lado do QR Code com a sua zona de silêncio, em "
+                               "milímetros, de 15 a 180 (ex.: --simbolo=30).");
+        opcoes.simboloMm = *mm;
+    } else if (nome == "--marcas") {
+        if (valor && IgualSemCaixa(*valor, "sim"))
+            opcoes.marcasDeCorte = true;
+        else if (valor && (IgualSemCaixa(*valor, "nao") || IgualSemCaixa(*valor, "não")))
+            opcoes.marcasDeCorte = false;
+        else
+            Recusar(argumento, "--marcas aceita sim ou nao (ex.: --marcas=nao).");
+    } else if (nome == "--deslocamento-x" || nome == "--deslocamento-y") {
+        const auto mm = valor ? LerMilimetros(*valor, -kMaiorDeslocamentoMm, kMaiorDeslocamentoMm)
+                              : std::nullopt;
+        if (!mm)
+            Recusar(argumento, nome + " aceita milímetros de -10 a 10 (ex.: " + nome + "=-1,5).");
+        (nome == "--deslocamento-x" ? opcoes.deslocamentoXMm : opcoes.deslocamentoYMm) = *mm;
+    } else if (nome == "--legenda") {
+        if (!valor || !LegendaValida(*valor))
+            Recusar(argumento, "--legenda aceita um texto com {unidade}, {atendimento} e "
+                               "{dominio} (ex.: --legenda=\"Mesa {atendimento}\").");
+        opcoes.legenda = *valor;
+    } else if (nome == "--calibracao") {
+        if (valor)
+            Recusar(argumento, "--calibracao não aceita valor (ex.: --calibracao).");
+        opcoes.calibracao = true;
+    } else {
+        Recusar(argumento, "As opções são --pagina, --simbolo, --marcas, --deslocamento-x, "
+                           "--deslocamento-y, --legenda e --calibracao.");
+    }
+}
+
+} // namespace
+
+TOpcoesDaFolha LerOpcoes(const std::vector<std::string>& argumentos) {
+    TOpcoesDaFolha opcoes;
+    for (const std::string& argumento : argumentos) {
+        if (argumento.starts_with("--")) {
+            LerOpcao(argumento, opcoes);
+        } else if (opcoes.pasta) {
+            throw EOpcaoInvalida("Só uma pasta pode ser dada, e foram dadas \"" + *opcoes.pasta +
+                                 "\" e \"" + argumento + "\".");
+        } else {
+            opcoes.pasta = argumento;
+        }
+    }
+    return opcoes;
+}
+
+std::string Legenda(const std::string& modelo, const std::string& dominio, std::int32_t unidade,
+                    std::int32_t atendimento) {
+    const std::string valores[] = {std::to_string(unidade), std::to_string(atendimento), dominio};
+    std::string legenda;
+    for (std::size_t i = 0; i < modelo.size();) {
+        if (const auto n = NomeNaPosicao(modelo, i)) {
+            legenda += valores[*n];
+            i += NomesNaLegenda()[*n].size();
+        } else {
+            legenda += modelo[i++];
+        }
+    }
+    return legenda;
+}

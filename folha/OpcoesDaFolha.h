@@ -1,0 +1,42 @@
+// The sheet program's command line: at most one folder (the one dropped on
+// the program) and options of the form --nome=valor.
+//
+//   --pagina=A4|Carta           page size (A4 by default; Carta is Letter)
+//   --simbolo=MM                side of the QR Code with its quiet zone, 15 to 180 (30)
+//   --marcas=sim|nao            cut marks at the cards' corners (sim)
+//   --deslocamento-x=MM         moves everything right (negative: left), -10 to 10 (0)
+//   --deslocamento-y=MM         moves everything down (negative: up), -10 to 10 (0)
+//   --legenda=TEXTO             caption with {unidade}, {atendimento}, {dominio}
+//   --calibracao                one calibration page instead of the cards
+//
+// Millimetres take a decimal comma or point.
+#pragma once
+
+#include "vcl/SysUtils.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A bad command line; the message names the option and what it accepts.
+VCL_DECLARE_EXCEPTION(EOpcaoInvalida, vcl::Exception);
+
+enum class TPagina { A4, Carta };
+
+struct TOpcoesDaFolha {
+    std::optional<std::string> pasta; // as given; none: QRCodes beside the program
+    TPagina pagina = TPagina::A4;
+    double simboloMm = 30;
+    bool marcasDeCorte = true;
+    double deslocamentoXMm = 0;
+    double deslocamentoYMm = 0;
+    std::string legenda = "Unidade {unidade} · Atendimento {atendimento}";
+    bool calibracao = false;
+};
+
+// The options of a command line (the program's name left out).
+TOpcoesDaFolha LerOpcoes(const std::vector<std::string>& argumentos);
+
+// The caption of one card: the template with its three names replaced.
+std::string Legenda(const std::string& modelo, const std::string& dominio, std::int32_t unidade,
+                    std::int32_t atendimento);

@@ -1,0 +1,92 @@
+#include "folha/OpcoesDaFolha.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(Options, DefaultsWithoutArguments) {
+    const TOpcoesDaFolha opcoes = LerOpcoes({});
+    EXPECT_FALSE(opcoes.pasta.has_value());
+    EXPECT_EQ(opcoes.pagina, TPagina::A4);
+    EXPECT_EQ(opcoes.simboloMm, 30);
+    EXPECT_TRUE(opcoes.marcasDeCorte);
+    EXPECT_EQ(opcoes.deslocamentoXMm, 0);
+    EXPECT_EQ(opcoes.deslocamentoYMm, 0);
+    EXPECT_FALSE(opcoes.calibracao);
+    EXPECT_EQ(Legenda(opcoes.legenda, "abc", 1, 12), "Unidade 1 · Atendimento 12");
+}
+
+TEST(Options, EveryOptionWithAFolder) {
+    const TOpcoesDaFolha opcoes =
+        LerOpcoes({"--pagina=carta", "C:\\Lotes\\QRCodes", "--simbolo=22,5", "--marcas=nao",
+                   "--deslocamento-x=-1.5", "--deslocamento-y=10",
+                   "--legenda={dominio} {unidade}/{atendimento}", "--calibracao"});
+    EXPECT_EQ(opcoes.pasta, "C:\\Lotes\\QRCodes");
+    EXPECT_EQ(opcoes.pagina, TPagina::Carta);
+    EXPECT_EQ(opcoes.simboloMm, 22.5);
+    EXPECT_FALSE(opcoes.marcasDeCorte);
+    EXPECT_EQ(opcoes.deslocamentoXMm, -1.5);
+    EXPECT_EQ(opcoes.deslocamentoYMm, 10);
+    EXPECT_TRUE(opcoes.calibracao);
+    EXPECT_EQ(Legenda(opcoes.legenda, "abc-81", -5, 1000000), "abc-81 -5/1000000");
+}
+
+struct BadOption {
+    const char* name;
+    std::vector<std::string> argumentos;
+    std::string mensagem; // the start of the box's text
+};
+
+class OptionsRefuse : public ::testing::TestWithParam<BadOption> {};
+
+TEST_P(OptionsRefuse, NamingTheOptionAndWhatItAccepts) {
+    try {
+        LerOpcoes(GetParam().argumentos);
+        FAIL() << "accepted";
+    } catch (const EOpcaoInvalida& erro) {
+        EXPECT_EQ(erro.Message().substr(0, GetParam().mensagem.size()), GetParam().mensagem)
+            << erro.Message();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, OptionsRefuse,
+    ::testing::Values(
+        BadOption{"UnknownPage",
+                  {"--pagina=A3"},
+                  "Opção inválida: \"--pagina=A3\". --pagina aceita A4 ou Carta"},
+        BadOption{
+            "PageWithoutValue", {"--pagina"}, "Opção inválida: \"--pagina\". --pagina aceita"},
+        BadOption{"SymbolTooSmall",
+                  {"--simbolo=14.9"},
+                  "Opção inválida: \"--simbolo=14.9\". --simbolo aceita o lado do QR Code"},
+        BadOption{"SymbolTooLarge", {"--simbolo=181"}, "Opção inválida: \"--simbolo=181\"."},
+        BadOption{"SymbolNotANumber", {"--simbolo=30mm"}, "Opção inválida: \"--simbolo=30mm\"."},
+        BadOption{"SymbolEmpty", {"--simbolo="}, "Opção inválida: \"--simbolo=\"."},
+        BadOption{"SymbolNotFinite", {"--simbolo=inf"}, "Opção inválida: \"--simbolo=inf\"."},
+        BadOption{"MarksMaybe",
+                  {"--marcas=talvez"},
+                  "Opção inválida: \"--marcas=talvez\". --marcas aceita sim ou nao"},
+        BadOption{"OffsetTooFar",
+                  {"--deslocamento-y=10.5"},
+                  "Opção inválida: \"--deslocamento-y=10.5\". --deslocamento-y aceita milímetros "
+                  "de -10 a 10"},
+        BadOption{"MisspeltCaptionName",
+                  {"--legenda=Mesa {atendimeto}"},
+                  "Opção inválida: \"--legenda=Mesa {atendimeto}\". --legenda aceita"},
+        BadOption{"StrayBrace", {"--legenda=Mesa }"}, "Opção inválida: \"--legenda=Mesa }\"."},
+        BadOption{"CalibrationWithAValue",
+                  {"--calibracao=sim"},
+                  "Opção inválida: \"--calibracao=sim\". --calibracao não aceita valor"},
+        BadOption{"UnknownOption",
+                  {"--cor=azul"},
+                  "Opção inválida: \"--cor=azul\". As opções são --pagina"},
+        BadOption{"TwoFolders",
+                  {"C:\\a", "C:\\b"},
+                  "Só uma pasta pode ser dada, e foram dadas \"C:\\a\" e \"C:\\b\"."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,18 @@
+#!/bin/sh
+# Checks that a program file imports only libraries that come with Windows
+# (the sheet program needs not even zint.dll).
+set -eu
+program="$1"
+dump="$(i686-w64-mingw32-objdump -p "$program")"
+dlls="$(printf '%s\n' "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort)"
+[ -n "$dlls" ] || { echo "no imports read from $program"; exit 1; }
+allowed="gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll"
+status=0
+for dll in $dlls; do
+    case " $allowed " in
+    *" $dll "*) ;;
+    *) echo "unexpected import: $dll"; status=1 ;;
+    esac
+done
+[ "$status" -eq 0 ] && echo "imports: $(echo $dlls)"
+exit "$status"

@@ -1,0 +1,215 @@
+#!/usr/bin/python3
+"""Checks the sheets that folha_tests left in DIR by rendering them on the host.
+
+For every DIR/<name>.tsv and DIR/<name>.pdf: the first line describes the sheet
+(page width and height in mm, pages, cards per page, cut marks 1/0); each other
+line is one card in the sheet's order: page, card x y width height, square x y
+side (mm from the page's top-left), modules of its QR Code, caption, URL.
+
+The PDF is rendered with poppler (pdftoppm); each card is cropped by those
+coordinates and decoded with ZXing, which must give its exact URL. Also
+checked: page count and size (pdfinfo), cards per page, a white quiet zone of
+exactly 4 modules around each symbol and white cutting allowance, the captions
+in order (pdftotext), the request to print at 100 %, and the cut marks beside
+the used cards' edges (or none at all). DIR/calibracao.pdf must hold a 100 mm
+square and a 150 mm ruler at the size printed.
+"""
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+
+import numpy
+import zxingcpp
+
+DPI = 300
+WHITE = 245  # lighter than this is paper
+DARK = 128
+
+
+def px(mm):
+    return mm * DPI / 25.4
+
+
+def render(pdf, page, workdir):
+    prefix = pathlib.Path(workdir) / f"{pdf.stem}-{page}"
+    subprocess.run(["pdftoppm", "-r", str(DPI), "-gray", "-f", str(page), "-l", str(page),
+                    "-singlefile", str(pdf), str(prefix)], check=True)
+    data = prefix.with_suffix(".pgm").read_bytes()
+    # Binary PGM: "P5", width, height, maxval, one whitespace, then the pixels.
+    header = re.match(rb"P5\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+    width, height = int(header.group(1)), int(header.group(2))
+    return numpy.frombuffer(data, numpy.uint8, width * height, header.end()).reshape(height, width)
+
+
+def page_sizes(pdf, pages):
+    info = subprocess.run(["pdfinfo", "-f", "1", "-l", str(pages), str(pdf)], check=True,
+                          capture_output=True, text=True).stdout
+    sizes = re.findall(r"Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts", info)
+    count = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
+    return count, [(float(w), float(h)) for w, h in sizes]
+
+
+def region(image, x0, y0, x1, y1):
+    """Pixels of a rectangle in mm, shrunk by one pixel on every side so that
+    the antialiased edges of neighbouring drawing stay out."""
+    return image[int(px(y0)) + 1:int(px(y1)) - 1, int(px(x0)) + 1:int(px(x1)) - 1]
+
+
+class Sheet:
+    def __init__(self, tsv):
+        lines = tsv.read_text("utf-8").splitlines()
+        head = lines[0].split("\t")
+        self.name = tsv.stem
+        self.pdf = tsv.with_suffix(".pdf")
+        self.width, self.height = float(head[2]), float(head[3])
+        self.pages, self.per_page, self.marks = int(head[4]), int(head[5]), head[6] == "1"
+        self.cards = []
+        for line in lines[1:]:
+            f = line.split("\t")
+            self.cards.append(dict(page=int(f[0]), card=tuple(map(float, f[1:5])),
+                                   square=tuple(map(float, f[5:8])), modules=int(f[8]),
+                                   caption=f[9], url=f[10]))
+
+
+def check_card(image, card, failures, where):
+    cx, cy, cw, ch = card["card"]
+    sx, sy, side = card["square"]
+    module = side / (card["modules"] + 8)
+    quiet = 4 * module
+
+    crop = image[int(px(cy)):int(px(cy + ch)), int(px(cx)):int(px(cx + cw))]
+    result = zxingcpp.read_barcode(crop)
+    got = result.text if result and result.valid else None
+    if got != card["url"]:
+        failures.append(f"{where}: decoded {got!r}, expected {card['url']!r}")
+
+    # The quiet zone: the ring between the square and the code, all white.
+    ring = [region(image, sx, sy, sx + side, sy + quiet),
+            region(image, sx, sy + side - quiet, sx + side, sy + side),
+            region(image, sx, sy, sx + quiet, sy + side),
+            region(image, sx + side - quiet, sy, sx + side, sy + side)]
+    if any(part.min() < WHITE for part in ring):
+        failures.append(f"{where}: the quiet zone of 4 modules is not all white")
+    # ... and no wider: the finder pattern's corner module starts right after it.
+    corner = image[int(px(sy + quiet + module / 2)), int(px(sx + quiet + module / 2))]
+    if corner > DARK:
+        failures.append(f"{where}: no dark module where the code should start after 4 modules")
+
+    # The cutting allowance around the square stays white, and so does the
+    # band between the square and the caption.
+    allowance = [region(image, cx, cy, cx + cw, sy), region(image, cx, cy, sx, sy + side),
+                 region(image, sx + side, cy, cx + cw, sy + side),
+                 region(image, cx, sy + side, cx + cw, sy + side + 2)]
+    if any(part.size and part.min() < WHITE for part in allowance):
+        failures.append(f"{where}: something is drawn in the card's allowance")
+
+
+def check_marks(image, sheet, cards, failures, where):
+    left = min(c["card"][0] for c in cards)
+    top = min(c["card"][1] for c in cards)
+    edges_x = sorted({round(x, 3) for c in cards for x in (c["card"][0], c["card"][0] + c["card"][2])})
+    edges_y = sorted({round(y, 3) for c in cards for y in (c["card"][1], c["card"][1] + c["card"][3])})
+    if not sheet.marks:
+        outside = image.copy()
+        for c in cards:
+            x, y, w, h = c["card"]
+            outside[int(px(y)):int(px(y + h)) + 1, int(px(x)):int(px(x + w)) + 1] = 255
+        if outside.min() < WHITE:
+            failures.append(f"{where}: marks (or other drawing) outside the cards")
+        return
+    for x in edges_x:
+        band = image[int(px(top - 6)):int(px(top - 1)), int(px(x)) - 2:int(px(x)) + 3]
+        if band.size == 0 or band.min() >= WHITE:
+            failures.append(f"{where}: no cut mark above the edge at x = {x} mm")
+    for y in edges_y:
+        band = image[int(px(y)) - 2:int(px(y)) + 3, int(px(left - 6)):int(px(left - 1))]
+        if band.size == 0 or band.min() >= WHITE:
+            failures.append(f"{where}: no cut mark left of the edge at y = {y} mm")
+
+
+def check_sheet(sheet, workdir):
+    failures = []
+    raw = sheet.pdf.read_bytes()
+    if not re.search(rb"/ViewerPreferences\s*<<[^>]*/PrintScaling\s*/None", raw):
+        failures.append(f"{sheet.name}: no /PrintScaling /None in the viewer preferences")
+    count, sizes = page_sizes(sheet.pdf, sheet.pages)
+    if count != sheet.pages:
+        failures.append(f"{sheet.name}: {count} pages, expected {sheet.pages}")
+    for w, h in sizes:
+        if abs(w - sheet.width * 72 / 25.4) > 0.05 or abs(h - sheet.height * 72 / 25.4) > 0.05:
+            failures.append(f"{sheet.name}: page of {w} x {h} pt, expected {sheet.width} x {sheet.height} mm")
+    for page in range(sheet.pages):
+        cards = [c for c in sheet.cards if c["page"] == page]
+        expected = min(sheet.per_page, len(sheet.cards) - page * sheet.per_page)
+        where = f"{sheet.name} page {page + 1}"
+        if len(cards) != expected:
+            failures.append(f"{where}: {len(cards)} cards, expected {expected}")
+        image = render(sheet.pdf, page + 1, workdir)
+        for n, card in enumerate(cards):
+            check_card(image, card, failures, f"{where} card {n + 1}")
+        check_marks(image, sheet, cards, failures, where)
+        text = subprocess.run(["pdftotext", "-raw", "-f", str(page + 1), "-l", str(page + 1),
+                               str(sheet.pdf), "-"], check=True, capture_output=True,
+                              text=True).stdout
+        at = 0
+        for card in cards:
+            found = text.find(card["caption"], at)
+            if found < 0:
+                failures.append(f"{where}: caption {card['caption']!r} missing or out of order")
+                break
+            at = found + len(card["caption"])
+    return failures
+
+
+def dark_runs(line):
+    """Start and length of every run of dark pixels."""
+    dark = numpy.concatenate(([False], line < DARK, [False]))
+    edges = numpy.flatnonzero(dark[1:] != dark[:-1])
+    return list(zip(edges[::2], edges[1::2] - edges[::2]))
+
+
+def check_calibration(pdf, workdir):
+    failures = []
+    image = render(pdf, 1, workdir)
+    # The square's sides are the two columns dark over the longest stretch.
+    columns = (image < DARK).sum(axis=0)
+    sides = numpy.flatnonzero(columns > px(90))
+    if len(sides) < 2:
+        return [f"{pdf.name}: no 100 mm square found"]
+    measured = (sides[-1] - sides[0]) * 25.4 / DPI
+    if abs(measured - 100) > 0.3:
+        failures.append(f"{pdf.name}: the square measures {measured:.2f} mm, not 100")
+    longest = max((length for row in image for _, length in dark_runs(row)), default=0)
+    ruler = longest * 25.4 / DPI
+    if abs(ruler - 150) > 0.3:
+        failures.append(f"{pdf.name}: the ruler measures {ruler:.2f} mm, not 150")
+    return failures
+
+
+def main(folder):
+    folder = pathlib.Path(folder)
+    sheets = sorted(folder.glob("*.tsv"))
+    if not sheets:
+        print(f"{folder}: no sheets listed")
+        return 1
+    failures = []
+    with tempfile.TemporaryDirectory() as workdir:
+        for tsv in sheets:
+            sheet = Sheet(tsv)
+            failures += check_sheet(sheet, workdir)
+            print(f"{sheet.name}: {len(sheet.cards)} cards on {sheet.pages} pages checked")
+        calibration = folder / "calibracao.pdf"
+        if calibration.exists():
+            failures += check_calibration(calibration, workdir)
+            print("calibracao: checked")
+        else:
+            failures.append("calibracao.pdf is missing")
+    for failure in failures:
+        print("FAIL", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))

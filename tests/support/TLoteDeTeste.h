@@ -1,0 +1,79 @@
+// Batches written by the batch's own code (GerarLote) outside the window:
+// a host with the window's symbol settings, the question answered No and no
+// file browser opened. The sheet program's tests and benchmark make their
+// input images with it.
+#pragma once
+
+#include "app/Lote.h"
+#include "tests/support/TRecordingMessageBoxes.h"
+#include "tests/support/TRecordingShellOpener.h"
+#include "vcl/Graphics.h"
+#include "vcl/SysUtils.h"
+#include "zint/uZintBarcode.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+class TLoteDeTeste final : public TLoteHost {
+public:
+    // programFolder ends in a separator; the images go to its QRCodes folder.
+    explicit TLoteDeTeste(std::string programFolder) : programFolder_(std::move(programFolder)) {
+        barcode_.SetBarcodeType(TZBType::tBARCODE_QRCODE);
+        barcode_.SetScale(3);
+        barcode_.SetHeight(25);
+        barcode_.SetBorderWidth(0);
+        barcode_.SetFGColor(vcl::clBlack);
+        barcode_.SetBGColor(vcl::clWhite);
+        barcode_.SetOption1(-1);
+        barcode_.SetOption2(0);
+        barcode_.SetOption3(928);
+        barcode_.SetShowHumanReadableText(true);
+    }
+
+    // One run of "Gerar Lote" for the numbers primeiro to ultimo; raises when
+    // the batch reported a failure in a box.
+    void Gerar(std::int32_t unidade, std::int32_t primeiro, std::int32_t ultimo) {
+        unidade_ = unidade;
+        primeiro_ = primeiro;
+        ultimo_ = ultimo;
+        TRecordingMessageBoxes boxes;
+        TRecordingShellOpener shell;
+        GerarLote(*this);
+        for (const auto& box : boxes.boxes)
+            if (box.kind != vcl::TMessageBoxKind::ConfirmationBox)
+                throw std::runtime_error("the batch failed: " + box.text);
+    }
+
+    std::string dominio = "www.example.com";
+    std::string porta = "8682";
+    int tipo = 1; // 0 AZTEC, 1 QRCODE
+
+    std::int32_t Unidade() override { return unidade_; }
+    std::int32_t AtIni() override { return primeiro_; }
+    std::int32_t AtFim() override { return ultimo_; }
+    std::int32_t QtdMax() override { return 1000000; }
+    std::string Dominio() override { return dominio; }
+    std::string Porta() override { return porta; }
+    int TipoIndex() override { return tipo; }
+    std::string MemTexto() override { return memTexto_; }
+    void SetMemTexto(const std::string& text) override {
+        if (text == memTexto_)
+            return;
+        memTexto_ = text;
+        AtualizarCodigo();
+    }
+    void FocusMemTexto() override {}
+    void AtualizarCodigo() override { ::AtualizarCodigo(*this); }
+    void Repaint() override {}
+    void Refresh() override {}
+    void ProcessMessages() override {}
+    TZintBarcode& Barcode() override { return barcode_; }
+    std::string ProgramFolder() override { return programFolder_; }
+
+private:
+    std::string programFolder_;
+    std::int32_t unidade_ = 1, primeiro_ = 1, ultimo_ = 1;
+    std::string memTexto_;
+    TZintBarcode barcode_;
+};
