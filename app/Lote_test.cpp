@@ -149,7 +149,7 @@ void ConfigureLikeTheWindow(TZintBarcode& barcode) {
 // number-field rule from their texts, a text box whose change event runs
 // AtualizarCodigo, and a symbol object with the window's settings whose
 // change renders a preview, as the display control does.
-class TTestHost final : public TLoteHost {
+class TTestHost final : public TLoteHost, public TCodigoHost {
 public:
     TTestHost() {
         ConfigureLikeTheWindow(barcode);

@@ -20,9 +20,10 @@
 #include "vcl/StdCtrls.h"
 #include "zint/uZintBarcodeComponent.h"
 
+#include <memory>
 #include <string>
 
-class T_fmMain : public vcl::TForm, public TLoteHost {
+class T_fmMain : public vcl::TForm, public TLoteHost, public TCodigoHost {
 public:
     explicit T_fmMain(vcl::TComponent* owner);
 
@@ -76,6 +77,10 @@ public:
     void ProcessMessages() override;
     TZintBarcode& Barcode() override { return qrCode->Barcode(); }
     std::string ProgramFolder() override { return programFolder_; }
+    // While a run makes its images: the busy pointer over the program's
+    // windows and the progress on the taskbar button, updated at most every
+    // 100 ms.
+    TRunProgress& RunProgress() override { return *runProgress_; }
     // The folder that the batch writes beside; the program's own by default.
     void SetProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
 
@@ -86,6 +91,7 @@ private:
     void CheckFields() const;
 
     std::string programFolder_;
+    std::unique_ptr<TRunProgress> runProgress_;
 };
 
 // The names of the window's resources.

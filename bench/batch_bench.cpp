@@ -170,7 +170,7 @@ private:
 
 // The window as the batch sees it, with the window's default fields and the
 // range given; memTexto's change event runs AtualizarCodigo as in the window.
-class TBenchHost : public TLoteHost {
+class TBenchHost : public TLoteHost, public TCodigoHost {
 public:
     TBenchHost(TZintBarcode& barcode, std::string programFolder, std::int32_t ultimo,
                TMemoryWatch& watch)

@@ -1,5 +1,6 @@
 #include "vcl/Controls.h"
 
+#include "vcl/Busy.h"
 #include "vcl/Dialogs.h"
 
 #include <algorithm>
@@ -343,6 +344,8 @@ void HandleWindowProcException() noexcept {
 // --- entry points ---
 
 LRESULT TWinControl::DispatchMessageSafely(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    if (message == WM_SETCURSOR && ShowBusyPointer(lParam))
+        return TRUE;
     LRESULT result = 0;
     try {
         result = WndProc(message, wParam, lParam);
