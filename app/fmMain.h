@@ -81,6 +81,11 @@ public:
     // windows and the progress on the taskbar button, updated at most every
     // 100 ms.
     TRunProgress& RunProgress() override { return *runProgress_; }
+    // Puts another in its place and gives back the one it replaces.
+    std::unique_ptr<TRunProgress> SetRunProgress(std::unique_ptr<TRunProgress> progress) {
+        runProgress_.swap(progress);
+        return progress;
+    }
     // The folder that the batch writes beside; the program's own by default.
     void SetProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
 
