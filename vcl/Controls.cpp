@@ -373,6 +373,8 @@ LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 LRESULT CALLBACK StockClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     TWinControl* control = TWinControl::FromHandle(window);
+    // Only when someone else subclassed the window over us and calls on
+    // after the object let it go.
     if (control == nullptr)
         return DefWindowProcA(window, message, wParam, lParam);
     return control->DispatchMessageSafely(message, wParam, lParam);

@@ -156,13 +156,14 @@ namespace {
 // not the change event: SetText raises that itself.
 class TSettingText {
 public:
-    explicit TSettingText(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TSettingText() { flag_ = false; }
+    explicit TSettingText(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
+    ~TSettingText() { flag_ = previous_; }
     TSettingText(const TSettingText&) = delete;
     TSettingText& operator=(const TSettingText&) = delete;
 
 private:
     bool& flag_;
+    bool previous_;
 };
 
 } // namespace

@@ -274,16 +274,19 @@ TZintBarcode::~TZintBarcode() {
 }
 
 void TZintBarcode::AllocateSymbol() {
+    lastEncoding_.reset();
     symbol_.reset(ZBarcode_Create());
     if (!symbol_)
         throw vcl::Exception("Can not create internal symbol structure");
 }
 
 void TZintBarcode::ReleaseSymbol() noexcept {
+    lastEncoding_.reset();
     symbol_.reset();
 }
 
 void TZintBarcode::ResetSymbol() {
+    lastEncoding_.reset();
     if (symbol_)
         ZBarcode_Clear(symbol_.get());
 }
