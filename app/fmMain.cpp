@@ -18,6 +18,8 @@ public:
         throttle_.emplace(kInterval);
         vcl::SetBusyPointer(true);
         taskbar_.emplace(window_);
+        // The first value counts as the throttle's first update.
+        throttle_->Due();
         taskbar_->SetValue(0, Unsigned(total_));
     }
     void Step(std::int64_t done) override {
