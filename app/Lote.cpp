@@ -104,6 +104,8 @@ void RecusarNomeInvalido(const std::string& arquivo, const std::string& pastaSai
         throw vcl::EFCreateError(vcl::CannotCreateFileMessage(arquivo, ERROR_INVALID_NAME));
 }
 
+} // namespace
+
 void GerarImagem(TLoteHost& host, TBitmap& bitmap, const std::string& pastaSaida,
                  std::int32_t unidade, std::int32_t atendimento) {
     const std::string url = UrlDoAtendimento(host.Dominio(), host.Porta(), unidade, atendimento);
@@ -120,12 +122,33 @@ void GerarImagem(TLoteHost& host, TBitmap& bitmap, const std::string& pastaSaida
     bitmap.SaveToFile(arquivo);
 }
 
+namespace {
+
+// The run's progress shown from the first image to the end of the last,
+// also when an image fails.
+class TProgressShown {
+public:
+    TProgressShown(TRunProgress& progress, std::int64_t total) : progress_(progress) {
+        progress_.Start(total);
+    }
+    ~TProgressShown() { progress_.Finish(); }
+    TProgressShown(const TProgressShown&) = delete;
+    TProgressShown& operator=(const TProgressShown&) = delete;
+
+private:
+    TRunProgress& progress_;
+};
+
 // One bitmap serves the whole run and is released before the folder opens.
 void GerarImagens(TLoteHost& host, const TFaixa& faixa, const std::string& pastaSaida,
                   std::int32_t unidade) {
     TBitmap bitmap;
-    for (std::int64_t n = faixa.primeiro; n <= faixa.ultimo; ++n)
+    TRunProgress& progress = host.RunProgress();
+    const TProgressShown shown(progress, faixa.Quantidade());
+    for (std::int64_t n = faixa.primeiro; n <= faixa.ultimo; ++n) {
         GerarImagem(host, bitmap, pastaSaida, unidade, static_cast<std::int32_t>(n));
+        progress.Step(n - faixa.primeiro + 1);
+    }
 }
 
 // A search of FindFirstFileA, ended when it goes out of scope.
@@ -266,7 +289,18 @@ std::string ArquivoDoAtendimento(const std::string& pastaSaida, const std::strin
     return pastaSaida + NomeDoAtendimento(dominio, unidade, atendimento);
 }
 
-void AtualizarCodigo(TLoteHost& host) {
+TRunProgress& TLoteHost::RunProgress() {
+    class TNoProgress final : public TRunProgress {
+    public:
+        void Start(std::int64_t) override {}
+        void Step(std::int64_t) override {}
+        void Finish() noexcept override {}
+    };
+    static TNoProgress none;
+    return none;
+}
+
+void AtualizarCodigo(TCodigoHost& host) {
     const int tipo = host.TipoIndex();
     if (host.MemTexto().empty()) {
         vcl::ShowMessage("Entre com o texto do QRCode");

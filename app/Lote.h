@@ -8,7 +8,20 @@
 #include <cstdint>
 #include <string>
 
+class TBitmap;
 class TZintBarcode;
+
+// What a run shows while its images are made (in the window: the busy
+// pointer and the taskbar button's progress). Start comes before the first
+// image, Step after each image saved, Finish after the last one and also
+// when the run ends in a failure.
+class TRunProgress {
+public:
+    virtual ~TRunProgress() = default;
+    virtual void Start(std::int64_t total) = 0;
+    virtual void Step(std::int64_t done) = 0;
+    virtual void Finish() noexcept = 0;
+};
 
 // What the batch requires of the window that hosts it.
 class TLoteHost {
@@ -22,13 +35,9 @@ public:
     virtual std::int32_t QtdMax() = 0;  // speQtdMax
     virtual std::string Dominio() = 0;  // edDominio, unaltered
     virtual std::string Porta() = 0;    // edPorta, unaltered
-    virtual int TipoIndex() = 0;        // cbTipo's selected index, -1 for none
-    virtual std::string MemTexto() = 0; // memTexto's text
     // Sets memTexto's text; when it differs, the change event runs
     // AtualizarCodigo before this returns, and its failure passes out.
     virtual void SetMemTexto(const std::string& text) = 0;
-    // Moves the keyboard focus into memTexto (raises when it cannot).
-    virtual void FocusMemTexto() = 0;
     virtual void AtualizarCodigo() = 0;
     virtual void Repaint() = 0;
     virtual void Refresh() = 0;
@@ -37,14 +46,35 @@ public:
     virtual TZintBarcode& Barcode() = 0;
     // The folder of the program's file, ending in a separator.
     virtual std::string ProgramFolder() = 0;
+    // What shows the run's progress; by default nothing does.
+    virtual TRunProgress& RunProgress();
+};
+
+// What AtualizarCodigo reads and writes in the window.
+class TCodigoHost {
+public:
+    virtual ~TCodigoHost() = default;
+
+    virtual int TipoIndex() = 0;        // cbTipo's selected index, -1 for none
+    virtual std::string MemTexto() = 0; // memTexto's text
+    // Moves the keyboard focus into memTexto (raises when it cannot).
+    virtual void FocusMemTexto() = 0;
+    // The one symbol object of the window's preview.
+    virtual TZintBarcode& Barcode() = 0;
 };
 
 // The body of btnGerarLoteClick.
 void GerarLote(TLoteHost& host);
 
+// One image of a run, attendance number n: its URL and file name, memTexto
+// set to the URL, AtualizarCodigo, the repaint and refresh, the pending
+// messages, the rendering into the run's bitmap and the file.
+void GerarImagem(TLoteHost& host, TBitmap& bitmap, const std::string& pastaSaida,
+                 std::int32_t unidade, std::int32_t atendimento);
+
 // The body of AtualizarCodigo: applies the type choice and memTexto to the
 // symbol object.
-void AtualizarCodigo(TLoteHost& host);
+void AtualizarCodigo(TCodigoHost& host);
 
 // The URL and the image file name of attendance number n.
 std::string UrlDoAtendimento(const std::string& dominio, const std::string& porta,

@@ -146,11 +146,29 @@ void ConfigureLikeTheWindow(TZintBarcode& barcode) {
     barcode.SetShowHumanReadableText(true);
 }
 
+// Records the run's progress calls, each with what the test observes then.
+class TRecordingProgress final : public TRunProgress {
+public:
+    void Start(std::int64_t total) override { Record("Start " + std::to_string(total)); }
+    void Step(std::int64_t done) override { Record("Step " + std::to_string(done)); }
+    void Finish() noexcept override { Record("Finish"); }
+
+    std::function<std::string()> observe;
+    std::vector<std::string> calls;
+
+private:
+    void Record(std::string call) {
+        if (observe)
+            call += " " + observe();
+        calls.push_back(std::move(call));
+    }
+};
+
 // Hosts the batch as the main window does: number fields read by the
 // number-field rule from their texts, a text box whose change event runs
 // AtualizarCodigo, and a symbol object with the window's settings whose
 // change renders a preview, as the display control does.
-class TTestHost final : public TLoteHost {
+class TTestHost final : public TLoteHost, public TCodigoHost {
 public:
     TTestHost() {
         ConfigureLikeTheWindow(barcode);
@@ -190,6 +208,7 @@ public:
     }
     TZintBarcode& Barcode() override { return barcode; }
     std::string ProgramFolder() override { return programFolder; }
+    TRunProgress& RunProgress() override { return progress; }
 
     // What the symbol object held at each notification.
     struct TNotification {
@@ -207,6 +226,7 @@ public:
 
     int changeEvents = 0, focusMoves = 0, repaints = 0, refreshes = 0, processMessages = 0;
     std::vector<TNotification> notifications;
+    TRecordingProgress progress;
     TZintBarcode barcode;
 
 private:
@@ -1050,6 +1070,40 @@ TEST_F(LoteTest, ImagesForTheDecoder) {
     for (const auto& [file, url] : expected)
         manifest << file << '\t' << url << '\n';
     WriteFile(*decodeDir + "expected.tsv", manifest.str());
+}
+
+// ---------------------------------------------------------------- progress of a run
+
+class LoteProgressTest : public LoteTest {
+protected:
+    LoteProgressTest() {
+        host.progress.observe = [this] {
+            return std::to_string(Listing(Saida()).size()) + (opened.empty() ? "" : " opened");
+        };
+    }
+};
+
+TEST_F(LoteProgressTest, StartsBeforeTheFirstImageStepsAfterEachFileAndFinishesBeforeOpening) {
+    host.atIni = "7";
+    host.atFim = "9";
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_THAT(host.progress.calls,
+                ElementsAre("Start 3 0", "Step 1 1", "Step 2 2", "Step 3 3", "Finish 3"));
+    EXPECT_THAT(opened, ElementsAre(Saida()));
+}
+
+TEST_F(LoteProgressTest, FinishesAlsoWhenAnImageFails) {
+    host.atFim = "3";
+    host.dominio = "a*b";
+    ASSERT_NE(Run(), std::nullopt);
+    EXPECT_THAT(host.progress.calls, ElementsAre("Start 3 0", "Finish 0"));
+}
+
+TEST_F(LoteProgressTest, RunThatEndsBeforeItsImagesShowsNoProgress) {
+    boxes.confirmationAnswer = TModalResult::mrYes;
+    host.programFolder = folder.Path() + "missing\\";
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_THAT(host.progress.calls, IsEmpty());
 }
 
 } // namespace

@@ -20,9 +20,10 @@
 #include "vcl/StdCtrls.h"
 #include "zint/uZintBarcodeComponent.h"
 
+#include <memory>
 #include <string>
 
-class T_fmMain : public vcl::TForm, public TLoteHost {
+class T_fmMain : public vcl::TForm, public TLoteHost, public TCodigoHost {
 public:
     explicit T_fmMain(vcl::TComponent* owner);
 
@@ -109,6 +110,17 @@ public:
     std::string ProgramFolder() override {
         return programFolder_;
     }
+    // While a run makes its images: the busy pointer over the program's
+    // windows and the progress on the taskbar button, updated at most every
+    // 100 ms.
+    TRunProgress& RunProgress() override {
+        return *runProgress_;
+    }
+    // Puts another in its place and gives back the one it replaces.
+    std::unique_ptr<TRunProgress> SetRunProgress(std::unique_ptr<TRunProgress> progress) {
+        runProgress_.swap(progress);
+        return progress;
+    }
     // The folder that the batch writes beside; the program's own by default.
     void SetProgramFolder(std::string folder) {
         programFolder_ = std::move(folder);
@@ -121,6 +133,7 @@ private:
     void CheckFields() const;
 
     std::string programFolder_;
+    std::unique_ptr<TRunProgress> runProgress_;
 };
 
 // The names of the window's resources.

@@ -5,6 +5,7 @@
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
 #include "vcl/AppState.h"
+#include "vcl/Busy.h"
 #include "vcl/Classes.h"
 #include "vcl/SysUtils.h"
 
@@ -15,7 +16,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -387,6 +390,56 @@ TEST_F(MainWindowTest, TextBoxChangeFiresOncePerDifferentTextAlsoWhenTheProgramS
     EXPECT_EQ(changes, 3);
 }
 
+// The hidden text box keeps its text in its object until someone reads the
+// window: every reader sees the text set, and handing it over raises no
+// second change event.
+TEST_F(MainWindowTest, HiddenTextBoxGivesEveryReaderTheTextSetAndChangesOncePerText) {
+    int changes = 0;
+    auto original = form->memTexto->OnChange;
+    form->memTexto->OnChange = [&](vcl::TPersistent* sender) {
+        ++changes;
+        original(sender);
+    };
+    HWND memo = form->memTexto->Handle();
+    form->SetMemTexto("http://a/1");
+    EXPECT_EQ(form->MemTexto(), "http://a/1");
+    EXPECT_EQ(SendMessageA(memo, WM_GETTEXTLENGTH, 0, 0), 10);
+    EXPECT_EQ(WindowText(memo), "http://a/1");
+    form->SetMemTexto("http://a/2");
+    // Another thread's WM_GETTEXT, answered while this thread takes messages.
+    char fromOtherThread[64] = {};
+    bool answered = false;
+    std::thread reader([&] {
+        DWORD_PTR copied = 0;
+        SendMessageTimeoutA(memo, WM_GETTEXT, sizeof fromOtherThread,
+                            reinterpret_cast<LPARAM>(fromOtherThread), SMTO_NORMAL, 5000, &copied);
+        answered = true;
+    });
+    const DWORD start = GetTickCount();
+    while (!answered && GetTickCount() - start < 5000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT | QS_SENDMESSAGE);
+        Pump();
+    }
+    reader.join();
+    EXPECT_STREQ(fromOtherThread, "http://a/2");
+    EXPECT_EQ(form->MemTexto(), "http://a/2");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(form->Barcode().Data(), L"http://a/2");
+}
+
+// A single-line edit box, unlike the text box, announces WM_SETTEXT with
+// EN_CHANGE: handing it its text is no change event either.
+TEST_F(MainWindowTest, HiddenEditBoxHandsItsTextOverWithoutASecondChange) {
+    auto& edit = form->CreateComponent<vcl::TEdit>();
+    edit.SetParent(form->GroupBox1);
+    int changes = 0;
+    edit.OnChange = [&](vcl::TPersistent*) { ++changes; };
+    edit.SetText("kept");
+    EXPECT_EQ(WindowText(edit.Handle()), "kept");
+    EXPECT_EQ(edit.Text(), "kept");
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(MainWindowTest, TypingStopsAtTheTextBoxLimit) {
     HWND memo = form->memTexto->Handle();
     form->SetMemTexto(std::string(255, 'a'));
@@ -626,6 +679,69 @@ TEST_F(MainWindowTest, BatchImagesGoToTheDecoderCheck) {
         manifest << file << '\t'
                  << vcl::Format("http://qr.example.org/mesavia.html?und=-5&atd=%d", n) << '\n';
     }
+}
+
+// ---------------------------------------------------------------- a run shows it is moving
+
+// The window's own progress display, watched: at each image the pointer that
+// the window shows, asked as the system asks it.
+class TWatchedProgress final : public TRunProgress {
+public:
+    TWatchedProgress(std::unique_ptr<TRunProgress> window, HWND over)
+        : window_(std::move(window)), over_(over) {}
+
+    void Start(std::int64_t total) override { window_->Start(total); }
+    void Step(std::int64_t done) override {
+        window_->Step(done);
+        busyAtSteps.push_back(PointerIsBusy(over_));
+    }
+    void Finish() noexcept override { window_->Finish(); }
+    std::unique_ptr<TRunProgress> TakeWindow() { return std::move(window_); }
+
+    static bool PointerIsBusy(HWND window) {
+        SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor() == LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_APPSTARTING));
+    }
+
+    std::vector<bool> busyAtSteps;
+
+private:
+    std::unique_ptr<TRunProgress> window_;
+    HWND over_;
+};
+
+class MainWindowProgressTest : public MainWindowBatchTest {
+protected:
+    MainWindowProgressTest() {
+        auto watched =
+            std::make_unique<TWatchedProgress>(form->SetRunProgress(nullptr), Handle("edDominio"));
+        progress = watched.get();
+        form->SetRunProgress(std::move(watched));
+        boxes.confirmationAnswer = TModalResult::mrYes;
+    }
+    ~MainWindowProgressTest() override { form->SetRunProgress(progress->TakeWindow()); }
+
+    TWatchedProgress* progress = nullptr;
+};
+
+TEST_F(MainWindowProgressTest, PointerIsBusyOverTheWindowWhileImagesAreMadeAndNotAfter) {
+    SetRange("1", "3");
+    EXPECT_FALSE(TWatchedProgress::PointerIsBusy(Handle("edDominio")));
+    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    EXPECT_THAT(progress->busyAtSteps, ElementsAre(true, true, true));
+    EXPECT_FALSE(vcl::BusyPointer());
+    EXPECT_FALSE(TWatchedProgress::PointerIsBusy(Handle("edDominio")));
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(MainWindowProgressTest, PointerComesBackWhenTheRunFails) {
+    SetRange("1", "3");
+    form->edDominio->SetText("a*b");
+    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(boxes.Of(TMessageBoxKind::DefaultErrorBox).size(), 1u);
+    EXPECT_FALSE(vcl::BusyPointer());
+    EXPECT_FALSE(TWatchedProgress::PointerIsBusy(Handle("edDominio")));
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "bench/BenchSupport.h"
 
 #include "app/Lote.h"
+#include "app/fmMain.h"
+#include "vcl/BmpFormat.h"
+#include "vcl/Classes.h"
 #include "vcl/SysUtils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace bench {
@@ -17,16 +22,33 @@ void RunGuarded(benchmark::State& state, const std::function<void()>& body) {
     }
 }
 
-SymbolPtr CreateQrSymbol(int option3) {
+const TZintBarcode& WindowBarcode() {
+    static const std::unique_ptr<TZintBarcode> barcode = [] {
+        auto copy = std::make_unique<TZintBarcode>();
+        const T_fmMain window(nullptr);
+        copy->Assign(&window.qrCode->Barcode());
+        return copy;
+    }();
+    return *barcode;
+}
+
+SymbolPtr CreateQrSymbol() {
     SymbolPtr symbol(ZBarcode_Create());
     if (!symbol)
         throw std::runtime_error("ZBarcode_Create failed");
-    symbol->symbology = BARCODE_QRCODE;
-    symbol->option_1 = -1;
-    symbol->option_2 = 0;
-    symbol->option_3 = option3;
-    symbol->input_mode = UNICODE_MODE;
-    symbol->show_hrt = 1;
+    const zint_symbol& window = WindowBarcode().Symbol();
+    symbol->symbology = window.symbology;
+    symbol->height = window.height;
+    symbol->border_width = window.border_width;
+    symbol->output_options = window.output_options;
+    std::memcpy(symbol->fgcolour, window.fgcolour, sizeof symbol->fgcolour);
+    std::memcpy(symbol->bgcolour, window.bgcolour, sizeof symbol->bgcolour);
+    std::memcpy(symbol->primary, window.primary, sizeof symbol->primary);
+    symbol->option_1 = window.option_1;
+    symbol->option_2 = window.option_2;
+    symbol->option_3 = window.option_3;
+    symbol->show_hrt = window.show_hrt;
+    symbol->input_mode = window.input_mode;
     return symbol;
 }
 
@@ -40,30 +62,41 @@ void EncodeBare(zint_symbol& symbol, const std::string& url) {
 }
 
 void WriteBare(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-    const HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("cannot create " + fileName);
-    DWORD written = 0;
-    const BOOL ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    if (!ok || written != bytes.size())
-        throw std::runtime_error("cannot write " + fileName);
+    vcl::WriteWholeFile(fileName, [&](vcl::TStream& stream) {
+        stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    });
 }
 
-std::size_t BatchImageFileSize() {
-    static const std::size_t size = [] {
+namespace {
+
+// Keeps what is written to it.
+class TBytesStream final : public vcl::TStream {
+public:
+    std::int32_t Read(void*, std::int32_t) override { return 0; }
+    std::int32_t Write(const void* buffer, std::int32_t count) override {
+        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+        bytes_.insert(bytes_.end(), bytes, bytes + count);
+        return count;
+    }
+    std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+    std::vector<std::uint8_t> bytes_;
+};
+
+} // namespace
+
+const std::vector<std::uint8_t>& BatchImageBytes() {
+    static const std::vector<std::uint8_t> bytes = [] {
         TZintBarcode barcode;
         ConfigureLikeTheWindow(barcode);
         barcode.SetData(
             vcl::AnsiToWide(UrlDoAtendimento(kDominio, kPorta, kUnidade, kAtendimentos)));
         TBitmap image;
         barcode.RenderToBitmap(image);
-        return std::size_t{54} +
-               static_cast<std::size_t>(image.Stride()) * static_cast<std::size_t>(image.Height());
+        TBytesStream stream;
+        vcl::WriteBmp(image, stream);
+        return std::move(stream.bytes_);
     }();
-    return size;
+    return bytes;
 }
 
 std::string BareFileName(const std::string& folder, int atendimento) {
@@ -77,13 +110,23 @@ void BareImage(zint_symbol& symbol, const std::vector<std::uint8_t>& bytes,
     WriteBare(BareFileName(folder, atendimento), bytes);
 }
 
-void BatchImage(TZintBarcode& barcode, TBitmap& image, const std::string& folder, int atendimento) {
-    const std::string url = UrlDoAtendimento(kDominio, kPorta, kUnidade, atendimento);
-    const std::string fileName = ArquivoDoAtendimento(folder, kDominio, kUnidade, atendimento);
-    barcode.SetBarcodeType(TZBType::tBARCODE_QRCODE);
-    barcode.SetData(vcl::AnsiToWide(url));
-    barcode.RenderToBitmap(image);
-    image.SaveToFile(fileName);
+void TMemoryWatch::Sample() {
+    if (calls_++ % 10 == 0)
+        largestWorkingSet_ = std::max(largestWorkingSet_, MemoryNow().WorkingSetSize);
+}
+
+TBenchHost::TBenchHost(TZintBarcode& barcode, std::string programFolder, std::int32_t ultimo)
+    : barcode_(barcode), programFolder_(std::move(programFolder)), ultimo_(ultimo) {}
+
+void TBenchHost::SetMemTexto(const std::string& text) {
+    if (text == memTexto_)
+        return;
+    memTexto_ = text;
+    AtualizarCodigo();
+}
+
+void BatchImage(TBenchHost& host, TBitmap& image, const std::string& folder, int atendimento) {
+    GerarImagem(host, image, folder, kUnidade, atendimento);
 }
 
 double SecondsNow() {
@@ -143,15 +186,7 @@ void TTempFolder::Clear() {
 }
 
 void ConfigureLikeTheWindow(TZintBarcode& barcode) {
-    barcode.SetBarcodeType(TZBType::tBARCODE_QRCODE);
-    barcode.SetScale(3);
-    barcode.SetFGColor(vcl::clBlack);
-    barcode.SetBGColor(vcl::clWhite);
-    barcode.SetOption1(-1);
-    barcode.SetOption2(0);
-    barcode.SetOption3(kOption3);
-    barcode.SetHeight(25);
-    barcode.SetBorderWidth(0);
+    barcode.Assign(&WindowBarcode());
 }
 
 TPreviewedBarcode::TPreviewedBarcode(bool preview) {

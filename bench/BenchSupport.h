@@ -3,6 +3,7 @@
 // and a symbol object with the display control's preview.
 #pragma once
 
+#include "app/Lote.h"
 #include "vcl/Dialogs.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
@@ -29,11 +30,6 @@ inline const std::string kDominio = "www.example.com";
 inline const std::string kPorta = "8682";
 inline constexpr std::int32_t kUnidade = 1;
 
-// The window's Option3. It reaches QR Code as a chosen mask (pattern 2),
-// which spares the library its search for the best mask, so the bare
-// encoding takes it too.
-inline constexpr int kOption3 = 928;
-
 inline int AtendimentoDaVolta(std::int64_t volta) {
     return 1 + static_cast<int>(volta % kAtendimentos);
 }
@@ -47,15 +43,19 @@ struct SymbolDeleter {
 };
 using SymbolPtr = std::unique_ptr<zint_symbol, SymbolDeleter>;
 
-// A bare library record with the window's QR Code settings.
-SymbolPtr CreateQrSymbol(int option3);
+// The symbol object of the main window as its stored description sets it
+// up (the window is made once to read it).
+const TZintBarcode& WindowBarcode();
+// A bare library record with the window's symbol settings.
+SymbolPtr CreateQrSymbol();
 // ZBarcode_Clear, then ZBarcode_Encode_and_Buffer.
 void EncodeBare(zint_symbol& symbol, const std::string& url);
-// One CreateFileA (CREATE_ALWAYS), one WriteFile, CloseHandle.
+// The bytes written through the very file operations of the batch's save
+// (vcl::WriteWholeFile), in one write.
 void WriteBare(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
-// The size of one batch image file, from a real rendering at the window's
-// settings: 54 header bytes and the padded rows.
-std::size_t BatchImageFileSize();
+// The bytes of one batch image file, from a real rendering at the window's
+// settings.
+const std::vector<std::uint8_t>& BatchImageBytes();
 
 // The name of the bare file of attendance number n, as long as the batch's.
 std::string BareFileName(const std::string& folder, int atendimento);
@@ -63,10 +63,54 @@ std::string BareFileName(const std::string& folder, int atendimento);
 // many bytes to n's bare file.
 void BareImage(zint_symbol& symbol, const std::vector<std::uint8_t>& bytes,
                const std::string& folder, int atendimento);
-// One image as the batch makes it, without the window's repaint: the URL
-// and the file name, the type and the data (each a change of the symbol
-// object), the batch's rendering and the file.
-void BatchImage(TZintBarcode& barcode, TBitmap& image, const std::string& folder, int atendimento);
+// The largest working set seen while a batch runs. A sample costs about
+// 50 us under Wine, so only every tenth call takes one.
+class TMemoryWatch {
+public:
+    void Sample();
+    SIZE_T LargestWorkingSet() const { return largestWorkingSet_; }
+
+private:
+    std::uint64_t calls_ = 0;
+    SIZE_T largestWorkingSet_ = 0;
+};
+
+// The window as the batch sees it, without its windows: the window's
+// default fields and the range given; memTexto's change event runs
+// AtualizarCodigo as in the window, and message processing samples memory.
+class TBenchHost : public TLoteHost, public TCodigoHost {
+public:
+    TBenchHost(TZintBarcode& barcode, std::string programFolder, std::int32_t ultimo);
+
+    std::int32_t Unidade() override { return kUnidade; }
+    std::int32_t AtIni() override { return 1; }
+    std::int32_t AtFim() override { return ultimo_; }
+    std::int32_t QtdMax() override { return ultimo_; }
+    std::string Dominio() override { return kDominio; }
+    std::string Porta() override { return kPorta; }
+    int TipoIndex() override { return 1; }
+    std::string MemTexto() override { return memTexto_; }
+    void SetMemTexto(const std::string& text) override;
+    void FocusMemTexto() override {}
+    void AtualizarCodigo() override { ::AtualizarCodigo(*this); }
+    void Repaint() override {}
+    void Refresh() override {}
+    void ProcessMessages() override { watch_.Sample(); }
+    TZintBarcode& Barcode() override { return barcode_; }
+    std::string ProgramFolder() override { return programFolder_; }
+
+    const TMemoryWatch& Watch() const { return watch_; }
+
+private:
+    TZintBarcode& barcode_;
+    std::string programFolder_;
+    std::int32_t ultimo_;
+    TMemoryWatch watch_;
+    std::string memTexto_;
+};
+
+// One image as the batch makes it (GerarImagem), on a host without windows.
+void BatchImage(TBenchHost& host, TBitmap& image, const std::string& folder, int atendimento);
 
 // Seconds since an arbitrary start, from the performance counter.
 double SecondsNow();
@@ -91,7 +135,8 @@ private:
     std::string path_;
 };
 
-// The symbol settings of the main window's display control.
+// The symbol settings of the main window's display control, as its stored
+// description gives them.
 void ConfigureLikeTheWindow(TZintBarcode& barcode);
 
 // A symbol object that, like the display control's, renders its preview

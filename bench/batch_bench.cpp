@@ -33,7 +33,7 @@ namespace {
 
 void BM_BareEncode(benchmark::State& state) {
     RunGuarded(state, [&] {
-        auto symbol = CreateQrSymbol(static_cast<int>(state.range(0)));
+        auto symbol = CreateQrSymbol();
         std::int64_t volta = 0;
         for (auto _ : state) {
             const int n = AtendimentoDaVolta(volta++);
@@ -42,17 +42,12 @@ void BM_BareEncode(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_BareEncode)
-    ->ArgName("option_3")
-    ->Arg(kOption3)
-    ->Arg(0)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(BM_BareEncode)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_BareWrite(benchmark::State& state) {
     RunGuarded(state, [&] {
         TTempFolder folder("batch_bench_write");
-        const std::vector<std::uint8_t> bytes(BatchImageFileSize(), 0xFF);
+        const std::vector<std::uint8_t>& bytes = BatchImageBytes();
         std::int64_t volta = 0;
         for (auto _ : state)
             WriteBare(BareFileName(folder.Path(), AtendimentoDaVolta(volta++)), bytes);
@@ -60,6 +55,36 @@ void BM_BareWrite(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_BareWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What the platform adds per new file as a folder fills: files 1 to range
+// created in an empty folder, each a bare write. Under Wine a creation
+// re-reads the whole folder, so the cost per file grows with the range.
+void BM_BareCreateFiles(benchmark::State& state) {
+    RunGuarded(state, [&] {
+        TTempFolder folder("batch_bench_create");
+        const std::vector<std::uint8_t>& bytes = BatchImageBytes();
+        const int files = static_cast<int>(state.range(0));
+        double seconds = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            folder.Clear();
+            state.ResumeTiming();
+            const double start = SecondsNow();
+            for (int n = 1; n <= files; ++n)
+                WriteBare(BareFileName(folder.Path(), n), bytes);
+            seconds += SecondsNow() - start;
+        }
+        using benchmark::Counter;
+        state.counters["us_per_file"] = Counter(seconds * 1e6 / files, Counter::kAvgIterations);
+    });
+}
+BENCHMARK(BM_BareCreateFiles)
+    ->ArgName("files")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The batch image's own two steps apart, to show where its time goes beyond
 // the bare parts: the rendering into a reused bitmap (encoding, raster copy
@@ -102,10 +127,11 @@ void BM_BatchImage(benchmark::State& state) {
     RunGuarded(state, [&] {
         TTempFolder folder("batch_bench_image");
         TPreviewedBarcode symbol(state.range(0) != 0);
+        TBenchHost host(symbol.Barcode(), folder.Path(), kAtendimentos);
         TBitmap image;
         std::int64_t volta = 0;
         for (auto _ : state)
-            BatchImage(symbol.Barcode(), image, folder.Path(), AtendimentoDaVolta(volta++));
+            BatchImage(host, image, folder.Path(), AtendimentoDaVolta(volta++));
     });
 }
 BENCHMARK(BM_BatchImage)
@@ -122,9 +148,10 @@ void BM_ImageVsBare(benchmark::State& state) {
     RunGuarded(state, [&] {
         TTempFolder bareFolder("batch_bench_pair_bare");
         TTempFolder imageFolder("batch_bench_pair_image");
-        auto bare = CreateQrSymbol(kOption3);
-        const std::vector<std::uint8_t> bytes(BatchImageFileSize(), 0xFF);
+        auto bare = CreateQrSymbol();
+        const std::vector<std::uint8_t>& bytes = BatchImageBytes();
         TPreviewedBarcode symbol(state.range(0) != 0);
+        TBenchHost host(symbol.Barcode(), imageFolder.Path(), kAtendimentos);
         TBitmap image;
         double bareSeconds = 0;
         double imageSeconds = 0;
@@ -134,7 +161,7 @@ void BM_ImageVsBare(benchmark::State& state) {
             const double start = SecondsNow();
             BareImage(*bare, bytes, bareFolder.Path(), n);
             const double middle = SecondsNow();
-            BatchImage(symbol.Barcode(), image, imageFolder.Path(), n);
+            BatchImage(host, image, imageFolder.Path(), n);
             bareSeconds += middle - start;
             imageSeconds += SecondsNow() - middle;
         }
@@ -153,60 +180,6 @@ BENCHMARK(BM_ImageVsBare)
 
 // ---------------------------------------------------------------- whole batches
 
-// The largest working set seen while a batch runs. A sample costs about
-// 50 us under Wine, so only every tenth image takes one.
-class TMemoryWatch {
-public:
-    void Sample() {
-        if (calls_++ % 10 == 0)
-            largestWorkingSet_ = std::max(largestWorkingSet_, MemoryNow().WorkingSetSize);
-    }
-    SIZE_T LargestWorkingSet() const { return largestWorkingSet_; }
-
-private:
-    std::uint64_t calls_ = 0;
-    SIZE_T largestWorkingSet_ = 0;
-};
-
-// The window as the batch sees it, with the window's default fields and the
-// range given; memTexto's change event runs AtualizarCodigo as in the window.
-class TBenchHost : public TLoteHost {
-public:
-    TBenchHost(TZintBarcode& barcode, std::string programFolder, std::int32_t ultimo,
-               TMemoryWatch& watch)
-        : barcode_(barcode), programFolder_(std::move(programFolder)), ultimo_(ultimo),
-          watch_(watch) {}
-
-    std::int32_t Unidade() override { return kUnidade; }
-    std::int32_t AtIni() override { return 1; }
-    std::int32_t AtFim() override { return ultimo_; }
-    std::int32_t QtdMax() override { return 1000; }
-    std::string Dominio() override { return kDominio; }
-    std::string Porta() override { return kPorta; }
-    int TipoIndex() override { return 1; }
-    std::string MemTexto() override { return memTexto_; }
-    void SetMemTexto(const std::string& text) override {
-        if (text == memTexto_)
-            return;
-        memTexto_ = text;
-        AtualizarCodigo();
-    }
-    void FocusMemTexto() override {}
-    void AtualizarCodigo() override { ::AtualizarCodigo(*this); }
-    void Repaint() override {}
-    void Refresh() override {}
-    void ProcessMessages() override { watch_.Sample(); }
-    TZintBarcode& Barcode() override { return barcode_; }
-    std::string ProgramFolder() override { return programFolder_; }
-
-private:
-    TZintBarcode& barcode_;
-    std::string programFolder_;
-    std::int32_t ultimo_;
-    TMemoryWatch& watch_;
-    std::string memTexto_;
-};
-
 // Batches of 1 to range through GerarLote. Memory must not grow with the
 // range: one bitmap serves the whole run.
 void BM_GerarLote(benchmark::State& state) {
@@ -216,9 +189,8 @@ void BM_GerarLote(benchmark::State& state) {
         const vcl::TScopedMessageBoxPresenter boxes(presenter);
         const TScopedShellOpener noFileBrowser(OpenNothing);
         TPreviewedBarcode symbol(true);
-        TMemoryWatch watch;
         TBenchHost host(symbol.Barcode(), programFolder.Path(),
-                        static_cast<std::int32_t>(state.range(0)), watch);
+                        static_cast<std::int32_t>(state.range(0)));
 
         const PROCESS_MEMORY_COUNTERS before = MemoryNow();
         for (auto _ : state) {
@@ -231,7 +203,7 @@ void BM_GerarLote(benchmark::State& state) {
         const PROCESS_MEMORY_COUNTERS after = MemoryNow();
 
         state.SetItemsProcessed(state.iterations() * state.range(0));
-        SetMemoryCounters(state, before, after, watch.LargestWorkingSet());
+        SetMemoryCounters(state, before, after, host.Watch().LargestWorkingSet());
     });
 }
 BENCHMARK(BM_GerarLote)
@@ -261,15 +233,37 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\n");
+        // The goals: through the real window, the loop's cost per image at
+        // most twice one bare encode plus one bare write of the same bytes,
+        // at 1000 images and at 10000.
+        PrintRatio("window loop of 1000 / (1000 bare encodes + 1000 bare writes)",
+                   Value("BM_WindowVsBare/images:1000/iterations:1/real_time", "ratio"), 2);
+        PrintRatio("window loop of 10000 / (10000 bare encodes + 10000 bare writes)",
+                   Value("BM_WindowVsBare/images:10000/iterations:1/real_time", "ratio"), 2);
         PrintRatio("batch image / (bare encode + bare write)",
-                   Value("BM_ImageVsBare/preview:1/real_time", "ratio"), 3);
+                   Value("BM_ImageVsBare/preview:1/real_time", "ratio"), 0);
         PrintRatio("batch image without preview / (bare encode + bare write)",
                    Value("BM_ImageVsBare/preview:0/real_time", "ratio"), 0);
-        PrintRatio("window batch of 1000 / (1000 bare encodes + 1000 bare writes)",
-                   Value("BM_WindowVsBare1000/iterations:1/real_time", "ratio"), 15);
+        // Apart: how flat the window's cost per image stays as the folder
+        // fills, and what the platform's file creation adds meanwhile.
+        PrintRatio("window loop per image, 10000 / 1000",
+                   Divide(Value("BM_WindowVsBare/images:10000/iterations:1/real_time", "loop_us"),
+                          Value("BM_WindowVsBare/images:1000/iterations:1/real_time", "loop_us")),
+                   0);
+        for (const char* images : {"1000", "10000"}) {
+            const std::string name =
+                std::string("BM_WindowVsBare/images:") + images + "/iterations:1/real_time";
+            const double overhead = Value(name, "loop_us") - Value(name, "bare_us");
+            if (Value(name, "loop_us") > 0)
+                std::printf("window loop per image beyond the bare parts, %s images = %.0f us\n",
+                            images, overhead);
+        }
+        PrintRatio(
+            "bare file creation per file, 10000 / 1000",
+            Divide(Value("BM_BareCreateFiles/files:10000/iterations:1/real_time", "us_per_file"),
+                   Value("BM_BareCreateFiles/files:1000/iterations:1/real_time", "us_per_file")),
+            0);
         const double bare = Value(kBareEncode, kTime) + Value(kBareWrite, kTime);
-        PrintRatio("apart: batch image / (bare encode + bare write)",
-                   Divide(Value("BM_BatchImage/preview:1/real_time", kTime), bare), 0);
         PrintRatio("apart: GerarLote per image, range 1000 / (bare encode + bare write)",
                    Divide(Value("BM_GerarLote/range:1000/real_time", kTime) / kAtendimentos, bare),
                    0);
@@ -277,7 +271,7 @@ public:
 
 private:
     static constexpr const char* kTime = "seconds per iteration";
-    static constexpr const char* kBareEncode = "BM_BareEncode/option_3:928/real_time";
+    static constexpr const char* kBareEncode = "BM_BareEncode/real_time";
     static constexpr const char* kBareWrite = "BM_BareWrite/real_time";
 
     struct TSamples {
@@ -290,8 +284,8 @@ private:
             return;
         const std::string name = run.run_name.str();
         Add(name, kTime, run, run.real_accumulated_time / static_cast<double>(run.iterations));
-        if (const auto ratio = run.counters.find("ratio"); ratio != run.counters.end())
-            Add(name, "ratio", run, ratio->second.value);
+        for (const auto& [counter, value] : run.counters)
+            Add(name, counter, run, value.value);
     }
 
     void Add(const std::string& name, const std::string& what, const Run& run, double value) {
@@ -321,11 +315,11 @@ private:
 
     // A goal of 0 prints the ratio without a goal; a ratio of 0 (a benchmark
     // left out) prints nothing.
-    static void PrintRatio(const char* label, double ratio, int goal) {
+    static void PrintRatio(const char* label, double ratio, double goal) {
         if (ratio <= 0)
             return;
         if (goal > 0)
-            std::printf("%s = %.2f (goal: at most %d, %s)\n", label, ratio, goal,
+            std::printf("%s = %.2f (goal: at most %g, %s)\n", label, ratio, goal,
                         ratio <= goal ? "met" : "NOT met");
         else
             std::printf("%s = %.2f\n", label, ratio);

@@ -31,7 +31,7 @@ std::string ImageName(const std::string& folder, int atendimento) {
 // A folder that already holds the 1,000 images of a batch.
 class TFullFolder {
 public:
-    TFullFolder() : folder_("mesavia-save-bench"), bytes_(bench::BatchImageFileSize(), 0xFF) {
+    TFullFolder() : folder_("mesavia-save-bench"), bytes_(bench::BatchImageBytes().size(), 0xFF) {
         for (int n = 1; n <= kAtendimentos; ++n)
             bench::WriteBare(ImageName(folder_.Path(), n), bytes_);
     }
@@ -109,7 +109,7 @@ void BareClear(const std::string& folder) {
 void Clear(benchmark::State& state, void (*clear)(const std::string& folder)) {
     const bench::TTempFolder parent("mesavia-clear-bench");
     const std::string folder = parent.Path() + "QRCodes\\";
-    const std::vector<std::uint8_t> bytes(bench::BatchImageFileSize(), 0xFF);
+    const std::vector<std::uint8_t> bytes(bench::BatchImageBytes().size(), 0xFF);
     bench::RunGuarded(state, [&] {
         for (auto _ : state) {
             state.PauseTiming();

@@ -1,10 +1,12 @@
-// A batch of 1000 images through the real main window, with everything the
-// window does per image (memTexto's change event, the preview's renderings,
-// the repaint and refresh, the message processing), against 1000 bare
-// encodings and 1000 bare writes of files of the same size.
+// Batches through the real main window, with everything the window does per
+// image (memTexto's change event, the preview, the repaint and refresh, the
+// message processing), against as many bare encodings and bare writes of
+// the same bytes; and the run's fixed cost around its loop, with the real
+// question box.
 //
-// Both start from an empty folder in every iteration, as a first run does:
-// under Wine a new file costs more than a replaced one.
+// Both sides start from an empty folder in every iteration, as a first run
+// does: under Wine a new file costs more than a replaced one, and more the
+// fuller its folder.
 
 #include "bench/BenchSupport.h"
 
@@ -12,10 +14,12 @@
 #include "app/fmMain.h"
 #include "funcoes2/funcoes2.h"
 #include "vcl/Forms.h"
+#include "vcl/MessageDialogs.h"
 #include "vcl/SysUtils.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,25 +51,75 @@ private:
     T_fmMain* form_ = nullptr;
 };
 
-// "Gerar Lote" pressed on the window at its stored settings, with 1000 as the
-// last attendance number and the question answered No, in turn with a run of
-// 1000 bare images; each timed on its own, so that a busy machine slows both
-// alike. The time shown is that of the pair; the counters give each and
-// their ratio.
-void BM_WindowVsBare1000(benchmark::State& state) {
+// The window's own progress display, timed: the loop of a run goes from
+// Start (before the first image) to Finish (after the last file).
+class TTimedProgress final : public TRunProgress {
+public:
+    explicit TTimedProgress(std::unique_ptr<TRunProgress> window) : window_(std::move(window)) {}
+
+    void Start(std::int64_t total) override {
+        start_ = SecondsNow();
+        window_->Start(total);
+    }
+    void Step(std::int64_t done) override { window_->Step(done); }
+    void Finish() noexcept override {
+        window_->Finish();
+        finish_ = SecondsNow();
+    }
+    double LoopSeconds() const { return finish_ - start_; }
+    std::unique_ptr<TRunProgress> TakeWindow() { return std::move(window_); }
+
+private:
+    std::unique_ptr<TRunProgress> window_;
+    double start_ = 0;
+    double finish_ = 0;
+};
+
+// The window's progress display replaced by a timed one for the scope.
+class TScopedTimedProgress {
+public:
+    explicit TScopedTimedProgress(T_fmMain& form) : form_(form) {
+        auto timed = std::make_unique<TTimedProgress>(form_.SetRunProgress(nullptr));
+        timed_ = timed.get();
+        form_.SetRunProgress(std::move(timed));
+    }
+    ~TScopedTimedProgress() { form_.SetRunProgress(timed_->TakeWindow()); }
+    TScopedTimedProgress(const TScopedTimedProgress&) = delete;
+    TScopedTimedProgress& operator=(const TScopedTimedProgress&) = delete;
+
+    const TTimedProgress& Timed() const { return *timed_; }
+
+private:
+    T_fmMain& form_;
+    TTimedProgress* timed_ = nullptr;
+};
+
+void SetRange(T_fmMain& form, int images) {
+    form.speQtdMax->SetText(std::to_string(images));
+    form.speAtFim->SetText(std::to_string(images));
+}
+
+// "Gerar Lote" pressed on the window at its stored settings, with range
+// attendance numbers and the question answered No, in turn with range bare
+// images; each timed on its own, so that a busy machine slows both alike.
+// The window's side is its loop, first image to last file. The time shown is
+// that of the pair; the counters give each per image and their ratio.
+void BM_WindowVsBare(benchmark::State& state) {
     RunGuarded(state, [&] {
+        const int images = static_cast<int>(state.range(0));
         TTempFolder bareFolder("batch_bench_bare_run");
         TTempFolder programFolder("batch_bench_window");
-        auto bare = CreateQrSymbol(kOption3);
-        const std::vector<std::uint8_t> bytes(BatchImageFileSize(), 0xFF);
+        auto bare = CreateQrSymbol();
+        const std::vector<std::uint8_t>& bytes = BatchImageBytes();
         TNoPresenter presenter;
         const vcl::TScopedMessageBoxPresenter boxes(presenter);
         const TScopedShellOpener noFileBrowser(OpenNothing);
         TShownMainWindow window(programFolder.Path());
         T_fmMain& form = window.Form();
-        form.speAtFim->SetText(std::to_string(kAtendimentos));
+        SetRange(form, images);
+        TScopedTimedProgress progress(form);
         double bareSeconds = 0;
-        double windowSeconds = 0;
+        double loopSeconds = 0;
         const PROCESS_MEMORY_COUNTERS before = MemoryNow();
         for (auto _ : state) {
             state.PauseTiming();
@@ -73,12 +127,11 @@ void BM_WindowVsBare1000(benchmark::State& state) {
             programFolder.Clear();
             state.ResumeTiming();
             const double start = SecondsNow();
-            for (int n = 1; n <= kAtendimentos; ++n)
+            for (int n = 1; n <= images; ++n)
                 BareImage(*bare, bytes, bareFolder.Path(), n);
-            const double middle = SecondsNow();
+            bareSeconds += SecondsNow() - start;
             form.btnGerarLoteClick(form.btnGerarLote);
-            bareSeconds += middle - start;
-            windowSeconds += SecondsNow() - middle;
+            loopSeconds += progress.Timed().LoopSeconds();
             if (!presenter.Shown().empty()) {
                 state.SkipWithError(presenter.Shown().front().c_str());
                 break;
@@ -87,14 +140,89 @@ void BM_WindowVsBare1000(benchmark::State& state) {
         const PROCESS_MEMORY_COUNTERS after = MemoryNow();
         SetMemoryCounters(state, before, after, 0);
         using benchmark::Counter;
-        state.counters["bare_s"] = Counter(bareSeconds, Counter::kAvgIterations);
-        state.counters["window_s"] = Counter(windowSeconds, Counter::kAvgIterations);
-        state.counters["ratio"] = windowSeconds / bareSeconds;
+        const double perImage = 1e6 / images;
+        state.counters["bare_us"] = Counter(bareSeconds * perImage, Counter::kAvgIterations);
+        state.counters["loop_us"] = Counter(loopSeconds * perImage, Counter::kAvgIterations);
+        state.counters["ratio"] = loopSeconds / bareSeconds;
+    });
+}
+
+// The times of one run with the real question box, answered "&No" by a
+// timer as a user would click it: from the answer until the folder opens.
+struct TRunTimes {
+    double answered = 0;
+    double opened = 0;
+};
+TRunTimes runTimes;
+
+// Stops at the thread's visible dialog box and leaves it in *data.
+BOOL CALLBACK FindBox(HWND window, LPARAM data) {
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (std::string(className) != "#32770" || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(data) = window;
+    return FALSE;
+}
+
+VOID CALLBACK AnswerNo(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+    if (box == nullptr)
+        return;
+    KillTimer(nullptr, timer);
+    runTimes.answered = SecondsNow();
+    SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDNO)));
+}
+
+// The real boxes of the window; the question is answered by the timer.
+class TAnsweredBoxes final : public vcl::TMessageBoxPresenter {
+public:
+    vcl::TModalResult Show(const vcl::TMessageBox& box) override {
+        if (box.kind == vcl::TMessageBoxKind::ConfirmationBox)
+            SetTimer(nullptr, 0, 20, AnswerNo);
+        else
+            shown_.push_back(box.text);
+        return vcl::WindowMessageBoxes().Show(box);
+    }
+    std::vector<std::string> shown_;
+};
+
+HINSTANCE TimeTheOpening(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
+    runTimes.opened = SecondsNow();
+    return reinterpret_cast<HINSTANCE>(42);
+}
+
+// A run of ten images with the real question box: what it costs besides its
+// loop, from the answer to the opening of the folder. Without a window
+// manager Wine waits for one after the box is destroyed.
+void BM_WindowFixedCost(benchmark::State& state) {
+    RunGuarded(state, [&] {
+        TTempFolder programFolder("batch_bench_fixed");
+        TAnsweredBoxes boxes;
+        const vcl::TScopedMessageBoxPresenter presenter(boxes);
+        const TScopedShellOpener timedOpening(TimeTheOpening);
+        TShownMainWindow window(programFolder.Path());
+        T_fmMain& form = window.Form();
+        SetRange(form, 10);
+        TScopedTimedProgress progress(form);
+        double fixedSeconds = 0;
+        for (auto _ : state) {
+            form.btnGerarLoteClick(form.btnGerarLote);
+            if (!boxes.shown_.empty()) {
+                state.SkipWithError(boxes.shown_.front().c_str());
+                break;
+            }
+            fixedSeconds += runTimes.opened - runTimes.answered - progress.Timed().LoopSeconds();
+        }
+        using benchmark::Counter;
+        state.counters["fixed_ms"] = Counter(fixedSeconds * 1e3, Counter::kAvgIterations);
     });
 }
 
 // The window's own steps of one image apart: the URL into memTexto and
-// AtualizarCodigo (change events, four preview renderings), then the repaint,
+// AtualizarCodigo (change events and the hidden preview), then the repaint,
 // the refresh and the message processing.
 void BM_WindowAtualizar(benchmark::State& state) {
     RunGuarded(state, [&] {
@@ -132,8 +260,15 @@ void RegisterWindowBenchmarks() {
     benchmark::RegisterBenchmark("BM_WindowRepaint", BM_WindowRepaint)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("BM_WindowVsBare1000", BM_WindowVsBare1000)
+    benchmark::RegisterBenchmark("BM_WindowVsBare", BM_WindowVsBare)
+        ->ArgName("images")
+        ->Arg(1000)
+        ->Arg(10000)
         ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_WindowFixedCost", BM_WindowFixedCost)
+        ->Iterations(2)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }

@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs them under Wine (with its own Xvfb when no
-# display is set): the table, then the goal ratios. Extra arguments go to the
-# benchmark program, for example
+# Builds the benchmarks and runs them under Wine on their own Xvfb: first
+# everything with a lightweight window manager (openbox) on that X server,
+# the table and then each ratio beside its goal; then the run's fixed cost
+# again without a window manager, where Wine waits for one after every box.
+# Extra arguments go to the first run, for example
 #   scripts/bench.sh --benchmark_filter=Bare
 #   scripts/bench.sh --benchmark_repetitions=3 --benchmark_display_aggregates_only=true
-# A whole run takes about a minute and a half, most of it the batch of 1000
-# images through the window.
+# A whole run takes about five minutes, most of it the batches of 1000 and
+# 10000 images through the window and their bare counterparts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build -G Ninja -DMESAVIA_BENCHMARKS=ON >/dev/null
 cmake --build build --target batch_bench
 
-exec build/wine-run build/bin/batch_bench.exe --benchmark_min_time=0.5 "$@"
+screen=(-a -s "-screen 0 1024x768x24")
+
+echo "== with a window manager (openbox)"
+xvfb-run "${screen[@]}" bash -c '
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
+  status=0
+  build/wine-run build/bin/batch_bench.exe --benchmark_min_time=0.5 "$@" || status=$?
+  kill "$wm" 2>/dev/null || true
+  exit "$status"' bench "$@"
+
+echo
+echo "== without a window manager: the run's fixed cost"
+xvfb-run "${screen[@]}" build/wine-run build/bin/batch_bench.exe \
+  --benchmark_filter=BM_WindowFixedCost

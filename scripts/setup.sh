@@ -11,7 +11,7 @@ packages=(
   g++-mingw-w64-i686 gcc-mingw-w64-i686 binutils-mingw-w64-i686
   googletest
   wine wine64 wine32:i386
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick openbox
   python3 python3-zxing-cpp python3-numpy zbar-tools poppler-utils
 )
 

@@ -1,26 +1,32 @@
 #include "vcl/Controls.h"
 
+#include "vcl/Busy.h"
 #include "vcl/Dialogs.h"
 
 #include <algorithm>
 #include <map>
 #include <tuple>
-
-#include <commctrl.h>
+#include <unordered_map>
 
 namespace vcl {
 
 LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK StockClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                DWORD_PTR data);
+LRESULT CALLBACK StockClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
 constexpr char kOwnClassName[] = "MesaviaWindow";
-constexpr char kObjectProperty[] = "Mesavia.TWinControl";
 // Child window identifiers stay clear of IDOK, IDCANCEL and the other
 // identifiers that the dialog manager sends on its own.
 int nextControlId = 100;
+
+// The object behind each of our windows. Every message looks its object up,
+// so the table lives in the process: window properties would cost a round
+// trip to the window server per message under Wine. One thread, no lock.
+std::unordered_map<HWND, TWinControl*>& WindowObjects() {
+    static std::unordered_map<HWND, TWinControl*> objects;
+    return objects;
+}
 
 void RegisterOwnClass() {
     static const bool registered = [] {
@@ -227,6 +233,16 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     BoundsChanged();
 }
 
+bool TControl::Showing() const {
+    const TControl* control = this;
+    for (; control->Parent() != nullptr; control = control->Parent()) {
+        if (!control->Visible())
+            return false;
+    }
+    const auto* top = dynamic_cast<const TWinControl*>(control);
+    return top != nullptr && top->Visible() && top->HandleAllocated();
+}
+
 void TControl::SetVisible(bool visible) {
     if (visible == visible_)
         return;
@@ -335,6 +351,8 @@ void HandleWindowProcException() noexcept {
 // --- entry points ---
 
 LRESULT TWinControl::DispatchMessageSafely(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    if (message == WM_SETCURSOR && ShowBusyPointer(lParam))
+        return TRUE;
     LRESULT result = 0;
     try {
         result = WndProc(message, wParam, lParam);
@@ -360,9 +378,13 @@ LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return control->DispatchMessageSafely(message, wParam, lParam);
 }
 
-LRESULT CALLBACK StockClassProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                DWORD_PTR data) {
-    return reinterpret_cast<TWinControl*>(data)->DispatchMessageSafely(message, wParam, lParam);
+LRESULT CALLBACK StockClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TWinControl* control = TWinControl::FromHandle(window);
+    // Only when someone else subclassed the window over us and calls on
+    // after the object let it go.
+    if (control == nullptr)
+        return DefWindowProcA(window, message, wParam, lParam);
+    return control->DispatchMessageSafely(message, wParam, lParam);
 }
 
 // --- TWinControl ---
@@ -380,22 +402,42 @@ TWinControl::~TWinControl() {
 }
 
 TWinControl* TWinControl::FromHandle(HWND window) {
-    return window != nullptr ? static_cast<TWinControl*>(GetPropA(window, kObjectProperty))
-                             : nullptr;
+    const auto& objects = WindowObjects();
+    const auto found = objects.find(window);
+    return found != objects.end() ? found->second : nullptr;
 }
 
 void TWinControl::Attach(HWND window) {
     handle_ = window;
-    SetPropA(window, kObjectProperty, this);
+    WindowObjects()[window] = this;
+}
+
+// A stock control's messages come to StockClassProc first; the control's own
+// procedure handles what the object leaves to it.
+void TWinControl::Subclass() {
+    SetLastError(0);
+    const LONG_PTR previous =
+        SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StockClassProc));
+    if (previous == 0 && GetLastError() != 0) {
+        const DWORD error = GetLastError();
+        HWND window = handle_;
+        Detach();
+        DestroyWindow(window);
+        throw EOutOfResources(
+            Format("Error creating window: %s", SysErrorMessageTrimmed(error).c_str()));
+    }
+    stockProc_ = reinterpret_cast<WNDPROC>(previous);
 }
 
 void TWinControl::Detach() noexcept {
     if (handle_ == nullptr)
         return;
-    RemovePropA(handle_, kObjectProperty);
-    if (subclassed_)
-        RemoveWindowSubclass(handle_, StockClassProc, 0);
-    subclassed_ = false;
+    WindowObjects().erase(handle_);
+    // Put back only when nobody subclassed the window on top of us since.
+    if (stockProc_ != nullptr &&
+        GetWindowLongPtrA(handle_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&StockClassProc))
+        SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(stockProc_));
+    stockProc_ = nullptr;
     handle_ = nullptr;
 }
 
@@ -425,8 +467,7 @@ void TWinControl::CreateHandle(HWND parentWindow) {
                             Width(), Height(), parentWindow, id, instance, nullptr);
         if (window != nullptr) {
             Attach(window);
-            subclassed_ = SetWindowSubclass(window, StockClassProc, 0,
-                                            reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+            Subclass();
         }
     }
     if (handle_ == nullptr)
@@ -521,8 +562,9 @@ void TWinControl::SetFocus() {
     ::SetFocus(handle_);
 }
 
+// A window that cannot be seen is painted whole when it is shown.
 void TWinControl::Invalidate() {
-    if (handle_ != nullptr)
+    if (handle_ != nullptr && Showing())
         InvalidateRect(handle_, nullptr, TRUE);
 }
 
@@ -541,8 +583,18 @@ void TWinControl::BoundsChanged() {
 }
 
 void TWinControl::VisibleChanged() {
-    if (handle_ != nullptr)
-        ShowWindow(handle_, Visible() ? SW_SHOW : SW_HIDE);
+    if (handle_ == nullptr)
+        return;
+    if (Visible() && Showing())
+        Revealed();
+    ShowWindow(handle_, Visible() ? SW_SHOW : SW_HIDE);
+}
+
+void TWinControl::Revealed() {
+    for (TControl* child : controls_) {
+        if (child->Visible())
+            child->Revealed();
+    }
 }
 
 void TWinControl::EnabledChanged() {
@@ -562,8 +614,8 @@ void TWinControl::FontChanged() {
 }
 
 LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (subclassed_)
-        return DefSubclassProc(handle_, message, wParam, lParam);
+    if (stockProc_ != nullptr)
+        return CallWindowProcA(stockProc_, handle_, message, wParam, lParam);
     return DefWindowProcA(handle_, message, wParam, lParam);
 }
 
@@ -631,7 +683,7 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return result;
         break;
     case WM_ERASEBKGND:
-        if (!subclassed_) {
+        if (stockProc_ == nullptr) {
             RECT client{};
             GetClientRect(handle_, &client);
             FillBackground(reinterpret_cast<HDC>(wParam), client);
@@ -639,7 +691,7 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_PAINT:
-        if (!subclassed_) {
+        if (stockProc_ == nullptr) {
             TPaintScope paint(handle_);
             PaintWindow(paint.Dc());
             PaintControls(paint.Dc(), paint.Update());
@@ -665,7 +717,7 @@ void TGraphicControl::PaintTo(HDC dc) {
 }
 
 void TGraphicControl::Invalidate() {
-    if (Parent() != nullptr && Parent()->HandleAllocated() && Visible()) {
+    if (Showing() && Parent()->HandleAllocated()) {
         const RECT bounds = BoundsRect();
         InvalidateRect(Parent()->Handle(), &bounds, TRUE);
     }
@@ -673,7 +725,7 @@ void TGraphicControl::Invalidate() {
 
 void TGraphicControl::Repaint() {
     Invalidate();
-    if (Parent() != nullptr && Parent()->HandleAllocated())
+    if (Showing() && Parent()->HandleAllocated())
         UpdateWindow(Parent()->Handle());
 }
 

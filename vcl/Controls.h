@@ -8,6 +8,7 @@
 // Windows reach their objects through two entry points only: one window
 // procedure for our own window classes (the object comes from lpCreateParams
 // at WM_NCCREATE) and one subclass procedure for the system's stock controls.
+// Both find the object in an in-process table from window to object.
 // Both catch every exception and show it in the application's default error
 // box, so that no exception unwinds through the system's message dispatch.
 // A parent passes WM_COMMAND, WM_NOTIFY, WM_DRAWITEM and WM_CTLCOLOR* back to
@@ -112,6 +113,9 @@ public:
     void SetVisible(bool visible);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    // True when the control, every parent and the window at the top are
+    // visible: only then can anyone see what the control draws.
+    bool Showing() const;
 
     // The control's text (caption of labels, buttons and group boxes; content
     // of edit boxes).
@@ -152,6 +156,8 @@ protected:
     virtual void TextChanged() {}
     virtual void FontChanged() {}
     virtual void ColorChanged() { Invalidate(); }
+    // The control has just become showing because it or a parent was shown.
+    virtual void Revealed() {}
     void Click();
 
 private:
@@ -246,13 +252,17 @@ protected:
     void EnabledChanged() override;
     void TextChanged() override;
     void FontChanged() override;
+    void Revealed() override;
 
 private:
     friend class TControl;
     friend LRESULT CALLBACK OwnClassProc(HWND, UINT, WPARAM, LPARAM);
-    friend LRESULT CALLBACK StockClassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    friend LRESULT CALLBACK StockClassProc(HWND, UINT, WPARAM, LPARAM);
 
     void Attach(HWND window);
+    // Routes a stock control's messages through StockClassProc; on failure
+    // destroys the window and raises EOutOfResources.
+    void Subclass();
     void Detach() noexcept;
     // Hands a message to the object's WndProc; a failure goes to the default
     // error box, never back into the system's dispatch.
@@ -261,7 +271,7 @@ private:
     void ApplyTabOrder();
 
     HWND handle_ = nullptr;
-    bool subclassed_ = false;
+    WNDPROC stockProc_ = nullptr; // the stock control's own procedure, once subclassed
     bool tabStop_ = false;
     std::vector<TControl*> controls_; // in creation order
     std::vector<TWinControl*> tabList_;

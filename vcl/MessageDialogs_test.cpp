@@ -50,6 +50,7 @@ protected:
     TModalResult ShowAndAnswer(const vcl::TMessageBox& box, std::function<void(HWND)> answer) {
         seen = TSeenBox{};
         answer_ = std::move(answer);
+        answered_ = false;
         current_ = this;
         const UINT_PTR timer = SetTimer(nullptr, 0, 50, OnTimer);
         const TModalResult result = vcl::WindowMessageBoxes().Show(box);
@@ -65,7 +66,20 @@ protected:
         EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
         if (dialog == nullptr)
             return;
-        TSeenBox& seen = current_->seen;
+        if (!current_->answered_) {
+            current_->Record(dialog);
+            current_->answered_ = true;
+            current_->answer_(dialog);
+            current_->ticksSinceAnswer_ = 0;
+        } else if (++current_->ticksSinceAnswer_ >= kTicksBeforeAnsweringAgain) {
+            // A busy machine may drop a click on a box that was not active
+            // yet: the box is still there, so it is answered once more.
+            current_->answer_(dialog);
+            current_->ticksSinceAnswer_ = 0;
+        }
+    }
+
+    void Record(HWND dialog) {
         seen.caption = WindowText(dialog);
         seen.text = WindowText(GetDlgItem(dialog, vcl::kMessageBoxTextId));
         EnumChildWindows(dialog, CollectButton, reinterpret_cast<LPARAM>(&seen));
@@ -79,9 +93,6 @@ protected:
         GetWindowRect(dialog, &seen.frame);
         GetWindowRect(GetDlgItem(dialog, vcl::kMessageBoxTextId), &seen.textArea);
         seen.owner = GetWindow(dialog, GW_OWNER);
-        auto answer = std::move(current_->answer_);
-        current_->answer_ = nullptr;
-        answer(dialog);
     }
 
     static void PressEscape(HWND dialog) {
@@ -98,7 +109,11 @@ protected:
     TSeenBox seen;
 
 private:
+    static constexpr int kTicksBeforeAnsweringAgain = 20;
+
     std::function<void(HWND)> answer_;
+    bool answered_ = false;
+    int ticksSinceAnswer_ = 0;
     static inline RealMessageBoxTest* current_ = nullptr;
 };
 

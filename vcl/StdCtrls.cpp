@@ -150,19 +150,64 @@ void TCustomEdit::HandleCreated() {
     SendMessageA(Handle(), EM_LIMITTEXT, maxLength_, 0);
 }
 
+namespace {
+
+// While the program sets an edit box's text, the window's own EN_CHANGE is
+// not the change event: SetText raises that itself.
+class TSettingText {
+public:
+    explicit TSettingText(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
+    ~TSettingText() { flag_ = previous_; }
+    TSettingText(const TSettingText&) = delete;
+    TSettingText& operator=(const TSettingText&) = delete;
+
+private:
+    bool& flag_;
+    bool previous_;
+};
+
+} // namespace
+
+std::string TCustomEdit::Text() const {
+    return textOnlyInObject_ ? TControl::Text() : TWinControl::Text();
+}
+
 void TCustomEdit::SetText(const std::string& text) {
     if (HandleAllocated() && Text() == text)
         return;
     {
-        // The window's own EN_CHANGE is not the event: Change below is.
-        struct TSettingText {
-            bool& flag;
-            explicit TSettingText(bool& f) : flag(f) { flag = true; }
-            ~TSettingText() { flag = false; }
-        } setting(settingText_);
+        const TSettingText setting(settingText_);
         TWinControl::SetText(text);
     }
     Change();
+}
+
+void TCustomEdit::TextChanged() {
+    if (HandleAllocated() && !Showing()) {
+        textOnlyInObject_ = true;
+        return;
+    }
+    textOnlyInObject_ = false;
+    TWinControl::TextChanged();
+}
+
+void TCustomEdit::HandTextToWindow() {
+    if (!textOnlyInObject_)
+        return;
+    textOnlyInObject_ = false;
+    const TSettingText setting(settingText_);
+    TWinControl::TextChanged();
+}
+
+void TCustomEdit::Revealed() {
+    HandTextToWindow();
+    TWinControl::Revealed();
+}
+
+LRESULT TCustomEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_NCDESTROY)
+        HandTextToWindow();
+    return TWinControl::WndProc(message, wParam, lParam);
 }
 
 void TCustomEdit::SetMaxLength(int maxLength) {

@@ -54,11 +54,17 @@ private:
 // replaced by a different one: from the user's typing (through EN_CHANGE) and
 // from SetText, which calls the handler itself, so that its failure passes out
 // of SetText.
+//
+// An edit box that cannot be seen keeps the text set by the program in its
+// object and hands it to its window when it is shown or when any message
+// reaches the window (WM_GETTEXT from anyone included): setting the text of
+// the system's edit control is costly, and nobody sees it meanwhile.
 class TCustomEdit : public TWinControl {
 public:
     explicit TCustomEdit(TComponent* owner);
     const char* ClassName() const noexcept override { return "TCustomEdit"; }
 
+    std::string Text() const override;
     void SetText(const std::string& text) override;
     // The most characters the user can type; 0 for no limit. Text set by the
     // program is not limited.
@@ -73,11 +79,18 @@ public:
 protected:
     void HandleCreated() override;
     bool HandleReflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void TextChanged() override;
+    void Revealed() override;
     void Change();
 
 private:
+    // Gives the window the text kept in the object, if it has not got it yet.
+    void HandTextToWindow();
+
     int maxLength_ = 0;
     bool settingText_ = false;
+    bool textOnlyInObject_ = false;
 };
 
 class TEdit : public TCustomEdit {

@@ -1,5 +1,7 @@
 #include "zint/uZintBarcode.h"
 
+#include "zint/uBitMapOverriden.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -241,16 +243,19 @@ const zint_symbol& TZintBarcode::Symbol() const {
 }
 
 void TZintBarcode::AllocateSymbol() {
+    lastEncoding_.reset();
     symbol_.reset(ZBarcode_Create());
     if (!symbol_)
         throw vcl::Exception("Can not create internal symbol structure");
 }
 
 void TZintBarcode::ReleaseSymbol() noexcept {
+    lastEncoding_.reset();
     symbol_.reset();
 }
 
 void TZintBarcode::ResetSymbol() {
+    lastEncoding_.reset();
     if (symbol_)
         ZBarcode_Clear(symbol_.get());
 }
@@ -428,19 +433,40 @@ void TZintBarcode::SetPublishedProperty(std::string_view name, const vcl::TFormV
         vcl::TPersistent::SetPublishedProperty(name, value);
 }
 
-void TZintBarcode::EncodeData() {
-    int angle = 0;
+int TZintBarcode::RotationAngle() const {
     for (const auto& row : kRotationTable)
         if (row.member == rotation_)
-            angle = row.angle;
+            return row.angle;
+    return 0;
+}
+
+TZintBarcode::TEncodingInputs TZintBarcode::CurrentInputs() const {
+    TEncodingInputs inputs;
+    const auto* record = reinterpret_cast<const unsigned char*>(symbol_.get());
+    inputs.record.assign(record, record + offsetof(zint_symbol, text));
+    inputs.data = data_;
+    inputs.angle = RotationAngle();
+    return inputs;
+}
+
+// An encoding of exactly the inputs of the last one, which left them as it
+// found them, would give the same raster and the same record: it is skipped.
+// A stacked symbol is always encoded, since its earlier rows are inputs too.
+void TZintBarcode::EncodeData() {
+    TEncodingInputs inputs = CurrentInputs();
+    if (!stacked_ && lastEncoding_ == inputs)
+        return;
+    lastEncoding_.reset();
     // A stacked symbol keeps the rows of earlier encodings: the library adds
     // the new one below them.
     if (!stacked_)
         ResetSymbol();
     const int result = ZBarcode_Encode_and_Buffer(
-        symbol_.get(), reinterpret_cast<const unsigned char*>(data_.c_str()),
-        static_cast<int>(data_.size()), angle);
+        symbol_.get(), reinterpret_cast<const unsigned char*>(inputs.data.c_str()),
+        static_cast<int>(inputs.data.size()), inputs.angle);
     RaiseOnEncodeError(result);
+    if (!stacked_ && CurrentInputs() == inputs)
+        lastEncoding_ = std::move(inputs);
 }
 
 void TZintBarcode::RaiseOnEncodeError(int result) const {

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TBitmap;
 // The library's symbol record; only the binding's sources see its fields.
@@ -125,6 +127,15 @@ enum class TZBType : std::uint8_t {
 
 enum class TZBRotation : std::uint8_t { r0, r90, r180, r270 };
 
+// A copy of the library's raster as one encoding left it, with the scale it
+// is drawn at: a picture whose drawing can wait.
+struct TZintRaster {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<unsigned char> pixels; // rows of width * 3 bytes, top row first
+    float scale = 1.0f;
+};
+
 enum class TZBOutputOption : std::uint8_t {
     tBARCODE_NO_ASCII,
     tBARCODE_BIND,
@@ -201,6 +212,11 @@ public:
 
     // Encodes the data and leaves the raster, enlarged by Scale, in destination.
     void RenderToBitmap(TBitmap& destination);
+    // Encodes the data and gives a copy of its raster to draw later. Fails
+    // as RenderToBitmap does, the size at this Scale included.
+    TZintRaster EncodeToRaster();
+    // Draws a raster into destination as RenderToBitmap drew it when encoded.
+    void DrawRaster(const TZintRaster& raster, TBitmap& destination);
 
     // The library record, for reading its raster after encoding.
     const zint_symbol& Symbol() const;
@@ -216,6 +232,19 @@ protected:
     std::string ReadErrorText() const;
 
 private:
+    // Every byte of the record that the library reads (the fields before its
+    // outputs), the data and the rotation angle.
+    struct TEncodingInputs {
+        std::vector<unsigned char> record;
+        std::string data;
+        int angle = 0;
+        bool operator==(const TEncodingInputs&) const = default;
+    };
+    TEncodingInputs CurrentInputs() const;
+    int RotationAngle() const;
+    void StretchRaster(std::int32_t width, std::int32_t height, const unsigned char* pixels,
+                       float scale, TBitmap& destination);
+
     vcl::TColor GetColor(int index) const;
     void SetColor(int index, vcl::TColor color);
     std::int32_t GetOption(int index) const;
@@ -226,6 +255,11 @@ private:
     };
 
     std::unique_ptr<zint_symbol, SymbolDeleter> symbol_;
+    // The inputs of the last encoding, while the record still holds its
+    // result and encoding them again would change nothing in the record.
+    std::optional<TEncodingInputs> lastEncoding_;
+    // The raster as a bitmap on its way to the destination, kept between renderings.
+    std::unique_ptr<TBitmap> rasterBitmap_;
     std::string data_; // UTF-8
     TZBRotation rotation_ = TZBRotation::r0;
     vcl::TNotifyEvent onChange_;

@@ -22,12 +22,30 @@ void TCustomZintBarcodeComponent::SetCenter(bool center) {
 }
 
 void TCustomZintBarcodeComponent::BarcodeChanged(vcl::TPersistent*) {
+    if (!Showing()) {
+        waitingRaster_ = barcode_->EncodeToRaster();
+        return;
+    }
     barcode_->RenderToBitmap(*bitmap_);
+    waitingRaster_.reset();
     Invalidate();
+}
+
+const TBitmap& TCustomZintBarcodeComponent::Picture() const {
+    DrawWaitingPicture();
+    return *bitmap_;
+}
+
+void TCustomZintBarcodeComponent::DrawWaitingPicture() const {
+    if (!waitingRaster_)
+        return;
+    barcode_->DrawRaster(*waitingRaster_, *bitmap_);
+    waitingRaster_.reset();
 }
 
 void TCustomZintBarcodeComponent::Paint() {
     vcl::TGraphicControl::Paint();
+    DrawWaitingPicture();
     vcl::TCanvas& canvas = Canvas();
     canvas.SetBrushColor(barcode_->BGColor());
     canvas.FillRect(canvas.ClipRect());

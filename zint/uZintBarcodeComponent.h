@@ -2,6 +2,10 @@
 // object and a cached picture of it. Every change the symbol object notifies
 // renders the picture again and asks for a repaint; painting only fills the
 // background with the symbol's background colour and copies the picture.
+//
+// While the control cannot be seen, a change still encodes (so that a
+// failing change fails as it would on screen) but only keeps the raster:
+// the picture is drawn from it when it is painted or read.
 #pragma once
 
 #include "vcl/Controls.h"
@@ -9,6 +13,7 @@
 #include "zint/uZintBarcode.h"
 
 #include <memory>
+#include <optional>
 
 class TCustomZintBarcodeComponent : public vcl::TGraphicControl {
 public:
@@ -37,15 +42,19 @@ public:
     void BarcodeChanged(vcl::TPersistent* sender);
 
     // The last picture rendered.
-    const TBitmap& Picture() const { return *bitmap_; }
+    const TBitmap& Picture() const;
 
 protected:
     void Paint() override;
 
 private:
+    void DrawWaitingPicture() const;
+
     bool center_ = true;
     std::unique_ptr<TBitmap> bitmap_;
     std::unique_ptr<TZintBarcode> barcode_;
+    // The raster of the last change made while the control could not be seen.
+    mutable std::optional<TZintRaster> waitingRaster_;
 };
 
 // The control as a window description places it: Align, Center and Barcode

@@ -1,10 +1,13 @@
 #include "zint/uZintBarcodeComponent.h"
 
 #include "app/gui_test_support.h"
+#include "vcl/StdCtrls.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include <zint.h>
 
 namespace {
 
@@ -195,6 +198,82 @@ TEST_F(BarcodeComponentTest, FailingChangeKeepsThePictureAndPassesTheFailureOn) 
     RECT area{};
     EXPECT_FALSE(UpdatePending(area));
     EXPECT_EQ(control.Barcode().Data(), L"123456789");
+}
+
+// ---------------------------------------------------------------- on a hidden panel
+
+// The control on a panel that stays hidden, as the main window holds it.
+class HiddenBarcodeComponentTest : public testing::Test {
+protected:
+    HiddenBarcodeComponentTest() {
+        form.SetClientWidth(300);
+        form.SetClientHeight(300);
+        panel.SetBounds(0, 0, 250, 250);
+        panel.SetVisible(false);
+        panel.SetParent(&form);
+        control.SetBounds(10, 10, 204, 204);
+        control.SetParent(&panel);
+        form.Show();
+        UpdateWindow(form.Handle());
+    }
+
+    // The picture the symbol object's settings give, rendered apart.
+    static std::unique_ptr<TBitmap> Expected(TZBType type, const std::wstring& data) {
+        TZintBarcode reference;
+        reference.SetBarcodeType(type);
+        reference.SetData(data);
+        auto picture = std::make_unique<TBitmap>();
+        reference.RenderToBitmap(*picture);
+        return picture;
+    }
+
+    TTestApplication application;
+    TPlainForm form{nullptr};
+    vcl::TGroupBox& panel = form.CreateComponent<vcl::TGroupBox>();
+    TPaintCountingBarcode& control = form.CreateComponent<TPaintCountingBarcode>();
+};
+
+TEST_F(HiddenBarcodeComponentTest, ChangesMarkNothingForPaintingAndThePictureReadIsTheLatest) {
+    control.Barcode().SetBarcodeType(TZBType::tBARCODE_QRCODE);
+    control.Barcode().SetData(L"first");
+    control.Barcode().SetData(L"second");
+    EXPECT_FALSE(GetUpdateRect(panel.Handle(), nullptr, FALSE));
+    EXPECT_TRUE(SamePixels(control.Picture(), *Expected(TZBType::tBARCODE_QRCODE, L"second")));
+}
+
+TEST_F(HiddenBarcodeComponentTest, FailingChangeRaisesTheLibraryTextUndoesAndKeepsThePicture) {
+    control.Barcode().SetBarcodeType(TZBType::tBARCODE_CODE11);
+    try {
+        control.Barcode().SetData(L"ABC");
+        FAIL() << "Code 11 took letters";
+    } catch (const vcl::Exception& raised) {
+        EXPECT_EQ(raised.Message(), "Error 321: Invalid character in data (digits and \"-\" only)");
+    }
+    EXPECT_EQ(control.Barcode().Data(), L"123456789");
+    EXPECT_TRUE(SamePixels(control.Picture(), *Expected(TZBType::tBARCODE_CODE11, L"123456789")));
+}
+
+// A stacked symbol grows by one row per encoding: drawing the waiting
+// picture must not encode once more.
+TEST_F(HiddenBarcodeComponentTest, StackedSymbolGainsOneRowPerChangeWhateverIsDrawn) {
+    control.Barcode().SetShowHumanReadableText(false);
+    const int rows = control.Barcode().Symbol().rows;
+    control.Barcode().SetStacked(true);
+    EXPECT_EQ(control.Barcode().Symbol().rows, rows + 1);
+    control.Picture();
+    panel.SetVisible(true);
+    UpdateWindow(panel.Handle());
+    EXPECT_EQ(control.Barcode().Symbol().rows, rows + 1);
+}
+
+TEST_F(HiddenBarcodeComponentTest, ShownPanelPaintsThePictureOfTheLastHiddenChange) {
+    control.Barcode().SetData(L"while hidden");
+    panel.SetVisible(true);
+    control.paints = 0;
+    UpdateWindow(panel.Handle());
+    EXPECT_EQ(control.paints, 1);
+    EXPECT_TRUE(
+        SamePixels(control.Picture(), *Expected(TZBType::tBARCODE_CODE128, L"while hidden")));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include <zint.h>
+
 std::int32_t ScaledSide(std::int32_t side, float scale) {
     // Exact: a 32-bit side times a 24-bit mantissa fits a double's 53 bits
     // for every side a raster has. Rounded by hand, so that a rounding mode
@@ -24,12 +26,42 @@ std::int32_t ScaledSide(std::int32_t side, float scale) {
 
 void TZintBarcode::RenderToBitmap(TBitmap& destination) {
     EncodeData();
-    TBitmap raster;
-    SymbolToBitmap(*symbol_, raster);
+    StretchRaster(symbol_->bitmap_width, symbol_->bitmap_height, symbol_->bitmap, scale_,
+                  destination);
+}
+
+TZintRaster TZintBarcode::EncodeToRaster() {
+    EncodeData();
+    TZintRaster raster;
+    raster.width = symbol_->bitmap_width;
+    raster.height = symbol_->bitmap_height;
+    raster.scale = scale_;
+    // The sizes that drawing will need fail now, as a rendering would.
+    ScaledSide(raster.height, raster.scale);
+    ScaledSide(raster.width, raster.scale);
+    if (symbol_->bitmap != nullptr && raster.width > 0 && raster.height > 0)
+        raster.pixels.assign(symbol_->bitmap,
+                             symbol_->bitmap + static_cast<std::size_t>(raster.width) *
+                                                   static_cast<std::size_t>(raster.height) * 3);
+    return raster;
+}
+
+void TZintBarcode::DrawRaster(const TZintRaster& raster, TBitmap& destination) {
+    StretchRaster(raster.width, raster.height,
+                  raster.pixels.empty() ? nullptr : raster.pixels.data(), raster.scale,
+                  destination);
+}
+
+void TZintBarcode::StretchRaster(std::int32_t width, std::int32_t height,
+                                 const unsigned char* pixels, float scale, TBitmap& destination) {
+    if (!rasterBitmap_)
+        rasterBitmap_ = std::make_unique<TBitmap>();
+    TBitmap& raster = *rasterBitmap_;
+    RasterToBitmap(width, height, pixels, raster);
     destination.SetPixelFormat(raster.PixelFormat());
-    const std::int32_t height = ScaledSide(raster.Height(), scale_);
-    const std::int32_t width = ScaledSide(raster.Width(), scale_);
-    destination.SetSize(width, height);
+    const std::int32_t scaledHeight = ScaledSide(raster.Height(), scale);
+    const std::int32_t scaledWidth = ScaledSide(raster.Width(), scale);
+    destination.SetSize(scaledWidth, scaledHeight);
     // The surfaces keep their default stretch mode; an enlargement repeats
     // pixels without smoothing. A failed copy is not detectable here.
     StretchBlt(destination.Canvas().Handle(), 0, 0, destination.Width(), destination.Height(),

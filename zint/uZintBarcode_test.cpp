@@ -758,4 +758,92 @@ TEST(ZintBarcodeWindowDescription, RefusesUnknownNamesAndValues) {
     EXPECT_EQ(barcode.OutputOptions(), TZBOutputOptions{});
 }
 
+// ---------------------------------------------------------------- encoding again
+
+std::vector<unsigned char> RasterBytes(const TZintBarcode& barcode) {
+    const zint_symbol& symbol = barcode.Symbol();
+    if (symbol.bitmap == nullptr)
+        return {};
+    return std::vector<unsigned char>(
+        symbol.bitmap,
+        symbol.bitmap + static_cast<std::size_t>(symbol.bitmap_width) * symbol.bitmap_height * 3);
+}
+
+void UseQrCode(TZintBarcode& barcode) {
+    barcode.SetBarcodeType(TZBType::tBARCODE_QRCODE);
+    barcode.SetData(L"http://abc:81/mesavia.html?und=2&atd=1");
+}
+
+// The first encoding after a change may write inputs back (a QR Code's
+// height), so only a second one finds the inputs it could be spared for.
+void EncodeTwice(TTestBarcode& barcode) {
+    barcode.EncodeData();
+    barcode.EncodeData();
+}
+
+// One input changed after an encoding, through a property or straight in the
+// record where no property reaches.
+struct TInputChange {
+    const char* name;
+    std::function<void(TZintBarcode&)> change;
+};
+
+class ZintBarcodeEncodeAgain : public testing::TestWithParam<TInputChange> {};
+
+// An encoding may be spared only when nothing that reaches the library
+// changed: each change here must show in the raster, as in an object that
+// never encoded before it.
+TEST_P(ZintBarcodeEncodeAgain, AChangedInputIsEncodedAfresh) {
+    TTestBarcode barcode;
+    UseQrCode(barcode);
+    EncodeTwice(barcode);
+    const std::vector<unsigned char> before = RasterBytes(barcode);
+    GetParam().change(barcode);
+    barcode.EncodeData();
+
+    TTestBarcode fresh;
+    UseQrCode(fresh);
+    GetParam().change(fresh);
+    fresh.EncodeData();
+    EXPECT_EQ(RasterBytes(barcode), RasterBytes(fresh));
+    EXPECT_NE(RasterBytes(barcode), before) << "the change does not show in a raster";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ZintBarcodeEncodeAgain,
+    testing::Values(
+        TInputChange{"Data", [](TZintBarcode& b) { b.SetData(L"http://abc:81/x"); }},
+        TInputChange{"BarcodeType",
+                     [](TZintBarcode& b) { b.SetBarcodeType(TZBType::tBARCODE_AZTEC); }},
+        TInputChange{"Option1WhichDoesNotNotify", [](TZintBarcode& b) { b.SetOption1(4); }},
+        TInputChange{"Option2", [](TZintBarcode& b) { b.SetOption2(12); }},
+        TInputChange{"Option3", [](TZintBarcode& b) { b.SetOption3(5 << 8); }},
+        TInputChange{"FGColor", [](TZintBarcode& b) { b.SetFGColor(vcl::clMaroon); }},
+        TInputChange{"BGColor", [](TZintBarcode& b) { b.SetBGColor(0x00F0E0D0); }},
+        TInputChange{"Rotation", [](TZintBarcode& b) { b.SetRotation(TZBRotation::r90); }},
+        TInputChange{"BorderWithBox",
+                     [](TZintBarcode& b) {
+                         b.SetOutputOptions({TZBOutputOption::tBARCODE_BOX});
+                         b.SetBorderWidth(2);
+                     }},
+        TInputChange{"RecordFieldWithoutProperty",
+                     [](TZintBarcode& b) { Record(b).whitespace_width = 3; }}),
+    [](const testing::TestParamInfo<TInputChange>& info) { return std::string(info.param.name); });
+
+// A failed encoding leaves the record without a raster, even when the inputs
+// are put back to those of the encoding before it.
+TEST(ZintBarcodeEncode, InputsPutBackAfterAFailureAreEncodedAgain) {
+    TTestBarcode barcode;
+    barcode.SetBarcodeType(TZBType::tBARCODE_CODE11);
+    barcode.SetData(L"123");
+    EncodeTwice(barcode);
+    const std::vector<unsigned char> good = RasterBytes(barcode);
+    ASSERT_FALSE(good.empty());
+    barcode.SetData(L"ABC");
+    EXPECT_THROW(barcode.EncodeData(), vcl::Exception);
+    barcode.SetData(L"123");
+    barcode.EncodeData();
+    EXPECT_EQ(RasterBytes(barcode), good);
+}
+
 } // namespace

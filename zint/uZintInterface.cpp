@@ -11,15 +11,19 @@
 #include <zint.h>
 
 void SymbolToBitmap(const zint_symbol& symbol, TBitmap& bitmap) {
+    RasterToBitmap(symbol.bitmap_width, symbol.bitmap_height, symbol.bitmap, bitmap);
+}
+
+void RasterToBitmap(int width, int height, const unsigned char* pixels, TBitmap& bitmap) {
     bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
-    bitmap.SetSize(symbol.bitmap_width, symbol.bitmap_height);
+    bitmap.SetSize(width, height);
     if (bitmap.Empty())
         return;
     // The raster's rows follow one another without padding; the bitmap's
     // padding bytes are left as they are.
-    const std::size_t rowLength = static_cast<std::size_t>(symbol.bitmap_width) * 3;
-    for (int row = 0; row < symbol.bitmap_height; ++row)
-        std::memcpy(bitmap.ScanLine(row), symbol.bitmap + rowLength * static_cast<std::size_t>(row),
+    const std::size_t rowLength = static_cast<std::size_t>(width) * 3;
+    for (int row = 0; row < height; ++row)
+        std::memcpy(bitmap.ScanLine(row), pixels + rowLength * static_cast<std::size_t>(row),
                     rowLength);
 }
 

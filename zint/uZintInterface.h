@@ -18,6 +18,8 @@ struct zint_symbol;
 // raster's size. The raster's bytes are already in the bitmap's blue, green,
 // red order (the colour texts are written that way round).
 void SymbolToBitmap(const zint_symbol& symbol, TBitmap& bitmap);
+// The same for a raster of width * 3 bytes a row, top row first.
+void RasterToBitmap(int width, int height, const unsigned char* pixels, TBitmap& bitmap);
 
 // ---------------------------------------------------------------------------
 // Library provisioning. At every start the unit makes sure that a file

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-class TLoteDeTeste final : public TLoteHost {
+class TLoteDeTeste final : public TLoteHost, public TCodigoHost {
 public:
     // programFolder ends in a separator; the images go to its QRCodes folder.
     explicit TLoteDeTeste(std::string programFolder) : programFolder_(std::move(programFolder)) {
@@ -27,7 +27,7 @@ public:
         barcode_.SetBGColor(vcl::clWhite);
         barcode_.SetOption1(-1);
         barcode_.SetOption2(0);
-        barcode_.SetOption3(928);
+        barcode_.SetOption3(0);
         barcode_.SetShowHumanReadableText(true);
     }
 
