@@ -6,13 +6,14 @@
 # Extra arguments go to the first run, for example
 #   scripts/bench.sh --benchmark_filter=Bare
 #   scripts/bench.sh --benchmark_repetitions=3 --benchmark_display_aggregates_only=true
-# A whole run takes about five minutes, most of it the batches of 1000 and
-# 10000 images through the window and their bare counterparts.
+# A whole run takes about six minutes, most of it the batches of 1000 and
+# 10000 images through the window and their bare counterparts. Then the
+# whole-file save and the sheet program's benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build -G Ninja -DMESAVIA_BENCHMARKS=ON >/dev/null
-cmake --build build --target batch_bench
+cmake --build build --target batch_bench save_bench folha_bench
 
 screen=(-a -s "-screen 0 1024x768x24")
 
@@ -30,3 +31,12 @@ echo
 echo "== without a window manager: the run's fixed cost"
 xvfb-run "${screen[@]}" build/wine-run build/bin/batch_bench.exe \
   --benchmark_filter=BM_WindowFixedCost
+
+echo
+echo "== whole-file saves (temporary name, then the move) and the clearing"
+build/wine-run build/bin/save_bench.exe
+
+echo
+echo "== the sheet of 1000 cards against the batch of its images"
+echo "   goals: folha_por_lote below 1, bytes_por_cartao below 3072"
+build/wine-run build/bin/folha_bench.exe
