@@ -2,9 +2,9 @@
 
 #include "app/NomeDoAtendimento.h"
 #include "funcoes2/funcoes2.h"
-#include "vcl/Classes.h"
-#include "vcl/Dialogs.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/Dialogs.h"
+#include "vcl/core/SysUtils.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 

@@ -3,9 +3,9 @@
 #include "funcoes2/funcoes2.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
-#include "vcl/AppState.h"
-#include "vcl/Classes.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/AppState.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/SysUtils.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 

@@ -1,10 +1,10 @@
 #include "bench/BenchSupport.h"
 
 #include "app/Lote.h"
-#include "app/fmMain.h"
-#include "vcl/BmpFormat.h"
-#include "vcl/Classes.h"
-#include "vcl/SysUtils.h"
+#include "app/window/fmMain.h"
+#include "vcl/core/BmpFormat.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/SysUtils.h"
 
 #include <algorithm>
 #include <cstring>

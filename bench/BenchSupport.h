@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/Lote.h"
-#include "vcl/Dialogs.h"
+#include "vcl/core/Dialogs.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 

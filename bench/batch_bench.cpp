@@ -11,8 +11,8 @@
 
 #include "app/Lote.h"
 #include "funcoes2/funcoes2.h"
-#include "vcl/Dialogs.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/Dialogs.h"
+#include "vcl/core/SysUtils.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,9 +14,9 @@
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
-#include "vcl/BmpFormat.h"
-#include "vcl/Classes.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/BmpFormat.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/SysUtils.h"
 
 #include <benchmark/benchmark.h>
 

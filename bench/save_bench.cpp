@@ -10,7 +10,7 @@
 #include "bench/BenchSupport.h"
 
 #include "app/Lote.h"
-#include "vcl/Classes.h"
+#include "vcl/core/Classes.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,11 +11,11 @@
 #include "bench/BenchSupport.h"
 
 #include "app/Lote.h"
-#include "app/fmMain.h"
+#include "app/window/fmMain.h"
 #include "funcoes2/funcoes2.h"
-#include "vcl/Forms.h"
-#include "vcl/MessageDialogs.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/SysUtils.h"
+#include "vcl/window/Forms.h"
+#include "vcl/window/MessageDialogs.h"
 
 #include <benchmark/benchmark.h>
 

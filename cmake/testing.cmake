@@ -14,6 +14,12 @@ function(mesavia_add_test_program name)
     add_dependencies(${name} zint)
 endfunction()
 
+# A folder's test files join a test program made elsewhere (one that bundles
+# several folders' tests into one Wine start).
+function(mesavia_add_tests name)
+    target_sources(${name} PRIVATE ${ARGN})
+endfunction()
+
 # Images that a test program leaves in DIR, listed in DIR/expected.tsv, are read
 # back on the host by a real decoder once that program has passed. DIR is a
 # host folder; the program, running under Wine, gets it in Windows form (Wine's

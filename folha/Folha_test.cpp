@@ -7,9 +7,9 @@
 #include "funcoes2/funcoes2.h"
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
-#include "vcl/Classes.h"
-#include "vcl/SysUtils.h"
-#include "vcl/TestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/SysUtils.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "app/NomeDoAtendimento.h"
 #include "tests/support/TLoteDeTeste.h"
-#include "vcl/Classes.h"
-#include "vcl/TestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "vcl/core/Classes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vcl/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 

@@ -1,6 +1,6 @@
 #include "zint/uZintInterface.h"
 
-#include "vcl/SysUtils.h"
+#include "vcl/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

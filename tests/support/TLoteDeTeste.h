@@ -7,8 +7,8 @@
 #include "app/Lote.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
-#include "vcl/Graphics.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/Graphics.h"
+#include "vcl/core/SysUtils.h"
 #include "zint/uZintBarcode.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // answers the confirmation box with a chosen button.
 #pragma once
 
-#include "vcl/Dialogs.h"
+#include "vcl/core/Dialogs.h"
 
 #include <functional>
 #include <vector>

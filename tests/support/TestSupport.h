@@ -1,0 +1,118 @@
+// Support for the tests: a folder of its own per test, reading back what was
+// written, and a stream in memory.
+#pragma once
+
+#include "vcl/core/Classes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace testing_files {
+
+// A new empty folder in the temporary folder, removed with what it holds.
+class TTempFolder {
+public:
+    TTempFolder() {
+        char base[MAX_PATH + 1] = {};
+        GetTempPathA(sizeof base, base);
+        static int counter = 0;
+        path_ = std::string(base) + "mesavia-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(++counter);
+        CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~TTempFolder() {
+        WIN32_FIND_DATAA found{};
+        HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do
+                DeleteFileA(File(found.cFileName).c_str());
+            while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(path_.c_str());
+    }
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
+inline std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline bool FileExists(const std::string& fileName) {
+    return GetFileAttributesA(fileName.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The pixels of a 24-bit bottom-up BMP file, read by its own header: rows
+// top first, each width * 3 bytes.
+struct TBmpPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::vector<std::uint8_t>> rows;
+};
+
+inline std::uint32_t LittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t at,
+                                  int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
+    return value;
+}
+
+inline TBmpPixels ReadBmpPixels(const std::vector<std::uint8_t>& file) {
+    TBmpPixels image;
+    image.width = static_cast<int>(LittleEndian(file, 18, 4));
+    image.height = static_cast<int>(LittleEndian(file, 22, 4));
+    const std::size_t offset = LittleEndian(file, 10, 4);
+    const std::size_t stride = (static_cast<std::size_t>(image.width) * 24 + 31) / 32 * 4;
+    for (int row = image.height - 1; row >= 0; --row) {
+        const auto start = file.begin() + static_cast<std::ptrdiff_t>(
+                                              offset + stride * static_cast<std::size_t>(row));
+        image.rows.emplace_back(start, start + image.width * 3);
+    }
+    return image;
+}
+
+// A stream in memory that takes at most `capacity` bytes in all, as a full
+// disk would.
+class TLimitedStream : public vcl::TStream {
+public:
+    explicit TLimitedStream(std::size_t capacity = SIZE_MAX) : capacity_(capacity) {}
+
+    std::int32_t Read(void* buffer, std::int32_t count) override {
+        const std::size_t taken = std::min<std::size_t>(count, bytes_.size() - position_);
+        std::memcpy(buffer, bytes_.data() + position_, taken);
+        position_ += taken;
+        return static_cast<std::int32_t>(taken);
+    }
+    std::int32_t Write(const void* buffer, std::int32_t count) override {
+        const std::size_t taken = std::min<std::size_t>(count, capacity_ - bytes_.size());
+        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+        bytes_.insert(bytes_.end(), bytes, bytes + taken);
+        return static_cast<std::int32_t>(taken);
+    }
+    std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    std::size_t capacity_;
+    std::vector<std::uint8_t> bytes_;
+    std::size_t position_ = 0;
+};
+
+} // namespace testing_files
