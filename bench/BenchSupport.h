@@ -1,9 +1,12 @@
 // What the benchmarks share: the window's values, the bare library encoding
-// and file write that a batch image is measured against, temporary folders,
-// and a symbol object with the display control's preview.
+// and file write that a batch image is measured against, and a symbol object with the display
+// control's preview.
 #pragma once
 
 #include "app/Lote.h"
+#include "tests/support/Files.h"
+#include "tests/support/TRecordingMessageBoxes.h"
+#include "tests/support/TRecordingShellOpener.h"
 #include "vcl/core/Dialogs.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
@@ -22,6 +25,8 @@
 #include <psapi.h>
 
 namespace bench {
+
+using testing_files::TTempFolder;
 
 // The benchmarks take attendance numbers 1 to 1000 in turn, as a batch of
 // 1000 does, so the URLs and file names have the same lengths everywhere.
@@ -115,26 +120,6 @@ void BatchImage(TBenchHost& host, TBitmap& image, const std::string& folder, int
 // Seconds since an arbitrary start, from the performance counter.
 double SecondsNow();
 
-// Deletes a folder (path ending in a separator) with everything in it.
-void RemoveTree(const std::string& folder);
-
-// A fresh folder under the system's temporary folder, removed with all it
-// holds. The path ends in a separator.
-class TTempFolder {
-public:
-    explicit TTempFolder(const std::string& name);
-    ~TTempFolder();
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    // Empties the folder again.
-    void Clear();
-
-private:
-    std::string path_;
-};
-
 // The symbol settings of the main window's display control, as its stored
 // description gives them.
 void ConfigureLikeTheWindow(TZintBarcode& barcode);
@@ -153,19 +138,6 @@ private:
     TBitmap preview_;
     TZintBarcode barcode_;
 };
-
-// Answers the batch's question No and keeps every other box's text.
-class TNoPresenter : public vcl::TMessageBoxPresenter {
-public:
-    vcl::TModalResult Show(const vcl::TMessageBox& box) override;
-    const std::vector<std::string>& Shown() const { return shown_; }
-
-private:
-    std::vector<std::string> shown_;
-};
-
-// Opens no file browser at the end of a batch.
-HINSTANCE OpenNothing(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 
 PROCESS_MEMORY_COUNTERS MemoryNow();
 // The process's memory around a benchmark: the peak working set, how much

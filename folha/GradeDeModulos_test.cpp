@@ -54,13 +54,11 @@ protected:
     // One image of the batch's own making.
     static void SetUpTestSuite() {
         TTempFolder pasta;
-        TLoteDeTeste lote(pasta.Path() + "\\");
+        TLoteDeTeste lote(pasta.Path());
         lote.Gerar(1, 12, 12);
         const std::string arquivo =
-            pasta.Path() + "\\QRCodes\\" + NomeDoAtendimento(lote.dominio, 1, 12);
+            pasta.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, 1, 12);
         imagem_ = new vcl::TBmpImage(LerArquivo(arquivo));
-        DeleteFileA(arquivo.c_str());
-        RemoveDirectoryA((pasta.Path() + "\\QRCodes").c_str());
     }
     static void TearDownTestSuite() { delete imagem_; }
 

@@ -155,7 +155,7 @@ TEST_F(RenderToBitmapTest, ZeroSideLeavesNoPixelStoreAndAnEmptyFile) {
     barcode_.RenderToBitmap(bitmap_);
     EXPECT_TRUE(bitmap_.Empty());
     bitmap_.SaveToFile(folder_.File("empty.bmp"));
-    ASSERT_TRUE(FileExists(folder_.File("empty.bmp")));
+    ASSERT_TRUE(Exists(folder_.File("empty.bmp")));
     EXPECT_EQ(ReadFileBytes(folder_.File("empty.bmp")).size(), 0u);
 }
 
@@ -260,7 +260,7 @@ TEST_F(RenderToBitmapTest, SavingIntoAMissingFolderFails) {
         EXPECT_EQ(failure.Message(), "Cannot create file \"" + name + "\". " +
                                          vcl::SysErrorMessageTrimmed(ERROR_PATH_NOT_FOUND));
     }
-    EXPECT_FALSE(FileExists(name));
+    EXPECT_FALSE(Exists(name));
 }
 
 // Images for the real decoder on the host: the window's settings (Scale 3,

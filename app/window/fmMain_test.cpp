@@ -1,6 +1,7 @@
 #include "app/window/fmMain.h"
 
 #include "funcoes2/funcoes2.h"
+#include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
@@ -26,32 +27,10 @@ namespace {
 using testing::ElementsAre;
 using vcl::TMessageBoxKind;
 using vcl::TModalResult;
+using namespace testing_files;
 
 const char* const kTitle = "Orvandel - Brisolt - Mesavia 1.0";
 const char* const kOutputFolderName = "QRCodes\\";
-
-// The folder the batch writes beside; removed with everything in it.
-class TTempFolder {
-public:
-    TTempFolder() {
-        char base[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, base);
-        static int counter = 0;
-        path_ = vcl::Format("%smesavia_gui_%lu_%d\\", base, GetCurrentProcessId(), ++counter);
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
-    ~TTempFolder() { ApagarPasta(path_.substr(0, path_.size() - 1)); }
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-bool FileExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 // The window as the program makes it, shown, with the boxes recorded and the
 // shell's opener recorded instead of opening a file browser.
@@ -520,7 +499,7 @@ TEST_F(MainWindowBatchTest, GerarLoteWritesTheRangeAndOpensTheFolder) {
     boxes.confirmationAnswer = TModalResult::mrYes;
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     for (int n = 1; n <= 3; ++n)
-        EXPECT_TRUE(FileExists(Image(n))) << n;
+        EXPECT_TRUE(Exists(Image(n))) << n;
     EXPECT_THAT(opened, ElementsAre(folder.Path() + kOutputFolderName));
     EXPECT_EQ(form->MemTexto(), "http://www.example.com:8682/mesavia.html?und=1&atd=3");
     EXPECT_EQ(form->Barcode().Data(), L"http://www.example.com:8682/mesavia.html?und=1&atd=3");
@@ -529,14 +508,14 @@ TEST_F(MainWindowBatchTest, GerarLoteWritesTheRangeAndOpensTheFolder) {
     SetRange("4", "4");
     boxes.confirmationAnswer = TModalResult::mrNo;
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
-    EXPECT_TRUE(FileExists(Image(1)));
-    EXPECT_TRUE(FileExists(Image(4)));
+    EXPECT_TRUE(Exists(Image(1)));
+    EXPECT_TRUE(Exists(Image(4)));
     // Answered Yes, the folder is cleared first.
     SetRange("5", "5");
     boxes.confirmationAnswer = TModalResult::mrYes;
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
-    EXPECT_FALSE(FileExists(Image(1)));
-    EXPECT_TRUE(FileExists(Image(5)));
+    EXPECT_FALSE(Exists(Image(1)));
+    EXPECT_TRUE(Exists(Image(5)));
     EXPECT_EQ(boxes.Of(TMessageBoxKind::ConfirmationBox).size(), 3u);
     EXPECT_EQ(opened.size(), 3u);
 }
@@ -552,7 +531,7 @@ TEST_F(MainWindowBatchTest, ClosingDuringABatchLetsItFinishThenEndsTheLoop) {
     TScopedShellOpener countingShell{[&](HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
         imagesWhenOpened = 0;
         for (int n = 1; n <= 6; ++n)
-            imagesWhenOpened += FileExists(Image(n)) ? 1 : 0;
+            imagesWhenOpened += Exists(Image(n)) ? 1 : 0;
         return reinterpret_cast<HINSTANCE>(33);
     }};
     PostMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
@@ -570,29 +549,8 @@ TEST_F(MainWindowBatchTest, SecondPressDuringARunIsIgnored) {
     };
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(boxes.Of(TMessageBoxKind::ConfirmationBox).size(), 1u);
-    EXPECT_TRUE(FileExists(Image(2)));
+    EXPECT_TRUE(Exists(Image(2)));
     EXPECT_EQ(opened.size(), 1u);
-}
-
-// The names in a folder (path ending in a separator), sorted, without "." and "..".
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found{};
-    const HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do
-        if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..")
-            names.push_back(found.cFileName);
-    while (FindNextFileA(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string ReadText(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct TDataSafetyCase {
@@ -630,18 +588,18 @@ TEST_P(DataSafetyTest, GerarLoteKeepsWhatIsNotItsOwnAndWritesOnlyWholeImages) {
     const auto errors = boxes.Of(TMessageBoxKind::DefaultErrorBox);
     if (c.box == nullptr) {
         EXPECT_TRUE(errors.empty());
-        EXPECT_THAT(Names(saida), testing::Contains(vcl::ExtractFileName(imagem)));
+        EXPECT_THAT(Listing(saida), testing::Contains(vcl::ExtractFileName(imagem)));
         EXPECT_THAT(opened, ElementsAre(saida));
     } else {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].text, vcl::Format(c.box, imagem.c_str()));
-        EXPECT_THAT(Names(saida), testing::IsEmpty());
+        EXPECT_THAT(Listing(saida), testing::IsEmpty());
         EXPECT_THAT(opened, testing::IsEmpty());
     }
     if (c.linkInTheFolder) {
-        EXPECT_EQ(ReadText(std::string(std::getenv("MESAVIA_LINK_DIR")) + "\\outside\\gui.txt"),
+        EXPECT_EQ(ReadFileText(std::string(std::getenv("MESAVIA_LINK_DIR")) + "\\outside\\gui.txt"),
                   "precious\n");
-        EXPECT_FALSE(FileExists(saida + "old.bmp"));
+        EXPECT_FALSE(Exists(saida + "old.bmp"));
     }
 }
 
@@ -675,7 +633,7 @@ TEST_F(MainWindowTest, BatchImagesGoToTheDecoderCheck) {
     std::ofstream manifest(programFolder + "expected.tsv", std::ios::binary);
     for (int n = 998; n <= 1001; ++n) {
         const std::string file = vcl::Format("QRCodes/qr.example.org_U-0000005A%07d.bmp", n);
-        EXPECT_TRUE(FileExists(programFolder + file)) << file;
+        EXPECT_TRUE(Exists(programFolder + file)) << file;
         manifest << file << '\t'
                  << vcl::Format("http://qr.example.org/mesavia.html?und=-5&atd=%d", n) << '\n';
     }

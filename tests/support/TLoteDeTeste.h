@@ -40,9 +40,8 @@ public:
         TRecordingMessageBoxes boxes;
         TRecordingShellOpener shell;
         GerarLote(*this);
-        for (const auto& box : boxes.boxes)
-            if (box.kind != vcl::TMessageBoxKind::ConfirmationBox)
-                throw std::runtime_error("the batch failed: " + box.text);
+        for (const std::string& failure : boxes.Failures())
+            throw std::runtime_error("the batch failed: " + failure);
     }
 
     std::string dominio = "www.example.com";

@@ -1,61 +1,19 @@
-// Support for the tests: a folder of its own per test, reading back what was
-// written, and a stream in memory.
+// Support for the tests: the files of Files.h, the pixels of a BMP file read
+// back by its own header, and a stream in memory.
 #pragma once
 
+#include "tests/support/Files.h"
 #include "vcl/core/Classes.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <windows.h>
 
 namespace testing_files {
-
-// A new empty folder in the temporary folder, removed with what it holds.
-class TTempFolder {
-public:
-    TTempFolder() {
-        char base[MAX_PATH + 1] = {};
-        GetTempPathA(sizeof base, base);
-        static int counter = 0;
-        path_ = std::string(base) + "mesavia-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-                std::to_string(++counter);
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
-    ~TTempFolder() {
-        WIN32_FIND_DATAA found{};
-        HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do
-                DeleteFileA(File(found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(path_.c_str());
-    }
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "\\" + name; }
-
-private:
-    std::string path_;
-};
-
-inline std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-inline bool FileExists(const std::string& fileName) {
-    return GetFileAttributesA(fileName.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 // The pixels of a 24-bit bottom-up BMP file, read by its own header: rows
 // top first, each width * 3 bytes.

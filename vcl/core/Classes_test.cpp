@@ -121,21 +121,6 @@ TEST(FileStream, CreationThatReachesADeviceIsRefused) {
 
 // ---------------------------------------------------------------- whole files
 
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found{};
-    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do
-        if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..")
-            names.push_back(found.cFileName);
-    while (FindNextFileA(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 void WriteText(const std::string& fileName, const std::string& text) {
     vcl::TFileStream stream(fileName, vcl::TFileMode::fmCreate);
     stream.WriteBuffer(text.data(), static_cast<std::int32_t>(text.size()));
@@ -163,12 +148,12 @@ TEST(WholeFile, TakesTheNameOnlyWhenComplete) {
                                                 EXPECT_EQ(temporary, folder.File("~image.bmp.tmp"));
                                                 EXPECT_EQ(ReadText(temporary), "new image");
                                                 EXPECT_EQ(ReadText(name), "old image");
-                                                atTheMove = Names(folder.Path());
+                                                atTheMove = Listing(folder.Path());
                                             }});
     WriteWhole(name, "new image");
     EXPECT_EQ(atTheMove, (std::vector<std::string>{"image.bmp", "~image.bmp.tmp"}));
     EXPECT_EQ(ReadText(name), "new image");
-    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"image.bmp"});
+    EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"image.bmp"});
 }
 
 struct TWholeFileFailureCase {
@@ -199,7 +184,7 @@ TEST_P(WholeFileFailure, LeavesTheFileAsItWasAndNoTemporary) {
     const HANDLE held = c.nameHeldOpen ? CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr,
                                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
                                        : INVALID_HANDLE_VALUE;
-    const std::vector<std::string> before = Names(folder.Path());
+    const std::vector<std::string> before = Listing(folder.Path());
     const vcl::TScopedWholeFileSeams seams({c.capacity, nullptr});
 
     std::string message;
@@ -218,7 +203,7 @@ TEST_P(WholeFileFailure, LeavesTheFileAsItWasAndNoTemporary) {
     EXPECT_EQ(message, c.message != nullptr
                            ? std::string(c.message)
                            : vcl::CannotCreateFileMessage(vcl::ExpandFileName(name), c.error));
-    EXPECT_EQ(Names(folder.Path()), before);
+    EXPECT_EQ(Listing(folder.Path()), before);
     if (existed) {
         EXPECT_EQ(ReadText(name), "old image");
     }

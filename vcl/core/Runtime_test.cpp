@@ -1,5 +1,6 @@
 #include "vcl/core/Runtime.h"
 
+#include "tests/support/TRecordingMessageBoxes.h"
 #include "vcl/core/Dialogs.h"
 #include "vcl/core/SysUtils.h"
 
@@ -13,15 +14,6 @@
 namespace {
 
 using ::testing::ElementsAre;
-
-class TBoxRecorder final : public vcl::TMessageBoxPresenter {
-public:
-    vcl::TModalResult Show(const vcl::TMessageBox& box) override {
-        boxes.push_back(box);
-        return vcl::TModalResult::mrOk;
-    }
-    std::vector<vcl::TMessageBox> boxes;
-};
 
 // Units that write what they do into one log.
 class RunProgramTest : public ::testing::Test {
@@ -44,8 +36,7 @@ protected:
     }
 
     std::vector<std::string> log_;
-    TBoxRecorder recorder_;
-    vcl::TScopedMessageBoxPresenter presenterGuard_{recorder_};
+    TRecordingMessageBoxes recorder_;
 };
 
 TEST_F(RunProgramTest, StartsInOrderRunsTheBodyAndStopsInReverse) {
@@ -94,8 +85,7 @@ std::uintptr_t ImageSize() {
 }
 
 std::string ShownText(const std::function<void()>& failingStart) {
-    TBoxRecorder recorder;
-    vcl::TScopedMessageBoxPresenter guard(recorder);
+    TRecordingMessageBoxes recorder;
     EXPECT_EQ(vcl::RunProgram({{"failing", failingStart, {}}}, [] { FAIL() << "the body ran"; }),
               1);
     return recorder.boxes.empty() ? std::string() : recorder.boxes[0].text;
