@@ -1,6 +1,7 @@
 #include "folha/GradeDeModulos.h"
 
 #include "app/NomeDoAtendimento.h"
+#include "tests/support/Raises.h"
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TestSupport.h"
 #include "vcl/core/Classes.h"
@@ -106,12 +107,8 @@ TEST_P(GridRefuses, NamingWhatIsWrong) {
     constexpr int kModulo = 4;
     TPixels pixels = PixelsDaGrade(grade, kModulo, 8);
     GetParam().spoil(pixels, kModulo);
-    try {
-        LerGradeDeModulos(pixels.Imagem());
-        FAIL() << "read as a grid";
-    } catch (const EImagemDesconhecida& erro) {
-        EXPECT_EQ(erro.Message(), GetParam().reason);
-    }
+    EXPECT_TRUE(RaisesWithMessage<EImagemDesconhecida>([&] { LerGradeDeModulos(pixels.Imagem()); },
+                                                       GetParam().reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,3 +1,4 @@
+#include "tests/support/Raises.h"
 #include "tests/support/TestSupport.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
@@ -227,12 +228,8 @@ TEST_F(RenderToBitmapTest, FailedEncodingLeavesTheDestinationAsItWas) {
 TEST_F(RenderToBitmapTest, SizeTheBitmapCannotTakeReachesTheCaller) {
     UseQrCode();
     barcode_.SetScale(-1.0f);
-    try {
-        barcode_.RenderToBitmap(bitmap_);
-        FAIL() << "rendered at a negative scale";
-    } catch (const vcl::EInvalidOperation& failure) {
-        EXPECT_EQ(failure.Message(), "Invalid bitmap size");
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::EInvalidOperation>([&] { barcode_.RenderToBitmap(bitmap_); },
+                                                          "Invalid bitmap size"));
 }
 
 TEST_F(RenderToBitmapTest, SavingTwiceReplacesTheFile) {
@@ -253,13 +250,9 @@ TEST_F(RenderToBitmapTest, SavingIntoAMissingFolderFails) {
     UseQrCode();
     barcode_.RenderToBitmap(bitmap_);
     const std::string name = folder_.File("missing\\qr.bmp");
-    try {
-        bitmap_.SaveToFile(name);
-        FAIL() << "saved into a missing folder";
-    } catch (const vcl::EFCreateError& failure) {
-        EXPECT_EQ(failure.Message(), "Cannot create file \"" + name + "\". " +
-                                         vcl::SysErrorMessageTrimmed(ERROR_PATH_NOT_FOUND));
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::EFCreateError>(
+        [&] { bitmap_.SaveToFile(name); }, "Cannot create file \"" + name + "\". " +
+                                               vcl::SysErrorMessageTrimmed(ERROR_PATH_NOT_FOUND)));
     EXPECT_FALSE(Exists(name));
 }
 

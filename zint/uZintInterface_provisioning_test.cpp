@@ -1,6 +1,7 @@
 #include "zint/uZintInterface.h"
 
 #include "tests/support/Files.h"
+#include "tests/support/Raises.h"
 #include "vcl/core/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -139,14 +140,11 @@ TEST_F(ProvisioningTest, FolderInTheWayRaisesCreateError) {
     ASSERT_TRUE(CreateDirectoryA(library_.c_str(), nullptr));
     TScopedZintProvisioningHooks hooks(Hooks());
 
-    try {
-        uZintInterfaceInitialization();
-        FAIL() << "no error";
-    } catch (const vcl::EFCreateError& error) {
-        EXPECT_STREQ(error.ClassName(), "EFCreateError");
-        EXPECT_EQ(error.Message(),
-                  "Cannot create file \"" + vcl::ExpandFileName(library_) + "\". Access denied");
-    }
+    const auto error = Raised<vcl::EFCreateError>([] { uZintInterfaceInitialization(); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_STREQ(error->ClassName(), "EFCreateError");
+    EXPECT_EQ(error->Message(),
+              "Cannot create file \"" + vcl::ExpandFileName(library_) + "\". Access denied");
     EXPECT_TRUE(IsFolder(library_));
 }
 
@@ -158,12 +156,8 @@ TEST_F(ProvisioningTest, FailedWriteRemovesTheIncompleteFileSoTheNextStartWrites
         };
         TScopedZintProvisioningHooks hooks(std::move(failing));
 
-        try {
-            uZintInterfaceInitialization();
-            FAIL() << "no error";
-        } catch (const vcl::EWriteError& error) {
-            EXPECT_EQ(error.Message(), "Stream write error");
-        }
+        EXPECT_TRUE(RaisesWithMessage<vcl::EWriteError>([&] { uZintInterfaceInitialization(); },
+                                                        "Stream write error"));
         EXPECT_FALSE(Exists(library_));
         uZintInterfaceFinalization();
     }

@@ -1,5 +1,6 @@
 #include "vcl/core/BmpFormat.h"
 
+#include "tests/support/Raises.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,12 +84,8 @@ class BmpReaderRefuses : public ::testing::TestWithParam<BadFile> {};
 TEST_P(BmpReaderRefuses, WithTheInvalidImageFailure) {
     std::vector<std::uint8_t> bytes = WrittenBmp(5, 4);
     GetParam().spoil(bytes);
-    try {
-        ReadBytes(bytes);
-        FAIL() << "read without a failure";
-    } catch (const vcl::EInvalidGraphic& error) {
-        EXPECT_STREQ(error.what(), "Bitmap image is not valid");
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::EInvalidGraphic>([&] { ReadBytes(bytes); },
+                                                        "Bitmap image is not valid"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #include "vcl/core/Classes.h"
 
+#include "tests/support/Raises.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,8 @@ TEST(StreamBuffers, ShortWriteRaisesTheWriteError) {
     TLimitedStream stream(4);
     const char data[] = "0123456789";
     stream.WriteBuffer(data, 3);
-    try {
-        stream.WriteBuffer(data, 3);
-        FAIL() << "a short write passed";
-    } catch (const vcl::EWriteError& failure) {
-        EXPECT_EQ(failure.Message(), "Stream write error");
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::EWriteError>([&] { stream.WriteBuffer(data, 3); },
+                                                    "Stream write error"));
     EXPECT_NO_THROW(stream.WriteBuffer(data, 0));
 }
 
@@ -29,12 +26,8 @@ TEST(StreamBuffers, ShortReadRaisesTheReadError) {
     TLimitedStream stream;
     stream.WriteBuffer("abc", 3);
     char buffer[4] = {};
-    try {
-        stream.ReadBuffer(buffer, 4);
-        FAIL() << "a short read passed";
-    } catch (const vcl::EReadError& failure) {
-        EXPECT_EQ(failure.Message(), "Stream read error");
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::EReadError>([&] { stream.ReadBuffer(buffer, 4); },
+                                                   "Stream read error"));
 }
 
 TEST(StreamBuffers, CopyFromTakesEverything) {
@@ -75,14 +68,12 @@ TEST(FileStream, CreationInAMissingFolderNamesTheAbsoluteFileAndTheSystemText) {
         absolute += '\\';
     const std::string relative = "no-such-folder-4711\\image.bmp";
     absolute += relative;
-    try {
-        vcl::TFileStream stream(relative, vcl::TFileMode::fmCreate);
-        FAIL() << "created a file in a missing folder";
-    } catch (const vcl::EFCreateError& failure) {
-        const std::string systemText = vcl::SysErrorMessageTrimmed(ERROR_PATH_NOT_FOUND);
-        EXPECT_EQ(failure.Message(), "Cannot create file \"" + absolute + "\". " + systemText);
-        EXPECT_NE(failure.Message().back(), '.');
-    }
+    const auto failure = Raised<vcl::EFCreateError>(
+        [&] { vcl::TFileStream stream(relative, vcl::TFileMode::fmCreate); });
+    ASSERT_TRUE(failure) << "created a file in a missing folder";
+    const std::string systemText = vcl::SysErrorMessageTrimmed(ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(failure->Message(), "Cannot create file \"" + absolute + "\". " + systemText);
+    EXPECT_NE(failure->Message().back(), '.');
 }
 
 TEST(FileStream, CreatedFileIsNotShared) {
@@ -96,13 +87,9 @@ TEST(FileStream, CreatedFileIsNotShared) {
 TEST(FileStream, OpeningAMissingFileRaisesTheOpenError) {
     const TTempFolder folder;
     const std::string name = folder.File("absent.bin");
-    try {
-        vcl::TFileStream stream(name, vcl::TFileMode::fmOpenRead);
-        FAIL();
-    } catch (const vcl::EFOpenError& failure) {
-        EXPECT_EQ(failure.Message(), "Cannot open file \"" + name + "\". " +
-                                         vcl::SysErrorMessageTrimmed(ERROR_FILE_NOT_FOUND));
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::EFOpenError>(
+        [&] { vcl::TFileStream stream(name, vcl::TFileMode::fmOpenRead); },
+        "Cannot open file \"" + name + "\". " + vcl::SysErrorMessageTrimmed(ERROR_FILE_NOT_FOUND)));
 }
 
 // The second line behind every name check: a name that reaches a device opens
@@ -110,13 +97,9 @@ TEST(FileStream, OpeningAMissingFileRaisesTheOpenError) {
 TEST(FileStream, CreationThatReachesADeviceIsRefused) {
     const TTempFolder folder;
     const std::string name = folder.File("nul.txt");
-    try {
-        vcl::TFileStream stream(name, vcl::TFileMode::fmCreate);
-        FAIL() << "wrote into a device";
-    } catch (const vcl::EFCreateError& failure) {
-        EXPECT_EQ(failure.Message(),
-                  vcl::CannotCreateFileMessage(vcl::ExpandFileName(name), ERROR_INVALID_NAME));
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::EFCreateError>(
+        [&] { vcl::TFileStream stream(name, vcl::TFileMode::fmCreate); },
+        vcl::CannotCreateFileMessage(vcl::ExpandFileName(name), ERROR_INVALID_NAME)));
 }
 
 // ---------------------------------------------------------------- whole files
@@ -187,22 +170,20 @@ TEST_P(WholeFileFailure, LeavesTheFileAsItWasAndNoTemporary) {
     const std::vector<std::string> before = Listing(folder.Path());
     const vcl::TScopedWholeFileSeams seams({c.capacity, nullptr});
 
-    std::string message;
-    try {
-        vcl::WriteWholeFile(name, [&](vcl::TStream& stream) {
-            if (c.writerFails)
-                throw vcl::EOutOfResources("Out of system resources");
-            stream.WriteBuffer("new image", 9);
-        });
-        ADD_FAILURE() << "no failure";
-    } catch (const vcl::Exception& failure) {
-        message = failure.Message();
-    }
+    const std::string message =
+        c.message != nullptr ? std::string(c.message)
+                             : vcl::CannotCreateFileMessage(vcl::ExpandFileName(name), c.error);
+    EXPECT_TRUE(RaisesWithMessage<vcl::Exception>(
+        [&] {
+            vcl::WriteWholeFile(name, [&](vcl::TStream& stream) {
+                if (c.writerFails)
+                    throw vcl::EOutOfResources("Out of system resources");
+                stream.WriteBuffer("new image", 9);
+            });
+        },
+        message));
     if (held != INVALID_HANDLE_VALUE)
         CloseHandle(held);
-    EXPECT_EQ(message, c.message != nullptr
-                           ? std::string(c.message)
-                           : vcl::CannotCreateFileMessage(vcl::ExpandFileName(name), c.error));
     EXPECT_EQ(Listing(folder.Path()), before);
     if (existed) {
         EXPECT_EQ(ReadText(name), "old image");
@@ -250,19 +231,12 @@ TEST(Persistent, BaseAssignRaisesTheConversionError) {
     } cases[] = {{nullptr, "Cannot assign a nil to a TPersistent"},
                  {&source, "Cannot assign a TPersistent to a TPersistent"}};
     for (const auto& c : cases) {
-        try {
-            target.Assign(c.source);
-            ADD_FAILURE() << c.message;
-        } catch (const vcl::EConvertError& failure) {
-            EXPECT_EQ(failure.Message(), c.message);
-        }
+        EXPECT_TRUE(
+            RaisesWithMessage<vcl::EConvertError>([&] { target.Assign(c.source); }, c.message));
     }
-    try {
-        target.SetPublishedProperty("Width", vcl::TFormValue{});
-        FAIL();
-    } catch (const vcl::EConvertError& failure) {
-        EXPECT_EQ(failure.Message(), "Property Width does not exist");
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::EConvertError>(
+        [&] { target.SetPublishedProperty("Width", vcl::TFormValue{}); },
+        "Property Width does not exist"));
 }
 
 TEST(FormValue, TypedReadsTakeTheirKindOnly) {
@@ -280,12 +254,8 @@ TEST(FormValue, TypedReadsTakeTheirKindOnly) {
     text.kind = vcl::TFormValue::Kind::String;
     text.text = L"Caf\u00e9";
     EXPECT_EQ(text.AsText("P"), L"Caf\u00e9");
-    try {
-        text.AsInteger("Scale");
-        FAIL();
-    } catch (const vcl::EConvertError& failure) {
-        EXPECT_EQ(failure.Message(), "Invalid property value for Scale");
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::EConvertError>([&] { text.AsInteger("Scale"); },
+                                                      "Invalid property value for Scale"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "vcl/core/Graphics.h"
 
+#include "tests/support/Raises.h"
 #include "tests/support/TestSupport.h"
 #include "vcl/core/BmpFormat.h"
 
@@ -111,12 +112,8 @@ TEST(BmpWriter, ShortWriteRaisesTheWriteError) {
     vcl::TBitmap bitmap;
     FillDistinct(bitmap, 3, 2);
     TLimitedStream full(60);
-    try {
-        vcl::WriteBmp(bitmap, full);
-        FAIL() << "a short write passed";
-    } catch (const vcl::EWriteError& failure) {
-        EXPECT_EQ(failure.Message(), "Stream write error");
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::EWriteError>([&] { vcl::WriteBmp(bitmap, full); },
+                                                    "Stream write error"));
 }
 
 TEST(Bitmap, KeepsItsStoreWhenNothingChanges) {

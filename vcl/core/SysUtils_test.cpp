@@ -1,3 +1,4 @@
+#include "tests/support/Raises.h"
 #include "vcl/core/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -55,12 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StrToInt, RaisesTheConversionErrorForTextThatDoesNotRead) {
     EXPECT_EQ(vcl::StrToInt("$00FFFFFF"), 0x00FFFFFF);
-    try {
-        vcl::StrToInt("12a");
-        FAIL();
-    } catch (const vcl::EConvertError& failure) {
-        EXPECT_EQ(failure.Message(), "'12a' is not a valid integer value");
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::EConvertError>([&] { vcl::StrToInt("12a"); },
+                                                      "'12a' is not a valid integer value"));
 }
 
 TEST(Format, BuildsTextsOfAnyLength) {

@@ -1,6 +1,7 @@
 #include "vcl/window/FormReader.h"
 
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/Raises.h"
 #include "vcl/window/Forms.h"
 #include "vcl/window/Spin.h"
 #include "vcl/window/StdCtrls.h"
@@ -186,12 +187,10 @@ class FormReaderErrorTest : public FormReaderTest,
                             public testing::WithParamInterface<TBadDescription> {};
 
 TEST_P(FormReaderErrorTest, RaisesWithTheReason) {
-    try {
-        vcl::ReadComponentText(form, GetParam().text);
-        FAIL() << "no failure";
-    } catch (const vcl::Exception& failure) {
-        EXPECT_THAT(failure.Message(), HasSubstr(GetParam().message));
-    }
+    const auto failure =
+        Raised<vcl::Exception>([&] { vcl::ReadComponentText(form, GetParam().text); });
+    ASSERT_TRUE(failure) << "no failure";
+    EXPECT_THAT(failure->Message(), HasSubstr(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(

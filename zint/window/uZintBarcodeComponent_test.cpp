@@ -1,6 +1,7 @@
 #include "zint/window/uZintBarcodeComponent.h"
 
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/Raises.h"
 #include "vcl/window/StdCtrls.h"
 
 #include <gtest/gtest.h>
@@ -243,12 +244,9 @@ TEST_F(HiddenBarcodeComponentTest, ChangesMarkNothingForPaintingAndThePictureRea
 
 TEST_F(HiddenBarcodeComponentTest, FailingChangeRaisesTheLibraryTextUndoesAndKeepsThePicture) {
     control.Barcode().SetBarcodeType(TZBType::tBARCODE_CODE11);
-    try {
-        control.Barcode().SetData(L"ABC");
-        FAIL() << "Code 11 took letters";
-    } catch (const vcl::Exception& raised) {
-        EXPECT_EQ(raised.Message(), "Error 321: Invalid character in data (digits and \"-\" only)");
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::Exception>(
+        [&] { control.Barcode().SetData(L"ABC"); },
+        "Error 321: Invalid character in data (digits and \"-\" only)"));
     EXPECT_EQ(control.Barcode().Data(), L"123456789");
     EXPECT_TRUE(SamePixels(control.Picture(), *Expected(TZBType::tBARCODE_CODE11, L"123456789")));
 }
