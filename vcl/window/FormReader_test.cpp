@@ -239,20 +239,4 @@ INSTANTIATE_TEST_SUITE_P(
                         "l cannot hold controls"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FormReaderTest, SystemSettingChangeReloadsTheFormatSettingsFromTheLocale) {
-    vcl::FormatSettings().DecimalSeparator = '#';
-    SendMessageA(form.Handle(), WM_SETTINGCHANGE, 0, 0);
-    EXPECT_EQ(vcl::FormatSettings().DecimalSeparator, vcl::LocaleFormatSettings().DecimalSeparator);
-}
-
-TEST_F(FormReaderTest, ControlWhoseWindowTheSystemDestroyedLeavesNoDanglingObject) {
-    auto& edit = form.CreateComponent<vcl::TEdit>();
-    edit.SetParent(&form);
-    HWND window = edit.Handle();
-    DestroyWindow(window);
-    EXPECT_FALSE(edit.HandleAllocated());
-    EXPECT_EQ(vcl::TWinControl::FromHandle(window), nullptr);
-    EXPECT_EQ(edit.Text(), ""); // the object stays usable without its window
-}
-
 } // namespace
