@@ -4,6 +4,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
+#include "tests/support/WindowSymbolSettings.h"
 #include "vcl/core/AppState.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/SysUtils.h"
@@ -59,20 +60,6 @@ std::optional<std::string> EnvironmentFolder(const char* name) {
 }
 
 // ---------------------------------------------------------------- the host
-
-// The symbol settings of the main window's display control.
-void ConfigureLikeTheWindow(TZintBarcode& barcode) {
-    barcode.SetBarcodeType(TZBType::tBARCODE_QRCODE);
-    barcode.SetScale(3);
-    barcode.SetHeight(25);
-    barcode.SetBorderWidth(0);
-    barcode.SetFGColor(vcl::clBlack);
-    barcode.SetBGColor(vcl::clWhite);
-    barcode.SetOption1(-1);
-    barcode.SetOption2(0);
-    barcode.SetOption3(0);
-    barcode.SetShowHumanReadableText(true);
-}
 
 // Records the run's progress calls, each with what the test observes then.
 class TRecordingProgress final : public TRunProgress {
@@ -691,9 +678,10 @@ TEST_F(LoteTest, AtualizarCodigoWithEmptyTextAsksForTextAndLeavesTheSymbolAlone)
 
 TEST_F(LoteTest, AtualizarCodigoPassesTheSymbolsFailureOn) {
     host.tipo = 1;
+    const std::wstring before = host.barcode.Data();
     host.memTexto = std::string(8000, 'a');
     EXPECT_THROW(host.AtualizarCodigo(), vcl::Exception);
-    EXPECT_EQ(host.barcode.Data(), L"123456789");
+    EXPECT_EQ(host.barcode.Data(), before);
 }
 
 // ---------------------------------------------------------------- ApagarPasta

@@ -1,7 +1,6 @@
 #include "bench/BenchSupport.h"
 
 #include "app/Lote.h"
-#include "app/window/fmMain.h"
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/SysUtils.h"
@@ -20,16 +19,6 @@ void RunGuarded(benchmark::State& state, const std::function<void()>& body) {
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
-}
-
-const TZintBarcode& WindowBarcode() {
-    static const std::unique_ptr<TZintBarcode> barcode = [] {
-        auto copy = std::make_unique<TZintBarcode>();
-        const T_fmMain window(nullptr);
-        copy->Assign(&window.qrCode->Barcode());
-        return copy;
-    }();
-    return *barcode;
 }
 
 SymbolPtr CreateQrSymbol() {
@@ -138,10 +127,6 @@ double SecondsNow() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return static_cast<double>(now.QuadPart) / frequency;
-}
-
-void ConfigureLikeTheWindow(TZintBarcode& barcode) {
-    barcode.Assign(&WindowBarcode());
 }
 
 TPreviewedBarcode::TPreviewedBarcode(bool preview) {

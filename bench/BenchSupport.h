@@ -7,6 +7,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
+#include "tests/support/WindowSymbolSettings.h"
 #include "vcl/core/Dialogs.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
@@ -48,9 +49,6 @@ struct SymbolDeleter {
 };
 using SymbolPtr = std::unique_ptr<zint_symbol, SymbolDeleter>;
 
-// The symbol object of the main window as its stored description sets it
-// up (the window is made once to read it).
-const TZintBarcode& WindowBarcode();
 // A bare library record with the window's symbol settings.
 SymbolPtr CreateQrSymbol();
 // ZBarcode_Clear, then ZBarcode_Encode_and_Buffer.
@@ -119,10 +117,6 @@ void BatchImage(TBenchHost& host, TBitmap& image, const std::string& folder, int
 
 // Seconds since an arbitrary start, from the performance counter.
 double SecondsNow();
-
-// The symbol settings of the main window's display control, as its stored
-// description gives them.
-void ConfigureLikeTheWindow(TZintBarcode& barcode);
 
 // A symbol object that, like the display control's, renders its preview
 // after every change (when asked to).

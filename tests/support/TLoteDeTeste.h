@@ -7,6 +7,7 @@
 #include "app/Lote.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
+#include "tests/support/WindowSymbolSettings.h"
 #include "vcl/core/Graphics.h"
 #include "vcl/core/SysUtils.h"
 #include "zint/uZintBarcode.h"
@@ -19,16 +20,7 @@ class TLoteDeTeste final : public TLoteHost, public TCodigoHost {
 public:
     // programFolder ends in a separator; the images go to its QRCodes folder.
     explicit TLoteDeTeste(std::string programFolder) : programFolder_(std::move(programFolder)) {
-        barcode_.SetBarcodeType(TZBType::tBARCODE_QRCODE);
-        barcode_.SetScale(3);
-        barcode_.SetHeight(25);
-        barcode_.SetBorderWidth(0);
-        barcode_.SetFGColor(vcl::clBlack);
-        barcode_.SetBGColor(vcl::clWhite);
-        barcode_.SetOption1(-1);
-        barcode_.SetOption2(0);
-        barcode_.SetOption3(0);
-        barcode_.SetShowHumanReadableText(true);
+        ConfigureLikeTheWindow(barcode_);
     }
 
     // One run of "Gerar Lote" for the numbers primeiro to ultimo; raises when
