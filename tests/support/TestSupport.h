@@ -1,9 +1,10 @@
 // Support for the tests: the files of Files.h, the pixels of a BMP file read
-// back by its own header, and a stream in memory.
+// back by its own header, a bitmap of distinct bytes, and a stream in memory.
 #pragma once
 
 #include "tests/support/Files.h"
 #include "vcl/core/Classes.h"
+#include "vcl/core/Graphics.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -43,6 +44,26 @@ inline TBmpPixels ReadBmpPixels(const std::vector<std::uint8_t>& file) {
         image.rows.emplace_back(start, start + image.width * 3);
     }
     return image;
+}
+
+// A 24-bit bitmap whose every pixel byte differs, so that a row or a byte out
+// of place shows, with its padding filled with a value a writer must not pass
+// on.
+inline void FillDistinct(vcl::TBitmap& bitmap, int width, int height) {
+    bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    bitmap.SetWidth(width);
+    bitmap.SetHeight(height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = bitmap.ScanLine(y);
+        for (int i = 0; i < bitmap.Stride(); ++i)
+            row[i] = i < width * 3 ? static_cast<std::uint8_t>(y * 40 + i + 1) : 0xCD;
+    }
+}
+
+// The pixel bytes of one row of a bitmap, without its padding.
+inline std::vector<std::uint8_t> PixelRow(const vcl::TBitmap& bitmap, int y) {
+    const std::uint8_t* row = bitmap.ScanLine(y);
+    return {row, row + bitmap.Width() * 3};
 }
 
 // A stream in memory that takes at most `capacity` bytes in all, as a full

@@ -13,19 +13,6 @@ namespace {
 
 using namespace testing_files;
 
-// A bitmap whose every byte differs from its neighbours, so that a row or a
-// byte out of place shows.
-void FillDistinct(vcl::TBitmap& bitmap, int width, int height) {
-    bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
-    bitmap.SetWidth(width);
-    bitmap.SetHeight(height);
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = bitmap.ScanLine(y);
-        for (int i = 0; i < width * 3; ++i)
-            row[i] = static_cast<std::uint8_t>(y * 31 + i * 7 + 1);
-    }
-}
-
 std::vector<std::uint8_t> WrittenBmp(int width, int height) {
     vcl::TBitmap bitmap;
     FillDistinct(bitmap, width, height);
@@ -45,7 +32,92 @@ void SetU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t valu
         bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// Widths 1 to 4 take every amount of row padding (3, 2, 1 and 0 bytes).
+TEST(BmpWriter, HeaderOfAnOddWidthImageByteForByte) {
+    vcl::TBitmap bitmap;
+    FillDistinct(bitmap, 3, 2); // stride 12: 9 bytes of pixels, 3 of padding
+    TLimitedStream stream;
+    vcl::WriteBmp(bitmap, stream);
+
+    const std::vector<std::uint8_t> header{
+        'B',  'M',              // bfType
+        0x4E, 0x00, 0x00, 0x00, // bfSize: 54 + 12 * 2 = 78
+        0x00, 0x00,             // bfReserved1
+        0x00, 0x00,             // bfReserved2
+        0x36, 0x00, 0x00, 0x00, // bfOffBits: 54
+        0x28, 0x00, 0x00, 0x00, // biSize: 40
+        0x03, 0x00, 0x00, 0x00, // biWidth
+        0x02, 0x00, 0x00, 0x00, // biHeight: positive, bottom-up
+        0x01, 0x00,             // biPlanes
+        0x18, 0x00,             // biBitCount: 24
+        0x00, 0x00, 0x00, 0x00, // biCompression: BI_RGB
+        0x18, 0x00, 0x00, 0x00, // biSizeImage: 24
+        0x00, 0x00, 0x00, 0x00, // biXPelsPerMeter
+        0x00, 0x00, 0x00, 0x00, // biYPelsPerMeter
+        0x00, 0x00, 0x00, 0x00, // biClrUsed
+        0x00, 0x00, 0x00, 0x00, // biClrImportant
+    };
+    const std::vector<std::uint8_t>& file = stream.Bytes();
+    ASSERT_EQ(file.size(), 78u);
+    EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.begin() + 54), header);
+}
+
+TEST(BmpWriter, PixelsGoBottomUpWithZeroPadding) {
+    vcl::TBitmap bitmap;
+    FillDistinct(bitmap, 5, 3); // stride 16: one byte of padding
+    TLimitedStream stream;
+    vcl::WriteBmp(bitmap, stream);
+    const TBmpPixels image = ReadBmpPixels(stream.Bytes());
+    ASSERT_EQ(image.width, 5);
+    ASSERT_EQ(image.height, 3);
+    for (int y = 0; y < 3; ++y)
+        EXPECT_EQ(image.rows[static_cast<std::size_t>(y)], PixelRow(bitmap, y)) << "row " << y;
+    for (int stored = 0; stored < 3; ++stored)
+        EXPECT_EQ(stream.Bytes()[54 + 16 * stored + 15], 0) << "padding of file row " << stored;
+}
+
+TEST(BmpWriter, TheSystemReadsTheFileBackToTheSamePixels) {
+    vcl::TBitmap bitmap;
+    FillDistinct(bitmap, 7, 4);
+    const TTempFolder folder;
+    const std::string name = folder.File("system.bmp");
+    bitmap.SaveToFile(name);
+
+    HANDLE loaded = LoadImageA(nullptr, name.c_str(), IMAGE_BITMAP, 0, 0,
+                               LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+    ASSERT_NE(loaded, nullptr);
+    DIBSECTION section{};
+    ASSERT_EQ(GetObjectA(loaded, sizeof section, &section), static_cast<int>(sizeof section));
+    EXPECT_EQ(section.dsBm.bmWidth, 7);
+    EXPECT_EQ(section.dsBm.bmHeight, 4);
+    EXPECT_EQ(section.dsBm.bmBitsPixel, 24);
+    const auto* bits = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+    for (int y = 0; y < 4; ++y) {
+        const std::uint8_t* row =
+            bits + static_cast<std::size_t>(3 - y) * section.dsBm.bmWidthBytes;
+        EXPECT_EQ(std::vector<std::uint8_t>(row, row + 21), PixelRow(bitmap, y)) << "row " << y;
+    }
+    DeleteObject(loaded);
+}
+
+TEST(BmpWriter, BitmapWithoutPixelStoreWritesNothing) {
+    vcl::TBitmap bitmap;
+    bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    bitmap.SetWidth(4);
+    EXPECT_TRUE(bitmap.Empty());
+    TLimitedStream stream;
+    vcl::WriteBmp(bitmap, stream);
+    EXPECT_TRUE(stream.Bytes().empty());
+}
+
+TEST(BmpWriter, ShortWriteRaisesTheWriteError) {
+    vcl::TBitmap bitmap;
+    FillDistinct(bitmap, 3, 2);
+    TLimitedStream full(60);
+    EXPECT_TRUE(RaisesWithMessage<vcl::EWriteError>([&] { vcl::WriteBmp(bitmap, full); },
+                                                    "Stream write error"));
+}
+
+// Widths 1 to 5 take every amount of row padding (3, 2, 1 and 0 bytes).
 TEST(BmpReader, ReadsBackWhatTheWriterWroteForEveryPadding) {
     for (int width = 1; width <= 5; ++width) {
         SCOPED_TRACE("width " + std::to_string(width));
