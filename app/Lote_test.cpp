@@ -1,9 +1,9 @@
 #include "app/Lote.h"
 
 #include "funcoes2/funcoes2.h"
-#include "tests/support/Files.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/WindowSymbolSettings.h"
 #include "vcl/core/AppState.h"
 #include "vcl/core/Classes.h"
@@ -196,17 +196,12 @@ protected:
 
 // Reads a written image's header: "BM", 24 bits, a size that matches.
 void ExpectBmpImage(const std::string& path) {
-    const std::string bytes = ReadFileText(path);
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
     ASSERT_GE(bytes.size(), 54u) << path;
-    EXPECT_EQ(bytes.substr(0, 2), "BM") << path;
-    EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 24) << path;
-    const auto u32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
-    };
-    EXPECT_EQ(u32(2), bytes.size()) << path;
+    EXPECT_EQ(bytes[0], 'B') << path;
+    EXPECT_EQ(bytes[1], 'M') << path;
+    EXPECT_EQ(bytes[28], 24) << path;
+    EXPECT_EQ(LittleEndian(bytes, 2, 4), bytes.size()) << path;
 }
 
 // ---------------------------------------------------------------- the main path
@@ -302,30 +297,43 @@ TEST_F(LoteTest, EmptyRangeStillPreparesAsksClearsAndOpens) {
     EXPECT_EQ(host.memTexto, "");
 }
 
-TEST_F(LoteTest, FieldsThatAreNotNumbersGiveTheirMinimum) {
-    host.unidade = "x";
-    host.atIni = "abc";
-    host.atFim = "";
+// How the window's fields reach the image's name and the text box.
+struct TFieldsCase {
+    const char* name;
+    const char* dominio;
+    const char* porta;
+    const char* unidade;
+    const char* atIni;
+    const char* atFim;
+    const char* arquivo;
+    const char* url;
+};
+
+class FieldsTest : public LoteTest, public testing::WithParamInterface<TFieldsCase> {};
+
+TEST_P(FieldsTest, ReachTheImageNameAndTheTextBox) {
+    const TFieldsCase& c = GetParam();
+    host.dominio = c.dominio;
+    host.porta = c.porta;
+    host.unidade = c.unidade;
+    host.atIni = c.atIni;
+    host.atFim = c.atFim;
     ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000000A0000001.bmp"));
-    EXPECT_EQ(host.memTexto, "http://abc:81/mesavia.html?und=0&atd=1");
+    EXPECT_THAT(Listing(Saida()), ElementsAre(c.arquivo));
+    EXPECT_EQ(host.memTexto, c.url);
 }
 
-TEST_F(LoteTest, EmptyDomainPutsTheImageInsideTheFolder) {
-    host.dominio = "";
-    host.porta = "";
-    ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_THAT(Listing(Saida()), ElementsAre("_U0000002A0000001.bmp"));
-    EXPECT_EQ(host.memTexto, "http:///mesavia.html?und=2&atd=1");
-}
+const TFieldsCase fieldsCases[] = {
+    {"NotNumbersGiveTheirMinimum", "abc", "81", "x", "abc", "", "abc_U0000000A0000001.bmp",
+     "http://abc:81/mesavia.html?und=0&atd=1"},
+    {"EmptyDomainPutsTheImageInsideTheFolder", "", "", "2", "1", "1", "_U0000002A0000001.bmp",
+     "http:///mesavia.html?und=2&atd=1"},
+    {"ColonInTheDomainBecomesADashInTheFileNameOnly", "abc:81", "", "2", "1", "1",
+     "abc-81_U0000002A0000001.bmp", "http://abc:81/mesavia.html?und=2&atd=1"},
+};
 
-TEST_F(LoteTest, ColonInTheDomainBecomesADashInTheFileNameOnly) {
-    host.dominio = "abc:81";
-    host.porta = "";
-    ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_THAT(Listing(Saida()), ElementsAre("abc-81_U0000002A0000001.bmp"));
-    EXPECT_EQ(host.memTexto, "http://abc:81/mesavia.html?und=2&atd=1");
-}
+INSTANTIATE_TEST_SUITE_P(Cases, FieldsTest, testing::ValuesIn(fieldsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A repeated run finds its URL already in the text box: no change event, and
 // the second AtualizarCodigo still gives the symbol object that URL.
