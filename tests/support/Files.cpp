@@ -1,5 +1,6 @@
 #include "tests/support/Files.h"
 
+#include "vcl/core/FileSearch.h"
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
@@ -67,15 +68,13 @@ bool IsFolder(const std::string& path) {
 std::vector<std::string> Listing(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA entry{};
-    const HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const std::string name = entry.cFileName;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
+    if (const vcl::TFileSearch search(folder + "*", entry); search.Found()) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        } while (search.Next(entry));
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
