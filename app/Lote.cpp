@@ -2,9 +2,10 @@
 
 #include "app/NomeDoAtendimento.h"
 #include "funcoes2/funcoes2.h"
-#include "vcl/Classes.h"
-#include "vcl/Dialogs.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/Dialogs.h"
+#include "vcl/core/FileSearch.h"
+#include "vcl/core/SysUtils.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 
@@ -151,25 +152,6 @@ void GerarImagens(TLoteHost& host, const TFaixa& faixa, const std::string& pasta
     }
 }
 
-// A search of FindFirstFileA, ended when it goes out of scope.
-class TSearch {
-public:
-    TSearch(const std::string& pattern, WIN32_FIND_DATAA& entry)
-        : handle_(FindFirstFileA(pattern.c_str(), &entry)) {}
-    ~TSearch() {
-        if (Found())
-            FindClose(handle_);
-    }
-    TSearch(const TSearch&) = delete;
-    TSearch& operator=(const TSearch&) = delete;
-
-    bool Found() const { return handle_ != INVALID_HANDLE_VALUE; }
-    bool Next(WIN32_FIND_DATAA& entry) const { return FindNextFileA(handle_, &entry) != 0; }
-
-private:
-    HANDLE handle_;
-};
-
 bool IsDotEntry(const char* name) {
     return std::string_view(name) == "." || std::string_view(name) == "..";
 }
@@ -264,7 +246,7 @@ void ApagarEntrada(const std::string& pasta, const std::string& finalDaPasta,
 // Deletes every entry of a folder known to be a plain folder, then the folder.
 void ApagarPastaVerificada(const std::string& pasta, const std::string& finalDaPasta) {
     WIN32_FIND_DATAA entry{};
-    if (const TSearch search(ComSeparador(pasta) + "*.*", entry); search.Found()) {
+    if (const vcl::TFileSearch search(ComSeparador(pasta) + "*.*", entry); search.Found()) {
         do {
             if (!IsDotEntry(entry.cFileName))
                 ApagarEntrada(pasta, finalDaPasta, entry.cFileName, TEntradaAceita::Qualquer);

@@ -3,9 +3,11 @@
 #include "funcoes2/funcoes2.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
-#include "vcl/AppState.h"
-#include "vcl/Classes.h"
-#include "vcl/SysUtils.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WindowSymbolSettings.h"
+#include "vcl/core/AppState.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/SysUtils.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 
@@ -30,6 +32,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using vcl::TMessageBoxKind;
 using vcl::TModalResult;
+using namespace testing_files;
 
 const char* const kPergunta = "Apagar os arquivos existentes na pasta antes?";
 
@@ -41,83 +44,9 @@ const TScopedShellOpener noRealShell{[](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCST
 
 // ---------------------------------------------------------------- files
 
-bool Exists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void MakeFolder(const std::string& path) {
     ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
 }
-
-// The names in a folder, sorted, without "." and "..".
-std::vector<std::string> Listing(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA entry{};
-    const HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const std::string name = entry.cFileName;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Removes a test's folder whatever the batch left in it: attributes are
-// cleared first; links are removed, never followed.
-void RemoveTree(const std::string& folder) {
-    for (const std::string& name : Listing(folder)) {
-        const std::string path = folder + name;
-        const DWORD attributes = GetFileAttributesA(path.c_str());
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-            RemoveDirectoryA(path.c_str()) || DeleteFileA(path.c_str());
-        else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            RemoveTree(path + "\\");
-        else
-            DeleteFileA(path.c_str());
-    }
-    SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryA(folder.c_str());
-}
-
-// A fresh, empty folder for one test, removed again with everything in it.
-class TTempFolder {
-public:
-    TTempFolder() {
-        static int counter = 0;
-        char temp[MAX_PATH + 1] = {};
-        GetTempPathA(sizeof temp, temp);
-        path_ = vcl::Format("%slote_test_%lu_%d\\", temp, GetCurrentProcessId(), ++counter);
-        RemoveTree(path_);
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
-    ~TTempFolder() { RemoveTree(path_); }
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // The folder a host-side step prepared, in the form Wine's programs use.
 std::optional<std::string> EnvironmentFolder(const char* name) {
@@ -131,20 +60,6 @@ std::optional<std::string> EnvironmentFolder(const char* name) {
 }
 
 // ---------------------------------------------------------------- the host
-
-// The symbol settings of the main window's display control.
-void ConfigureLikeTheWindow(TZintBarcode& barcode) {
-    barcode.SetBarcodeType(TZBType::tBARCODE_QRCODE);
-    barcode.SetScale(3);
-    barcode.SetHeight(25);
-    barcode.SetBorderWidth(0);
-    barcode.SetFGColor(vcl::clBlack);
-    barcode.SetBGColor(vcl::clWhite);
-    barcode.SetOption1(-1);
-    barcode.SetOption2(0);
-    barcode.SetOption3(0);
-    barcode.SetShowHumanReadableText(true);
-}
 
 // Records the run's progress calls, each with what the test observes then.
 class TRecordingProgress final : public TRunProgress {
@@ -281,17 +196,12 @@ protected:
 
 // Reads a written image's header: "BM", 24 bits, a size that matches.
 void ExpectBmpImage(const std::string& path) {
-    const std::string bytes = ReadFile(path);
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
     ASSERT_GE(bytes.size(), 54u) << path;
-    EXPECT_EQ(bytes.substr(0, 2), "BM") << path;
-    EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 24) << path;
-    const auto u32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
-    };
-    EXPECT_EQ(u32(2), bytes.size()) << path;
+    EXPECT_EQ(bytes[0], 'B') << path;
+    EXPECT_EQ(bytes[1], 'M') << path;
+    EXPECT_EQ(bytes[28], 24) << path;
+    EXPECT_EQ(LittleEndian(bytes, 2, 4), bytes.size()) << path;
 }
 
 // ---------------------------------------------------------------- the main path
@@ -337,10 +247,10 @@ TEST_F(LoteTest, YesClearsTheFolderFirst) {
     MakeFolder(Saida() + "sub");
     MakeFolder(Saida() + "sub\\deeper");
     MakeFolder(Saida() + "empty");
-    WriteFile(Saida() + "old.bmp", "old");
-    WriteFile(Saida() + "noextension", "x");
-    WriteFile(Saida() + "sub\\deeper\\file.txt", "x");
-    WriteFile(Saida() + "hidden.txt", "x");
+    WriteFileText(Saida() + "old.bmp", "old");
+    WriteFileText(Saida() + "noextension", "x");
+    WriteFileText(Saida() + "sub\\deeper\\file.txt", "x");
+    WriteFileText(Saida() + "hidden.txt", "x");
     SetFileAttributesA((Saida() + "hidden.txt").c_str(),
                        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     SetFileAttributesA((Saida() + "sub").c_str(), FILE_ATTRIBUTE_HIDDEN);
@@ -353,19 +263,19 @@ TEST_F(LoteTest, YesClearsTheFolderFirst) {
 
 TEST_F(LoteTest, NoKeepsOtherFilesAndReplacesImagesOfTheSameName) {
     MakeFolder(Saida());
-    WriteFile(Arquivo("other.txt"), "keep me");
-    WriteFile(Arquivo("abc_U0000002A0000001.bmp"), "stale");
+    WriteFileText(Arquivo("other.txt"), "keep me");
+    WriteFileText(Arquivo("abc_U0000002A0000001.bmp"), "stale");
 
     ASSERT_EQ(Run(), std::nullopt);
     EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp", "other.txt"));
-    EXPECT_EQ(ReadFile(Arquivo("other.txt")), "keep me");
+    EXPECT_EQ(ReadFileText(Arquivo("other.txt")), "keep me");
     ExpectBmpImage(Arquivo("abc_U0000002A0000001.bmp"));
 }
 
 // Closing the box without a choice is not Yes.
 TEST_F(LoteTest, NoAnswerKeepsTheFolder) {
     MakeFolder(Saida());
-    WriteFile(Arquivo("other.txt"), "keep me");
+    WriteFileText(Arquivo("other.txt"), "keep me");
     boxes.confirmationAnswer = TModalResult::mrNone;
     ASSERT_EQ(Run(), std::nullopt);
     EXPECT_TRUE(Exists(Arquivo("other.txt")));
@@ -373,7 +283,7 @@ TEST_F(LoteTest, NoAnswerKeepsTheFolder) {
 
 TEST_F(LoteTest, EmptyRangeStillPreparesAsksClearsAndOpens) {
     MakeFolder(Saida());
-    WriteFile(Arquivo("old.bmp"), "old");
+    WriteFileText(Arquivo("old.bmp"), "old");
     host.atIni = "5";
     host.atFim = "4";
     boxes.confirmationAnswer = TModalResult::mrYes;
@@ -387,30 +297,43 @@ TEST_F(LoteTest, EmptyRangeStillPreparesAsksClearsAndOpens) {
     EXPECT_EQ(host.memTexto, "");
 }
 
-TEST_F(LoteTest, FieldsThatAreNotNumbersGiveTheirMinimum) {
-    host.unidade = "x";
-    host.atIni = "abc";
-    host.atFim = "";
+// How the window's fields reach the image's name and the text box.
+struct TFieldsCase {
+    const char* name;
+    const char* dominio;
+    const char* porta;
+    const char* unidade;
+    const char* atIni;
+    const char* atFim;
+    const char* arquivo;
+    const char* url;
+};
+
+class FieldsTest : public LoteTest, public testing::WithParamInterface<TFieldsCase> {};
+
+TEST_P(FieldsTest, ReachTheImageNameAndTheTextBox) {
+    const TFieldsCase& c = GetParam();
+    host.dominio = c.dominio;
+    host.porta = c.porta;
+    host.unidade = c.unidade;
+    host.atIni = c.atIni;
+    host.atFim = c.atFim;
     ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000000A0000001.bmp"));
-    EXPECT_EQ(host.memTexto, "http://abc:81/mesavia.html?und=0&atd=1");
+    EXPECT_THAT(Listing(Saida()), ElementsAre(c.arquivo));
+    EXPECT_EQ(host.memTexto, c.url);
 }
 
-TEST_F(LoteTest, EmptyDomainPutsTheImageInsideTheFolder) {
-    host.dominio = "";
-    host.porta = "";
-    ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_THAT(Listing(Saida()), ElementsAre("_U0000002A0000001.bmp"));
-    EXPECT_EQ(host.memTexto, "http:///mesavia.html?und=2&atd=1");
-}
+const TFieldsCase fieldsCases[] = {
+    {"NotNumbersGiveTheirMinimum", "abc", "81", "x", "abc", "", "abc_U0000000A0000001.bmp",
+     "http://abc:81/mesavia.html?und=0&atd=1"},
+    {"EmptyDomainPutsTheImageInsideTheFolder", "", "", "2", "1", "1", "_U0000002A0000001.bmp",
+     "http:///mesavia.html?und=2&atd=1"},
+    {"ColonInTheDomainBecomesADashInTheFileNameOnly", "abc:81", "", "2", "1", "1",
+     "abc-81_U0000002A0000001.bmp", "http://abc:81/mesavia.html?und=2&atd=1"},
+};
 
-TEST_F(LoteTest, ColonInTheDomainBecomesADashInTheFileNameOnly) {
-    host.dominio = "abc:81";
-    host.porta = "";
-    ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_THAT(Listing(Saida()), ElementsAre("abc-81_U0000002A0000001.bmp"));
-    EXPECT_EQ(host.memTexto, "http://abc:81/mesavia.html?und=2&atd=1");
-}
+INSTANTIATE_TEST_SUITE_P(Cases, FieldsTest, testing::ValuesIn(fieldsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A repeated run finds its URL already in the text box: no change event, and
 // the second AtualizarCodigo still gives the symbol object that URL.
@@ -419,14 +342,14 @@ TEST_F(LoteTest, RepeatedOneImageRunStillEncodesTheUrl) {
     ASSERT_EQ(host.changeEvents, 1);
     host.barcode.SetData(L"something else");
     host.barcode.SetBarcodeType(TZBType::tBARCODE_AZTEC);
-    const std::string before = ReadFile(Arquivo("abc_U0000002A0000001.bmp"));
+    const std::string before = ReadFileText(Arquivo("abc_U0000002A0000001.bmp"));
     DeleteFileA(Arquivo("abc_U0000002A0000001.bmp").c_str());
 
     ASSERT_EQ(Run(), std::nullopt);
     EXPECT_EQ(host.changeEvents, 1);
     EXPECT_EQ(host.barcode.Data(), L"http://abc:81/mesavia.html?und=2&atd=1");
     EXPECT_EQ(host.barcode.BarcodeType(), TZBType::tBARCODE_QRCODE);
-    EXPECT_EQ(ReadFile(Arquivo("abc_U0000002A0000001.bmp")), before);
+    EXPECT_EQ(ReadFileText(Arquivo("abc_U0000002A0000001.bmp")), before);
 }
 
 // ---------------------------------------------------------------- names and URLs
@@ -529,8 +452,8 @@ INSTANTIATE_TEST_SUITE_P(Separators, SeparatorInDomainTest,
 TEST_F(LoteTest, FileThatCannotBeDeletedStaysAndTheImageOfItsNameFails) {
     MakeFolder(Saida());
     const std::string image = Arquivo("abc_U0000002A0000001.bmp");
-    WriteFile(image, "locked");
-    WriteFile(Arquivo("other.txt"), "x");
+    WriteFileText(image, "locked");
+    WriteFileText(Arquivo("other.txt"), "x");
     const HANDLE held = CreateFileA(image.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -542,7 +465,7 @@ TEST_F(LoteTest, FileThatCannotBeDeletedStaysAndTheImageOfItsNameFails) {
     EXPECT_EQ(*failure, FileMessage(image, ERROR_SHARING_VIOLATION));
     EXPECT_THAT(ErrorTexts(), IsEmpty());
     EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp"));
-    EXPECT_EQ(ReadFile(image), "locked");
+    EXPECT_EQ(ReadFileText(image), "locked");
     EXPECT_THAT(opened, IsEmpty());
 }
 
@@ -591,14 +514,14 @@ TEST_F(LoteTest, UrlTooLongForTheSymbolEndsTheRunKeepingEarlierImages) {
 // ---------------------------------------------------------------- folder and clearing failures
 
 TEST_F(LoteTest, FileNamedLikeTheFolderGivesTheFolderMessage) {
-    WriteFile(folder.Path() + "QRCodes", "a file");
+    WriteFileText(folder.Path() + "QRCodes", "a file");
     ASSERT_EQ(Run(), std::nullopt);
     EXPECT_THAT(ErrorTexts(),
                 ElementsAre("Veja as permissões da pasta \"" + folder.Path() +
                             "\" pois não foi possível criar nela a pasta \"QRCodes\"."));
     EXPECT_THAT(Confirmations(), IsEmpty());
     EXPECT_THAT(opened, IsEmpty());
-    EXPECT_EQ(ReadFile(folder.Path() + "QRCodes"), "a file");
+    EXPECT_EQ(ReadFileText(folder.Path() + "QRCodes"), "a file");
     EXPECT_EQ(host.processMessages, 0);
 }
 
@@ -608,7 +531,7 @@ TEST_F(LoteTest, FolderThatCannotBeMadeAgainAfterClearingGivesTheFolderMessage) 
     boxes.confirmationAnswer = TModalResult::mrYes;
     boxes.onShow = [this](const vcl::TMessageBox&) {
         RemoveDirectoryA(Saida().c_str());
-        WriteFile(folder.Path() + "QRCodes", "a file");
+        WriteFileText(folder.Path() + "QRCodes", "a file");
     };
     ASSERT_EQ(Run(), std::nullopt);
     EXPECT_THAT(ErrorTexts(),
@@ -763,9 +686,10 @@ TEST_F(LoteTest, AtualizarCodigoWithEmptyTextAsksForTextAndLeavesTheSymbolAlone)
 
 TEST_F(LoteTest, AtualizarCodigoPassesTheSymbolsFailureOn) {
     host.tipo = 1;
+    const std::wstring before = host.barcode.Data();
     host.memTexto = std::string(8000, 'a');
     EXPECT_THROW(host.AtualizarCodigo(), vcl::Exception);
-    EXPECT_EQ(host.barcode.Data(), L"123456789");
+    EXPECT_EQ(host.barcode.Data(), before);
 }
 
 // ---------------------------------------------------------------- ApagarPasta
@@ -777,10 +701,10 @@ TEST(ApagarPastaTest, RemovesEverythingAndTheFolder) {
     MakeFolder(root + "a");
     MakeFolder(root + "a\\b");
     MakeFolder(root + ".dotted");
-    WriteFile(root + "a\\b\\deep.txt", "x");
-    WriteFile(root + "a\\file", "x");
-    WriteFile(root + ".dotted\\y", "x");
-    WriteFile(root + "h", "x");
+    WriteFileText(root + "a\\b\\deep.txt", "x");
+    WriteFileText(root + "a\\file", "x");
+    WriteFileText(root + ".dotted\\y", "x");
+    WriteFileText(root + "h", "x");
     SetFileAttributesA((root + "h").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     SetFileAttributesA((root + "a").c_str(), FILE_ATTRIBUTE_HIDDEN);
 
@@ -792,7 +716,7 @@ TEST(ApagarPastaTest, RemovesEverythingAndTheFolder) {
 TEST(ApagarPastaTest, PathWithoutTrailingSeparatorToo) {
     TTempFolder folder;
     MakeFolder(folder.Path() + "x");
-    WriteFile(folder.Path() + "x\\f", "x");
+    WriteFileText(folder.Path() + "x\\f", "x");
     ApagarPasta(folder.Path() + "x");
     EXPECT_FALSE(Exists(folder.Path() + "x"));
 }
@@ -802,8 +726,8 @@ TEST(ApagarPastaTest, UndeletableFileStaysWithItsFoldersSilently) {
     const std::string root = folder.Path() + "x\\";
     MakeFolder(root);
     MakeFolder(root + "sub");
-    WriteFile(root + "sub\\locked", "x");
-    WriteFile(root + "free", "x");
+    WriteFileText(root + "sub\\locked", "x");
+    WriteFileText(root + "free", "x");
     ASSERT_TRUE(SetFileAttributesA((root + "sub\\locked").c_str(), FILE_ATTRIBUTE_READONLY));
 
     ApagarPasta(root);
@@ -826,13 +750,13 @@ TEST(ApagarPastaTest, NeverFollowsALinkToAFolder) {
     }
     const std::string victim = *base + "victim\\";
     const std::string precious = *base + "target\\precious.txt";
-    ASSERT_EQ(ReadFile(precious), "precious\n");
+    ASSERT_EQ(ReadFileText(precious), "precious\n");
     ASSERT_EQ(GetFileAttributesA((victim + "link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT,
               static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT));
     ASSERT_TRUE(Exists(victim + "sub\\inner.txt"));
 
     ApagarPasta(victim);
-    EXPECT_EQ(ReadFile(precious), "precious\n");
+    EXPECT_EQ(ReadFileText(precious), "precious\n");
     EXPECT_THAT(Listing(*base + "target\\"), ElementsAre("precious.txt"));
     EXPECT_FALSE(Exists(victim + "plain.txt"));
     EXPECT_FALSE(Exists(victim + "sub"));
@@ -842,11 +766,11 @@ TEST(ApagarPastaTest, NeverFollowsALinkToAFolder) {
 
 // What the host-side step put outside the cleared folders, as it made it.
 void ExpectOutsideUntouched(const std::string& base) {
-    EXPECT_EQ(ReadFile(base + "outside\\precious.txt"), "precious\n");
+    EXPECT_EQ(ReadFileText(base + "outside\\precious.txt"), "precious\n");
     EXPECT_TRUE(IsFolder(base + "outside\\empty"));
     EXPECT_THAT(Listing(base + "outside\\empty\\"), IsEmpty());
-    EXPECT_EQ(ReadFile(base + "outside\\full\\keep.txt"), "keep\n");
-    EXPECT_EQ(ReadFile(base + "outside\\photos\\photo.jpg"), "photo\n");
+    EXPECT_EQ(ReadFileText(base + "outside\\full\\keep.txt"), "keep\n");
+    EXPECT_EQ(ReadFileText(base + "outside\\photos\\photo.jpg"), "photo\n");
 }
 
 struct TLinkCase {
@@ -899,7 +823,7 @@ TEST_F(LoteTest, ImageNameThatIsALinkIsReplacedNotWrittenThrough) {
     }
     host.programFolder = *base + "named\\";
     ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_EQ(ReadFile(*base + "outside\\named.txt"), "precious\n");
+    EXPECT_EQ(ReadFileText(*base + "outside\\named.txt"), "precious\n");
     ExpectBmpImage(host.programFolder + "QRCodes\\abc_U0000002A0000001.bmp");
 }
 
@@ -937,9 +861,9 @@ TEST_F(LoteTest, DomainsThatOnlyBeginLikeADeviceAreImages) {
 TEST_F(LoteTest, DiskFullEndsTheRunWithoutACutImage) {
     ASSERT_EQ(Run(), std::nullopt);
     const std::int64_t imageSize =
-        static_cast<std::int64_t>(ReadFile(Arquivo("abc_U0000002A0000001.bmp")).size());
+        static_cast<std::int64_t>(ReadFileText(Arquivo("abc_U0000002A0000001.bmp")).size());
     DeleteFileA(Arquivo("abc_U0000002A0000001.bmp").c_str());
-    WriteFile(Arquivo("abc_U0000002A0000002.bmp"), "an older image");
+    WriteFileText(Arquivo("abc_U0000002A0000002.bmp"), "an older image");
     opened.clear();
     host.atFim = "3";
 
@@ -948,7 +872,7 @@ TEST_F(LoteTest, DiskFullEndsTheRunWithoutACutImage) {
     EXPECT_THAT(Listing(Saida()),
                 ElementsAre("abc_U0000002A0000001.bmp", "abc_U0000002A0000002.bmp"));
     ExpectBmpImage(Arquivo("abc_U0000002A0000001.bmp"));
-    EXPECT_EQ(ReadFile(Arquivo("abc_U0000002A0000002.bmp")), "an older image");
+    EXPECT_EQ(ReadFileText(Arquivo("abc_U0000002A0000002.bmp")), "an older image");
     EXPECT_THAT(opened, IsEmpty());
 }
 
@@ -1069,7 +993,7 @@ TEST_F(LoteTest, ImagesForTheDecoder) {
     std::ostringstream manifest;
     for (const auto& [file, url] : expected)
         manifest << file << '\t' << url << '\n';
-    WriteFile(*decodeDir + "expected.tsv", manifest.str());
+    WriteFileText(*decodeDir + "expected.tsv", manifest.str());
 }
 
 // ---------------------------------------------------------------- progress of a run

@@ -1,7 +1,7 @@
 #include "app/NomeDoAtendimento.h"
 
 #include "funcoes2/funcoes2.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/SysUtils.h"
 
 #include <algorithm>
 

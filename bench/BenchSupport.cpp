@@ -1,10 +1,9 @@
 #include "bench/BenchSupport.h"
 
 #include "app/Lote.h"
-#include "app/fmMain.h"
-#include "vcl/BmpFormat.h"
-#include "vcl/Classes.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/BmpFormat.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/SysUtils.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,16 +19,6 @@ void RunGuarded(benchmark::State& state, const std::function<void()>& body) {
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
-}
-
-const TZintBarcode& WindowBarcode() {
-    static const std::unique_ptr<TZintBarcode> barcode = [] {
-        auto copy = std::make_unique<TZintBarcode>();
-        const T_fmMain window(nullptr);
-        copy->Assign(&window.qrCode->Barcode());
-        return copy;
-    }();
-    return *barcode;
 }
 
 SymbolPtr CreateQrSymbol() {
@@ -140,70 +129,10 @@ double SecondsNow() {
     return static_cast<double>(now.QuadPart) / frequency;
 }
 
-namespace {
-
-void RemoveEntries(const std::string& folder) {
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::string name = entry.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            RemoveTree(folder + name + "\\");
-        else
-            DeleteFileA((folder + name).c_str());
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-}
-
-} // namespace
-
-void RemoveTree(const std::string& folder) {
-    RemoveEntries(folder);
-    RemoveDirectoryA(folder.c_str());
-}
-
-TTempFolder::TTempFolder(const std::string& name) {
-    char temp[MAX_PATH];
-    const DWORD length = GetTempPathA(MAX_PATH, temp);
-    if (length == 0 || length >= MAX_PATH)
-        throw std::runtime_error("GetTempPathA failed");
-    path_ = vcl::Format("%s%s-%lu\\", temp, name.c_str(), GetCurrentProcessId());
-    RemoveTree(path_);
-    if (!CreateDirectoryA(path_.c_str(), nullptr))
-        throw std::runtime_error("cannot create " + path_);
-}
-
-TTempFolder::~TTempFolder() {
-    RemoveTree(path_);
-}
-
-void TTempFolder::Clear() {
-    RemoveEntries(path_);
-}
-
-void ConfigureLikeTheWindow(TZintBarcode& barcode) {
-    barcode.Assign(&WindowBarcode());
-}
-
 TPreviewedBarcode::TPreviewedBarcode(bool preview) {
     ConfigureLikeTheWindow(barcode_);
     if (preview)
         barcode_.SetOnChange([this](vcl::TPersistent*) { barcode_.RenderToBitmap(preview_); });
-}
-
-vcl::TModalResult TNoPresenter::Show(const vcl::TMessageBox& box) {
-    if (box.kind == vcl::TMessageBoxKind::ConfirmationBox)
-        return vcl::TModalResult::mrNo;
-    shown_.push_back(box.text);
-    return vcl::TModalResult::mrOk;
-}
-
-HINSTANCE OpenNothing(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
-    return reinterpret_cast<HINSTANCE>(42);
 }
 
 PROCESS_MEMORY_COUNTERS MemoryNow() {

@@ -1,10 +1,14 @@
 // What the benchmarks share: the window's values, the bare library encoding
-// and file write that a batch image is measured against, temporary folders,
-// and a symbol object with the display control's preview.
+// and file write that a batch image is measured against, and a symbol object with the display
+// control's preview.
 #pragma once
 
 #include "app/Lote.h"
-#include "vcl/Dialogs.h"
+#include "tests/support/Files.h"
+#include "tests/support/TRecordingMessageBoxes.h"
+#include "tests/support/TRecordingShellOpener.h"
+#include "tests/support/WindowSymbolSettings.h"
+#include "vcl/core/Dialogs.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 
@@ -22,6 +26,8 @@
 #include <psapi.h>
 
 namespace bench {
+
+using testing_files::TTempFolder;
 
 // The benchmarks take attendance numbers 1 to 1000 in turn, as a batch of
 // 1000 does, so the URLs and file names have the same lengths everywhere.
@@ -43,9 +49,6 @@ struct SymbolDeleter {
 };
 using SymbolPtr = std::unique_ptr<zint_symbol, SymbolDeleter>;
 
-// The symbol object of the main window as its stored description sets it
-// up (the window is made once to read it).
-const TZintBarcode& WindowBarcode();
 // A bare library record with the window's symbol settings.
 SymbolPtr CreateQrSymbol();
 // ZBarcode_Clear, then ZBarcode_Encode_and_Buffer.
@@ -115,30 +118,6 @@ void BatchImage(TBenchHost& host, TBitmap& image, const std::string& folder, int
 // Seconds since an arbitrary start, from the performance counter.
 double SecondsNow();
 
-// Deletes a folder (path ending in a separator) with everything in it.
-void RemoveTree(const std::string& folder);
-
-// A fresh folder under the system's temporary folder, removed with all it
-// holds. The path ends in a separator.
-class TTempFolder {
-public:
-    explicit TTempFolder(const std::string& name);
-    ~TTempFolder();
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    // Empties the folder again.
-    void Clear();
-
-private:
-    std::string path_;
-};
-
-// The symbol settings of the main window's display control, as its stored
-// description gives them.
-void ConfigureLikeTheWindow(TZintBarcode& barcode);
-
 // A symbol object that, like the display control's, renders its preview
 // after every change (when asked to).
 class TPreviewedBarcode {
@@ -153,19 +132,6 @@ private:
     TBitmap preview_;
     TZintBarcode barcode_;
 };
-
-// Answers the batch's question No and keeps every other box's text.
-class TNoPresenter : public vcl::TMessageBoxPresenter {
-public:
-    vcl::TModalResult Show(const vcl::TMessageBox& box) override;
-    const std::vector<std::string>& Shown() const { return shown_; }
-
-private:
-    std::vector<std::string> shown_;
-};
-
-// Opens no file browser at the end of a batch.
-HINSTANCE OpenNothing(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 
 PROCESS_MEMORY_COUNTERS MemoryNow();
 // The process's memory around a benchmark: the peak working set, how much

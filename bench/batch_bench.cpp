@@ -11,8 +11,8 @@
 
 #include "app/Lote.h"
 #include "funcoes2/funcoes2.h"
-#include "vcl/Dialogs.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/Dialogs.h"
+#include "vcl/core/SysUtils.h"
 
 #include <benchmark/benchmark.h>
 
@@ -185,9 +185,8 @@ BENCHMARK(BM_ImageVsBare)
 void BM_GerarLote(benchmark::State& state) {
     RunGuarded(state, [&] {
         TTempFolder programFolder("batch_bench_lote");
-        TNoPresenter presenter;
-        const vcl::TScopedMessageBoxPresenter boxes(presenter);
-        const TScopedShellOpener noFileBrowser(OpenNothing);
+        TRecordingMessageBoxes boxes;
+        const TRecordingShellOpener noFileBrowser;
         TPreviewedBarcode symbol(true);
         TBenchHost host(symbol.Barcode(), programFolder.Path(),
                         static_cast<std::int32_t>(state.range(0)));
@@ -195,8 +194,8 @@ void BM_GerarLote(benchmark::State& state) {
         const PROCESS_MEMORY_COUNTERS before = MemoryNow();
         for (auto _ : state) {
             GerarLote(host);
-            if (!presenter.Shown().empty()) {
-                state.SkipWithError(presenter.Shown().front().c_str());
+            if (const auto failures = boxes.Failures(); !failures.empty()) {
+                state.SkipWithError(failures.front().c_str());
                 break;
             }
         }

@@ -11,12 +11,13 @@
 #include "folha/Folha.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/PdfDaFolha.h"
+#include "tests/support/Files.h"
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
-#include "vcl/BmpFormat.h"
-#include "vcl/Classes.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/BmpFormat.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/SysUtils.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,29 +45,9 @@ std::int64_t TamanhoDoArquivo(const std::string& arquivo) {
     return static_cast<std::int64_t>(dados.nFileSizeHigh) << 32 | dados.nFileSizeLow;
 }
 
-// A program folder under the temporary folder, emptied before and after.
-class TPastaDoPrograma {
-public:
-    TPastaDoPrograma() {
-        char temporaria[MAX_PATH + 1] = {};
-        GetTempPathA(sizeof temporaria, temporaria);
-        caminho_ = std::string(temporaria) + "folha_bench\\";
-        ApagarPasta(caminho_);
-        CreateDirectoryA(caminho_.c_str(), nullptr);
-    }
-    ~TPastaDoPrograma() { ApagarPasta(caminho_); }
-    TPastaDoPrograma(const TPastaDoPrograma&) = delete;
-    TPastaDoPrograma& operator=(const TPastaDoPrograma&) = delete;
-
-    const std::string& Caminho() const { return caminho_; }
-
-private:
-    std::string caminho_;
-};
-
 void BM_FolhaContraLote(benchmark::State& state) {
-    TPastaDoPrograma programa;
-    TLoteDeTeste lote(programa.Caminho());
+    const testing_files::TTempFolder programa("folha_bench");
+    TLoteDeTeste lote(programa.Path());
     double segundosDoLote = 0;
     double segundosDaFolha = 0;
     std::int64_t bytes = 0;
@@ -76,15 +57,15 @@ void BM_FolhaContraLote(benchmark::State& state) {
         const double meio = SegundosAgora();
         TRecordingMessageBoxes caixas;
         TRecordingShellOpener shell;
-        if (ExecutarFolha({}, programa.Caminho()) != kFolhaPronta) {
+        if (ExecutarFolha({}, programa.Path()) != kFolhaPronta) {
             state.SkipWithError(caixas.boxes.empty() ? "the sheet failed"
                                                      : caixas.boxes.back().text.c_str());
             break;
         }
         segundosDoLote += meio - inicio;
         segundosDaFolha += SegundosAgora() - meio;
-        bytes = TamanhoDoArquivo(programa.Caminho() + "QRCodes.pdf");
-        ApagarPasta(programa.Caminho() + "QRCodes");
+        bytes = TamanhoDoArquivo(programa.Path() + "QRCodes.pdf");
+        ApagarPasta(programa.Path() + "QRCodes");
     }
     using benchmark::Counter;
     state.counters["lote_s"] = Counter(segundosDoLote, Counter::kAvgIterations);
@@ -99,11 +80,11 @@ class TFolhaPronta : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
         if (!programa_) {
-            programa_ = std::make_unique<TPastaDoPrograma>();
-            TLoteDeTeste lote(programa_->Caminho());
+            programa_ = std::make_unique<testing_files::TTempFolder>("folha_bench");
+            TLoteDeTeste lote(programa_->Path());
             lote.Gerar(1, 1, kCartoes);
             for (int n = 1; n <= kCartoes; ++n)
-                arquivos_.push_back(programa_->Caminho() + "QRCodes\\" +
+                arquivos_.push_back(programa_->Path() + "QRCodes\\" +
                                     NomeDoAtendimento(lote.dominio, 1, n));
         }
     }
@@ -119,7 +100,7 @@ protected:
         return cartoes;
     }
 
-    static inline std::unique_ptr<TPastaDoPrograma> programa_;
+    static inline std::unique_ptr<testing_files::TTempFolder> programa_;
     static inline std::vector<std::string> arquivos_;
 };
 

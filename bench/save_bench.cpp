@@ -10,7 +10,8 @@
 #include "bench/BenchSupport.h"
 
 #include "app/Lote.h"
-#include "vcl/Classes.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/FileSearch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,12 +97,10 @@ BENCHMARK_CAPTURE(Save, WholeNew, WholeSave, TName::New)
 // Deletes each listed file of a folder and the folder, looking at nothing.
 void BareClear(const std::string& folder) {
     WIN32_FIND_DATAA entry{};
-    const HANDLE search = FindFirstFileA((folder + "*.*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
+    if (const vcl::TFileSearch search(folder + "*.*", entry); search.Found()) {
         do
             DeleteFileA((folder + entry.cFileName).c_str());
-        while (FindNextFileA(search, &entry));
-        FindClose(search);
+        while (search.Next(entry));
     }
     RemoveDirectoryA(folder.c_str());
 }

@@ -11,11 +11,11 @@
 #include "bench/BenchSupport.h"
 
 #include "app/Lote.h"
-#include "app/fmMain.h"
+#include "app/window/fmMain.h"
 #include "funcoes2/funcoes2.h"
-#include "vcl/Forms.h"
-#include "vcl/MessageDialogs.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/SysUtils.h"
+#include "vcl/window/Forms.h"
+#include "vcl/window/MessageDialogs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,9 +111,8 @@ void BM_WindowVsBare(benchmark::State& state) {
         TTempFolder programFolder("batch_bench_window");
         auto bare = CreateQrSymbol();
         const std::vector<std::uint8_t>& bytes = BatchImageBytes();
-        TNoPresenter presenter;
-        const vcl::TScopedMessageBoxPresenter boxes(presenter);
-        const TScopedShellOpener noFileBrowser(OpenNothing);
+        TRecordingMessageBoxes boxes;
+        const TRecordingShellOpener noFileBrowser;
         TShownMainWindow window(programFolder.Path());
         T_fmMain& form = window.Form();
         SetRange(form, images);
@@ -132,8 +131,8 @@ void BM_WindowVsBare(benchmark::State& state) {
             bareSeconds += SecondsNow() - start;
             form.btnGerarLoteClick(form.btnGerarLote);
             loopSeconds += progress.Timed().LoopSeconds();
-            if (!presenter.Shown().empty()) {
-                state.SkipWithError(presenter.Shown().front().c_str());
+            if (const auto failures = boxes.Failures(); !failures.empty()) {
+                state.SkipWithError(failures.front().c_str());
                 break;
             }
         }

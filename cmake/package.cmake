@@ -11,7 +11,7 @@ install(FILES "${PROJECT_SOURCE_DIR}/package/LEIAME.txt" DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME mesavia)
-# As the program's version record (app/mesavia.rc) gives it.
+# As the program's version record (app/window/mesavia.rc) gives it.
 set(CPACK_PACKAGE_VERSION 1.0)
 set(CPACK_SYSTEM_NAME win32)
 set(MESAVIA_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME}")

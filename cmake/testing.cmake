@@ -9,9 +9,15 @@ set(MESAVIA_HOST_PYTHON /usr/bin/python3)
 # program runs all of its cases in one start.
 function(mesavia_add_test_program name)
     add_executable(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE mesavia_core GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE mesavia_core mesavia_test_support GTest::gmock GTest::gtest_main)
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
     add_dependencies(${name} zint)
+endfunction()
+
+# A folder's test files join a test program made elsewhere (one that bundles
+# several folders' tests into one Wine start).
+function(mesavia_add_tests name)
+    target_sources(${name} PRIVATE ${ARGN})
 endfunction()
 
 # Images that a test program leaves in DIR, listed in DIR/expected.tsv, are read

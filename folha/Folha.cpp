@@ -5,11 +5,11 @@
 #include "folha/OpcoesDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "funcoes2/funcoes2.h"
-#include "vcl/BmpFormat.h"
-#include "vcl/Classes.h"
-#include "vcl/Dialogs.h"
-#include "vcl/FileSearch.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/BmpFormat.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/Dialogs.h"
+#include "vcl/core/FileSearch.h"
+#include "vcl/core/SysUtils.h"
 
 #include <algorithm>
 #include <optional>

@@ -3,7 +3,7 @@
 // system's viewer.
 //
 // Everything the operator is told goes through the program's boxes
-// (vcl/Dialogs.h), and the viewer is started through funcoes2's shell call,
+// (vcl/core/Dialogs.h), and the viewer is started through funcoes2's shell call,
 // so that tests answer both.
 #pragma once
 

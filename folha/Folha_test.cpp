@@ -7,9 +7,9 @@
 #include "funcoes2/funcoes2.h"
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
-#include "vcl/Classes.h"
-#include "vcl/SysUtils.h"
-#include "vcl/TestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/SysUtils.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,40 +33,14 @@ namespace {
 
 using testing::HasSubstr;
 using testing::StartsWith;
-using testing_files::FileExists;
+using testing_files::Exists;
 using testing_files::ReadFileBytes;
-
-void EscreverArquivo(const std::string& arquivo, const std::string& conteudo) {
-    std::ofstream(arquivo, std::ios::binary) << conteudo;
-}
+using testing_files::TTempFolder;
+using testing_files::WriteFileText;
 
 std::string TextoDe(const std::vector<std::uint8_t>& bytes) {
     return {bytes.begin(), bytes.end()};
 }
-
-// A program folder of its own per test, removed with everything in it.
-class TPastaDoPrograma {
-public:
-    explicit TPastaDoPrograma(std::string caminho) : caminho_(std::move(caminho)) {
-        ApagarPasta(caminho_);
-        CreateDirectoryA(caminho_.c_str(), nullptr);
-        caminho_ += '\\';
-    }
-    TPastaDoPrograma()
-        : TPastaDoPrograma(vcl::ExpandFileName(testing::TempDir()) + "folha-" +
-                           std::to_string(GetCurrentProcessId()) + "-" +
-                           std::to_string(++contador_)) {}
-    ~TPastaDoPrograma() { ApagarPasta(caminho_); }
-    TPastaDoPrograma(const TPastaDoPrograma&) = delete;
-    TPastaDoPrograma& operator=(const TPastaDoPrograma&) = delete;
-
-    // Ends in a separator.
-    const std::string& Caminho() const { return caminho_; }
-
-private:
-    std::string caminho_;
-    static inline int contador_ = 0;
-};
 
 // The shell call of the sheet program, recorded and answered.
 class TShellGravado {
@@ -87,7 +61,7 @@ private:
 // Members are public: the table of refused runs prepares its cases through them.
 class FolhaTest : public testing::Test {
 public:
-    std::string Programa() const { return programa_.Caminho(); }
+    std::string Programa() const { return programa_.Path(); }
     std::string Imagens() const { return Programa() + "QRCodes"; }
     std::string Pdf() const { return Programa() + "QRCodes.pdf"; }
     std::string Imagem(std::int32_t unidade, std::int32_t atendimento) const {
@@ -105,8 +79,8 @@ public:
         return caixas_.Of(tipo);
     }
 
-    TPastaDoPrograma programa_;
-    TLoteDeTeste lote_{programa_.Caminho()};
+    const TTempFolder programa_{"folha"};
+    TLoteDeTeste lote_{programa_.Path()};
     TRecordingMessageBoxes caixas_;
     TShellGravado shell_;
 };
@@ -114,7 +88,7 @@ public:
 TEST_F(FolhaTest, WritesTheSheetOpensItAndTellsWhere) {
     Lote(2, 1, 3);
     Lote(1, 9, 9);
-    EscreverArquivo(Imagens() + "\\notas.txt", "x");
+    WriteFileText(Imagens() + "\\notas.txt", "x");
     CreateDirectoryA((Imagens() + "\\antigas").c_str(), nullptr);
 
     ASSERT_EQ(Executar(), kFolhaPronta);
@@ -139,8 +113,8 @@ TEST_F(FolhaTest, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
 
     ASSERT_EQ(Executar({janeiro + "\\"}), kFolhaPronta);
 
-    EXPECT_TRUE(FileExists(Programa() + "Janeiro.pdf"));
-    EXPECT_FALSE(FileExists(Pdf()));
+    EXPECT_TRUE(Exists(Programa() + "Janeiro.pdf"));
+    EXPECT_FALSE(Exists(Pdf()));
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
     EXPECT_EQ(final[0].text, "Folha pronta: 1 cartão em 1 página.\r\nArquivo: " + Programa() +
@@ -156,7 +130,7 @@ TEST_F(FolhaTest, AViewerThatCannotOpenIsToldAndThePdfStays) {
         caixas_.boxes.clear();
         shell_.resposta = resposta;
         ASSERT_EQ(Executar(), kFolhaPronta);
-        EXPECT_TRUE(FileExists(Pdf()));
+        EXPECT_TRUE(Exists(Pdf()));
         const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
         ASSERT_EQ(erros.size(), 1u);
         EXPECT_EQ(erros[0].text, "A folha foi gravada em \"" + Pdf() +
@@ -204,9 +178,9 @@ class FolhaRefuses : public FolhaTest, public testing::WithParamInterface<BadInp
 // Every refused run shows one error box, writes no sheet (a previous one
 // stays as it was), opens nothing and shows no final box.
 TEST_P(FolhaRefuses, WithOneBoxAndNothingWritten) {
-    EscreverArquivo(Pdf(), "the previous sheet");
+    WriteFileText(Pdf(), "the previous sheet");
     GetParam().prepare(*this);
-    const bool pdfEmPe = FileExists(Pdf()) && !vcl::DirectoryExists(Pdf());
+    const bool pdfEmPe = Exists(Pdf()) && !vcl::DirectoryExists(Pdf());
     {
         // Held open without sharing, as a viewer may hold it.
         HANDLE visualizador = GetParam().name == std::string("HeldOpenByAViewer")
@@ -242,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"EmptyFolder",
                  [](FolhaTest& f) {
                      CreateDirectoryA(f.Imagens().c_str(), nullptr);
-                     EscreverArquivo(f.Imagens() + "\\leia-me.txt", "x");
+                     WriteFileText(f.Imagens() + "\\leia-me.txt", "x");
                  },
                  {},
                  [](FolhaTest& f) {
@@ -271,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ATextFileWithOurName",
                  [](FolhaTest& f) {
                      f.Lote(1, 1, 1);
-                     EscreverArquivo(f.Imagem(1, 2), "not an image");
+                     WriteFileText(f.Imagem(1, 2), "not an image");
                  },
                  {},
                  [](FolhaTest& f) {
@@ -281,8 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](FolhaTest& f) {
                      f.Lote(1, 1, 2);
                      const auto bytes = ReadFileBytes(f.Imagem(1, 2));
-                     EscreverArquivo(f.Imagem(1, 2),
-                                     std::string(bytes.begin(), bytes.begin() + bytes.size() / 2));
+                     WriteFileText(f.Imagem(1, 2),
+                                   std::string(bytes.begin(), bytes.begin() + bytes.size() / 2));
                  },
                  {},
                  [](FolhaTest& f) {
@@ -321,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FolhaTest, ABadOptionWritesNoCalibrationEither) {
     EXPECT_EQ(Executar({"--calibracao", "--pagina=A5"}), kOpcaoInvalida);
-    EXPECT_FALSE(FileExists(Programa() + "QRCodes-calibracao.pdf"));
+    EXPECT_FALSE(Exists(Programa() + "QRCodes-calibracao.pdf"));
     EXPECT_TRUE(shell_.chamadas.empty());
 }
 
@@ -403,13 +377,13 @@ TEST(RealProgram, ABadOptionGoesToTheBoxAndStandardErrorWithExitCodeTwo) {
 }
 
 TEST(RealProgram, AFolderGivenOnTheCommandLineIsTheOneRead) {
-    TPastaDoPrograma pasta;
-    const TExecucaoReal execucao = ExecutarProgramaReal("\"" + pasta.Caminho() + "Vazia\"");
+    const TTempFolder pasta("folha");
+    const TExecucaoReal execucao = ExecutarProgramaReal("\"" + pasta.Path() + "Vazia\"");
     EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaNaoGravada));
     EXPECT_EQ(execucao.erros, "");
     ASSERT_EQ(execucao.caixas.size(), 1u);
     EXPECT_EQ(execucao.caixas[0],
-              "A pasta \"" + pasta.Caminho() + "Vazia\" não existe.\r\nNenhuma folha foi gravada.");
+              "A pasta \"" + pasta.Path() + "Vazia\" não existe.\r\nNenhuma folha foi gravada.");
 }
 
 // ------------------------------------------- sheets for the host's checker
@@ -440,13 +414,13 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
                            const std::vector<TLoteDaFolha>& lotes,
                            const std::vector<std::string>& argumentos,
                            const std::vector<std::pair<std::int32_t, std::int32_t>>& ordem) {
-    TPastaDoPrograma programa(dir + nome);
-    TLoteDeTeste lote(programa.Caminho());
+    const TTempFolder programa("folha");
+    TLoteDeTeste lote(programa.Path());
     for (const TLoteDaFolha& l : lotes)
         lote.Gerar(l.unidade, l.primeiro, l.ultimo);
     TRecordingMessageBoxes caixas;
     TShellGravado shell;
-    ASSERT_EQ(ExecutarFolha(argumentos, programa.Caminho()), kFolhaPronta);
+    ASSERT_EQ(ExecutarFolha(argumentos, programa.Path()), kFolhaPronta);
 
     const TOpcoesDaFolha opcoes = LerOpcoes(argumentos);
     const TLayoutDaFolha layout(opcoes);
@@ -456,8 +430,8 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
         << '\t' << layout.CartoesPorPagina() << '\t' << (opcoes.marcasDeCorte ? 1 : 0) << '\n';
     for (std::size_t i = 0; i < ordem.size(); ++i) {
         const auto [unidade, atendimento] = ordem[i];
-        const std::string arquivo = programa.Caminho() + "QRCodes\\" +
-                                    NomeDoAtendimento(lote.dominio, unidade, atendimento);
+        const std::string arquivo =
+            programa.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, unidade, atendimento);
         vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
         const int modulos = LerGradeDeModulos(vcl::ReadBmp(stream)).Lado();
         const TLugarDoCartao lugar = layout.Lugar(static_cast<int>(i));
@@ -468,10 +442,10 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
             << Utf8(Legenda(opcoes.legenda, lote.dominio, unidade, atendimento)) << '\t'
             << UrlDoAtendimento(lote.dominio, lote.porta, unidade, atendimento) << '\n';
     }
-    EscreverArquivo(dir + nome + ".tsv", tsv.str());
+    WriteFileText(dir + nome + ".tsv", tsv.str());
     // The sheet goes beside the folder the checker reads; the program folder goes.
-    ASSERT_TRUE(CopyFileA((programa.Caminho() + "QRCodes.pdf").c_str(),
-                          (dir + nome + ".pdf").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileA((programa.Path() + "QRCodes.pdf").c_str(), (dir + nome + ".pdf").c_str(), FALSE));
 }
 
 TEST(SheetForTheDecoder, DefaultsOnTwoPagesInTheOrderOfUnitThenNumber) {
@@ -505,13 +479,13 @@ TEST(SheetForTheDecoder, CalibrationPage) {
     const auto dir = PastaDoVerificador();
     if (!dir)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
-    TPastaDoPrograma programa(*dir + "calibracao");
+    const TTempFolder programa("folha");
     TRecordingMessageBoxes caixas;
     TShellGravado shell;
     ASSERT_EQ(
-        ExecutarFolha({"--calibracao", "--pagina=Carta", "--deslocamento-x=2"}, programa.Caminho()),
+        ExecutarFolha({"--calibracao", "--pagina=Carta", "--deslocamento-x=2"}, programa.Path()),
         kFolhaPronta);
-    ASSERT_TRUE(CopyFileA((programa.Caminho() + "QRCodes-calibracao.pdf").c_str(),
+    ASSERT_TRUE(CopyFileA((programa.Path() + "QRCodes-calibracao.pdf").c_str(),
                           (*dir + "calibracao.pdf").c_str(), FALSE));
 }
 

@@ -5,8 +5,8 @@
 // from the top-left finder pattern, whose top edge is 7 modules of dark.
 #pragma once
 
-#include "vcl/BmpFormat.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/BmpFormat.h"
+#include "vcl/core/SysUtils.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,9 +1,10 @@
 #include "folha/GradeDeModulos.h"
 
 #include "app/NomeDoAtendimento.h"
+#include "tests/support/Raises.h"
 #include "tests/support/TLoteDeTeste.h"
-#include "vcl/Classes.h"
-#include "vcl/TestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "vcl/core/Classes.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,11 @@ protected:
     // One image of the batch's own making.
     static void SetUpTestSuite() {
         TTempFolder pasta;
-        TLoteDeTeste lote(pasta.Path() + "\\");
+        TLoteDeTeste lote(pasta.Path());
         lote.Gerar(1, 12, 12);
         const std::string arquivo =
-            pasta.Path() + "\\QRCodes\\" + NomeDoAtendimento(lote.dominio, 1, 12);
+            pasta.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, 1, 12);
         imagem_ = new vcl::TBmpImage(LerArquivo(arquivo));
-        DeleteFileA(arquivo.c_str());
-        RemoveDirectoryA((pasta.Path() + "\\QRCodes").c_str());
     }
     static void TearDownTestSuite() { delete imagem_; }
 
@@ -108,12 +107,8 @@ TEST_P(GridRefuses, NamingWhatIsWrong) {
     constexpr int kModulo = 4;
     TPixels pixels = PixelsDaGrade(grade, kModulo, 8);
     GetParam().spoil(pixels, kModulo);
-    try {
-        LerGradeDeModulos(pixels.Imagem());
-        FAIL() << "read as a grid";
-    } catch (const EImagemDesconhecida& erro) {
-        EXPECT_EQ(erro.Message(), GetParam().reason);
-    }
+    EXPECT_TRUE(RaisesWithMessage<EImagemDesconhecida>([&] { LerGradeDeModulos(pixels.Imagem()); },
+                                                       GetParam().reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,7 +12,7 @@
 // Millimetres take a decimal comma or point.
 #pragma once
 
-#include "vcl/SysUtils.h"
+#include "vcl/core/SysUtils.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,5 @@
 #include "folha/OpcoesDaFolha.h"
+#include "tests/support/Raises.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +44,10 @@ struct BadOption {
 class OptionsRefuse : public ::testing::TestWithParam<BadOption> {};
 
 TEST_P(OptionsRefuse, NamingTheOptionAndWhatItAccepts) {
-    try {
-        LerOpcoes(GetParam().argumentos);
-        FAIL() << "accepted";
-    } catch (const EOpcaoInvalida& erro) {
-        EXPECT_EQ(erro.Message().substr(0, GetParam().mensagem.size()), GetParam().mensagem)
-            << erro.Message();
-    }
+    const auto erro = Raised<EOpcaoInvalida>([] { LerOpcoes(GetParam().argumentos); });
+    ASSERT_TRUE(erro) << "accepted";
+    EXPECT_EQ(erro->Message().substr(0, GetParam().mensagem.size()), GetParam().mensagem)
+        << erro->Message();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,7 @@
 #include "folha/PdfDaFolha.h"
 
 #include "folha/LayoutDaFolha.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/SysUtils.h"
 
 #include <algorithm>
 #include <memory>

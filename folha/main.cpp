@@ -2,9 +2,9 @@
 // for the shell, the format settings), then the job with the command line.
 #include "folha/Folha.h"
 #include "funcoes2/funcoes2.h"
-#include "vcl/AppState.h"
-#include "vcl/Runtime.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/AppState.h"
+#include "vcl/core/Runtime.h"
+#include "vcl/core/SysUtils.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "funcoes2/funcoes2.h"
 
-#include "vcl/AppState.h"
-#include "vcl/Dialogs.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/AppState.h"
+#include "vcl/core/Dialogs.h"
+#include "vcl/core/SysUtils.h"
 
 #include <string_view>
 #include <utility>

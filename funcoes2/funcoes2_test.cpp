@@ -1,8 +1,8 @@
 #include "funcoes2/funcoes2.h"
 
 #include "tests/support/TRecordingMessageBoxes.h"
-#include "vcl/AppState.h"
-#include "vcl/SysUtils.h"
+#include "vcl/core/AppState.h"
+#include "vcl/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Draws the program's two icons and writes them as .ico files.
 
-app/mesavia.ico (the program's main icon): a small QR-like symbol, three
+app/window/mesavia.ico (the program's main icon): a small QR-like symbol, three
 finder squares and a few modules, dark blue on white.
-app/fmMain.ico (the window's icon): a card with a symbol on it, in maroon.
+app/window/fmMain.ico (the window's icon): a card with a symbol on it, in maroon.
 
 Each file holds a 32x32 and a 16x16 image, 32 bits per pixel with an AND mask.
 """
@@ -95,9 +95,9 @@ def write_icon(path, pictures):
 
 def main():
     navy, white, maroon, cream = (20, 40, 110), (255, 255, 255), (128, 0, 0), (250, 244, 230)
-    write_icon(ROOT / "app" / "mesavia.ico",
+    write_icon(ROOT / "app" / "window" / "mesavia.ico",
                [symbol_picture(32, navy, white, 2), symbol_picture(16, navy, white, 0)])
-    write_icon(ROOT / "app" / "fmMain.ico", [card_picture(32, maroon, cream), card_picture(16, maroon, cream)])
+    write_icon(ROOT / "app" / "window" / "fmMain.ico", [card_picture(32, maroon, cream), card_picture(16, maroon, cream)])
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 // single call that sets both sides.
 #pragma once
 
-#include "vcl/Graphics.h"
+#include "vcl/core/Graphics.h"
 
 class TBitmap : public vcl::TBitmap {
 public:

@@ -2,8 +2,8 @@
 // one change listener, and encoding into the library's raster.
 #pragma once
 
-#include "vcl/Classes.h"
-#include "vcl/Graphics.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/Graphics.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,4 +1,5 @@
-#include "vcl/TestSupport.h"
+#include "tests/support/Raises.h"
+#include "tests/support/TestSupport.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 
@@ -155,7 +156,7 @@ TEST_F(RenderToBitmapTest, ZeroSideLeavesNoPixelStoreAndAnEmptyFile) {
     barcode_.RenderToBitmap(bitmap_);
     EXPECT_TRUE(bitmap_.Empty());
     bitmap_.SaveToFile(folder_.File("empty.bmp"));
-    ASSERT_TRUE(FileExists(folder_.File("empty.bmp")));
+    ASSERT_TRUE(Exists(folder_.File("empty.bmp")));
     EXPECT_EQ(ReadFileBytes(folder_.File("empty.bmp")).size(), 0u);
 }
 
@@ -227,12 +228,8 @@ TEST_F(RenderToBitmapTest, FailedEncodingLeavesTheDestinationAsItWas) {
 TEST_F(RenderToBitmapTest, SizeTheBitmapCannotTakeReachesTheCaller) {
     UseQrCode();
     barcode_.SetScale(-1.0f);
-    try {
-        barcode_.RenderToBitmap(bitmap_);
-        FAIL() << "rendered at a negative scale";
-    } catch (const vcl::EInvalidOperation& failure) {
-        EXPECT_EQ(failure.Message(), "Invalid bitmap size");
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::EInvalidOperation>([&] { barcode_.RenderToBitmap(bitmap_); },
+                                                          "Invalid bitmap size"));
 }
 
 TEST_F(RenderToBitmapTest, SavingTwiceReplacesTheFile) {
@@ -253,14 +250,10 @@ TEST_F(RenderToBitmapTest, SavingIntoAMissingFolderFails) {
     UseQrCode();
     barcode_.RenderToBitmap(bitmap_);
     const std::string name = folder_.File("missing\\qr.bmp");
-    try {
-        bitmap_.SaveToFile(name);
-        FAIL() << "saved into a missing folder";
-    } catch (const vcl::EFCreateError& failure) {
-        EXPECT_EQ(failure.Message(), "Cannot create file \"" + name + "\". " +
-                                         vcl::SysErrorMessageTrimmed(ERROR_PATH_NOT_FOUND));
-    }
-    EXPECT_FALSE(FileExists(name));
+    EXPECT_TRUE(RaisesWithMessage<vcl::EFCreateError>(
+        [&] { bitmap_.SaveToFile(name); }, "Cannot create file \"" + name + "\". " +
+                                               vcl::SysErrorMessageTrimmed(ERROR_PATH_NOT_FOUND)));
+    EXPECT_FALSE(Exists(name));
 }
 
 // Images for the real decoder on the host: the window's settings (Scale 3,

@@ -1,3 +1,4 @@
+#include "tests/support/Raises.h"
 #include "zint/uZintBarcode.h"
 
 #include <gmock/gmock.h>
@@ -439,12 +440,9 @@ TEST(ZintBarcodePrimary, TakesUpTo127CharactersAndRefusesMore) {
 
     TChangeCounter counter;
     counter.Attach(barcode);
-    try {
-        barcode.SetPrimary(std::string(128, 'q'));
-        FAIL() << "a 128-character Primary was taken";
-    } catch (const vcl::Exception& failure) {
-        EXPECT_EQ(failure.Message(), "Primary text is longer than 127 characters");
-    }
+    EXPECT_TRUE(
+        RaisesWithMessage<vcl::Exception>([&] { barcode.SetPrimary(std::string(128, 'q')); },
+                                          "Primary text is longer than 127 characters"));
     EXPECT_EQ(barcode.Primary(), longest);
     EXPECT_EQ(counter.calls, 0);
 }
@@ -552,12 +550,8 @@ TEST(ZintBarcodeAssign, NilOrForeignSourceRaisesTheConversionError) {
         {&foreign, "Cannot assign a TForeign to a TZintBarcode"},
     };
     for (const auto& c : cases) {
-        try {
-            target.Assign(c.source);
-            ADD_FAILURE() << "no failure for " << c.message;
-        } catch (const vcl::EConvertError& failure) {
-            EXPECT_EQ(failure.Message(), c.message);
-        }
+        EXPECT_TRUE(
+            RaisesWithMessage<vcl::EConvertError>([&] { target.Assign(c.source); }, c.message));
     }
     EXPECT_EQ(target.Data(), L"fica");
     EXPECT_EQ(counter.calls, 0);
@@ -570,13 +564,10 @@ TEST(ZintBarcodeEncodeResult, RaisesForFailuresOnly) {
     for (int result = 0; result <= 20; ++result) {
         const bool failure = (result >= 5 && result <= 9) || result >= 11;
         if (failure) {
-            try {
-                barcode.RaiseOnEncodeError(result);
-                ADD_FAILURE() << "result " << result << " raised nothing";
-            } catch (const EZintError& raised) {
-                EXPECT_EQ(raised.Message(), text) << "result " << result;
-                EXPECT_EQ(raised.Result(), result);
-            }
+            const auto raised = Raised<EZintError>([&] { barcode.RaiseOnEncodeError(result); });
+            ASSERT_TRUE(raised) << "result " << result << " raised nothing";
+            EXPECT_EQ(raised->Message(), text) << "result " << result;
+            EXPECT_EQ(raised->Result(), result);
         } else {
             EXPECT_NO_THROW(barcode.RaiseOnEncodeError(result)) << "result " << result;
         }
@@ -586,25 +577,18 @@ TEST(ZintBarcodeEncodeResult, RaisesForFailuresOnly) {
 TEST(ZintBarcodeEncodeResult, ErrorTextIsReadUpToOneHundredCharacters) {
     TTestBarcode barcode;
     std::memset(Record(barcode).errtxt, 'e', sizeof Record(barcode).errtxt);
-    try {
-        barcode.RaiseOnEncodeError(ZINT_ERROR_INVALID_DATA);
-        FAIL();
-    } catch (const vcl::Exception& raised) {
-        EXPECT_EQ(raised.Message(), std::string(100, 'e'));
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::Exception>(
+        [&] { barcode.RaiseOnEncodeError(ZINT_ERROR_INVALID_DATA); }, std::string(100, 'e')));
 }
 
 TEST(ZintBarcodeEncode, RejectedDataRaisesTheLibraryTextAndKeepsTheSettings) {
     TTestBarcode barcode;
     barcode.SetBarcodeType(TZBType::tBARCODE_CODE11);
     barcode.SetData(L"ABC");
-    try {
-        barcode.EncodeData();
-        FAIL() << "Code 11 took letters";
-    } catch (const EZintError& raised) {
-        EXPECT_EQ(raised.Message(), "Error 321: Invalid character in data (digits and \"-\" only)");
-        EXPECT_EQ(raised.Result(), ZINT_ERROR_INVALID_DATA);
-    }
+    const auto raised = Raised<EZintError>([&] { barcode.EncodeData(); });
+    ASSERT_TRUE(raised) << "Code 11 took letters";
+    EXPECT_EQ(raised->Message(), "Error 321: Invalid character in data (digits and \"-\" only)");
+    EXPECT_EQ(raised->Result(), ZINT_ERROR_INVALID_DATA);
     EXPECT_EQ(barcode.Data(), L"ABC");
     EXPECT_EQ(barcode.BarcodeType(), TZBType::tBARCODE_CODE11);
 }
@@ -623,12 +607,8 @@ TEST(ZintBarcodeEncode, EmptyDataReachesTheLibraryAsNoInput) {
     TTestBarcode barcode;
     barcode.SetBarcodeType(TZBType::tBARCODE_QRCODE);
     barcode.SetData(L"");
-    try {
-        barcode.EncodeData();
-        FAIL() << "empty data encoded";
-    } catch (const vcl::Exception& raised) {
-        EXPECT_EQ(raised.Message(), "Error 778: No input data (segment 0 empty)");
-    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::Exception>([&] { barcode.EncodeData(); },
+                                                  "Error 778: No input data (segment 0 empty)"));
 }
 
 TEST(ZintBarcodeEncode, DataGoesAsUtf8CountedInBytes) {
@@ -748,12 +728,8 @@ TEST(ZintBarcodeWindowDescription, RefusesUnknownNamesAndValues) {
         {"Data", Integer(5), "Invalid property value for Data"},
     };
     for (const auto& c : cases) {
-        try {
-            barcode.SetPublishedProperty(c.property, c.value);
-            ADD_FAILURE() << c.property << " took the value";
-        } catch (const vcl::EConvertError& failure) {
-            EXPECT_EQ(failure.Message(), c.message);
-        }
+        EXPECT_TRUE(RaisesWithMessage<vcl::EConvertError>(
+            [&] { barcode.SetPublishedProperty(c.property, c.value); }, c.message));
     }
     EXPECT_EQ(barcode.OutputOptions(), TZBOutputOptions{});
 }

@@ -1,6 +1,6 @@
 #include "zint/uZintInterface.h"
 
-#include "vcl/SysUtils.h"
+#include "vcl/core/SysUtils.h"
 #include "zint/uBitMapOverriden.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // the library's raster into a bitmap, and the provisioning of its file.
 #pragma once
 
-#include "vcl/Classes.h"
+#include "vcl/core/Classes.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,8 @@
 #include "zint/uZintInterface.h"
 
-#include "vcl/SysUtils.h"
+#include "tests/support/Files.h"
+#include "tests/support/Raises.h"
+#include "vcl/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +13,7 @@
 
 namespace {
 
-std::string ReadFileBytes(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& fileName, const std::string& bytes) {
-    std::ofstream(fileName, std::ios::binary) << bytes;
-}
-
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool Exists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+using namespace testing_files;
 
 // The library this build made, beside the test program.
 std::string BuiltLibrary() {
@@ -92,21 +78,7 @@ public:
 // library is counted.
 class ProvisioningTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char temp[MAX_PATH + 1] = {};
-        GetTempPathA(MAX_PATH, temp);
-        folder_ = vcl::Format("%sprovisioning-%lu-%s", temp, GetCurrentProcessId(),
-                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr)) << folder_;
-        library_ = folder_ + "\\zint.dll";
-    }
-
-    void TearDown() override {
-        uZintInterfaceFinalization();
-        DeleteFileA(library_.c_str());
-        RemoveDirectoryA(library_.c_str());
-        RemoveDirectoryA(folder_.c_str());
-    }
+    void TearDown() override { uZintInterfaceFinalization(); }
 
     TZintProvisioningHooks Hooks(std::string reportedFolder) {
         TZintProvisioningHooks hooks;
@@ -120,19 +92,21 @@ protected:
     }
     TZintProvisioningHooks Hooks() { return Hooks(folder_); }
 
-    std::string folder_;
-    std::string library_;
+    const TTempFolder temp_{"provisioning"};
+    // Without its trailing separator, as the system reports its folder.
+    const std::string folder_ = temp_.Path().substr(0, temp_.Path().size() - 1);
+    const std::string library_ = temp_.File("zint.dll");
     int resourceOpenings_ = 0;
 };
 
 TEST_F(ProvisioningTest, PresentFileIsLeftAloneWhateverItHolds) {
     for (const std::string& content : {std::string(), std::string("not a library")}) {
-        WriteFileBytes(library_, content);
+        WriteFileText(library_, content);
         TScopedZintProvisioningHooks hooks(Hooks());
 
         uZintInterfaceInitialization();
 
-        EXPECT_EQ(ReadFileBytes(library_), content);
+        EXPECT_EQ(ReadFileText(library_), content);
         EXPECT_EQ(resourceOpenings_, 0);
     }
 }
@@ -144,9 +118,9 @@ TEST_F(ProvisioningTest, AbsentFileIsWrittenFromTheResource) {
 
     EXPECT_EQ(ZintLibraryPath(), library_);
     EXPECT_EQ(resourceOpenings_, 1);
-    const std::string written = ReadFileBytes(library_);
+    const std::string written = ReadFileText(library_);
     EXPECT_GT(written.size(), 0u);
-    EXPECT_TRUE(written == ReadFileBytes(BuiltLibrary()))
+    EXPECT_TRUE(written == ReadFileText(BuiltLibrary()))
         << "zint.dll differs from " << BuiltLibrary();
 
     uZintInterfaceFinalization();
@@ -166,14 +140,11 @@ TEST_F(ProvisioningTest, FolderInTheWayRaisesCreateError) {
     ASSERT_TRUE(CreateDirectoryA(library_.c_str(), nullptr));
     TScopedZintProvisioningHooks hooks(Hooks());
 
-    try {
-        uZintInterfaceInitialization();
-        FAIL() << "no error";
-    } catch (const vcl::EFCreateError& error) {
-        EXPECT_STREQ(error.ClassName(), "EFCreateError");
-        EXPECT_EQ(error.Message(),
-                  "Cannot create file \"" + vcl::ExpandFileName(library_) + "\". Access denied");
-    }
+    const auto error = Raised<vcl::EFCreateError>([] { uZintInterfaceInitialization(); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_STREQ(error->ClassName(), "EFCreateError");
+    EXPECT_EQ(error->Message(),
+              "Cannot create file \"" + vcl::ExpandFileName(library_) + "\". Access denied");
     EXPECT_TRUE(IsFolder(library_));
 }
 
@@ -185,19 +156,15 @@ TEST_F(ProvisioningTest, FailedWriteRemovesTheIncompleteFileSoTheNextStartWrites
         };
         TScopedZintProvisioningHooks hooks(std::move(failing));
 
-        try {
-            uZintInterfaceInitialization();
-            FAIL() << "no error";
-        } catch (const vcl::EWriteError& error) {
-            EXPECT_EQ(error.Message(), "Stream write error");
-        }
+        EXPECT_TRUE(RaisesWithMessage<vcl::EWriteError>([&] { uZintInterfaceInitialization(); },
+                                                        "Stream write error"));
         EXPECT_FALSE(Exists(library_));
         uZintInterfaceFinalization();
     }
 
     TScopedZintProvisioningHooks hooks(Hooks());
     uZintInterfaceInitialization();
-    EXPECT_TRUE(ReadFileBytes(library_) == ReadFileBytes(BuiltLibrary()));
+    EXPECT_TRUE(ReadFileText(library_) == ReadFileText(BuiltLibrary()));
 }
 
 TEST(StoredLibrary, IsRawDataInUsEnglish) {
@@ -205,7 +172,7 @@ TEST(StoredLibrary, IsRawDataInUsEnglish) {
                                      MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     ASSERT_NE(resource, nullptr);
     EXPECT_EQ(SizeofResource(GetModuleHandleA(nullptr), resource),
-              ReadFileBytes(BuiltLibrary()).size());
+              ReadFileText(BuiltLibrary()).size());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "zint/uZintInterface.h"
 
-#include "vcl/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "zint/uBitMapOverriden.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // provisioning goes: the runtime runs uZintInterface's start step, then a
 // body that prints a marker. With "--window" the body also opens a window
 // titled "provisioning probe" and runs until it is closed.
-#include "vcl/Runtime.h"
+#include "vcl/core/Runtime.h"
 #include "zint/uZintInterface.h"
 
 #include <cstdio>

@@ -184,7 +184,7 @@ def present_empty(case):
 
 def expect_failed_start(case, program, error_class, message_pattern):
     code, out, box = case.run(program, window=BOX_TITLE, action="ok")
-    check_startup_box(case.args, box, error_class, program, message_pattern, "/vcl/Classes.cpp:")
+    check_startup_box(case.args, box, error_class, program, message_pattern, "/vcl/core/Classes.cpp:")
     expect(code == 1, "exit code %d, not 1" % code)
     expect(BODY_MARKER not in out, "the body ran after a failed start")
 

@@ -7,8 +7,9 @@
 #include "app/Lote.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
-#include "vcl/Graphics.h"
-#include "vcl/SysUtils.h"
+#include "tests/support/WindowSymbolSettings.h"
+#include "vcl/core/Graphics.h"
+#include "vcl/core/SysUtils.h"
 #include "zint/uZintBarcode.h"
 
 #include <cstdint>
@@ -19,16 +20,7 @@ class TLoteDeTeste final : public TLoteHost, public TCodigoHost {
 public:
     // programFolder ends in a separator; the images go to its QRCodes folder.
     explicit TLoteDeTeste(std::string programFolder) : programFolder_(std::move(programFolder)) {
-        barcode_.SetBarcodeType(TZBType::tBARCODE_QRCODE);
-        barcode_.SetScale(3);
-        barcode_.SetHeight(25);
-        barcode_.SetBorderWidth(0);
-        barcode_.SetFGColor(vcl::clBlack);
-        barcode_.SetBGColor(vcl::clWhite);
-        barcode_.SetOption1(-1);
-        barcode_.SetOption2(0);
-        barcode_.SetOption3(0);
-        barcode_.SetShowHumanReadableText(true);
+        ConfigureLikeTheWindow(barcode_);
     }
 
     // One run of "Gerar Lote" for the numbers primeiro to ultimo; raises when
@@ -40,9 +32,8 @@ public:
         TRecordingMessageBoxes boxes;
         TRecordingShellOpener shell;
         GerarLote(*this);
-        for (const auto& box : boxes.boxes)
-            if (box.kind != vcl::TMessageBoxKind::ConfirmationBox)
-                throw std::runtime_error("the batch failed: " + box.text);
+        for (const std::string& failure : boxes.Failures())
+            throw std::runtime_error("the batch failed: " + failure);
     }
 
     std::string dominio = "www.example.com";

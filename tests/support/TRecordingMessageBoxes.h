@@ -2,9 +2,10 @@
 // answers the confirmation box with a chosen button.
 #pragma once
 
-#include "vcl/Dialogs.h"
+#include "vcl/core/Dialogs.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class TRecordingMessageBoxes final : public vcl::TMessageBoxPresenter {
@@ -26,6 +27,16 @@ public:
             if (box.kind == kind)
                 result.push_back(box);
         return result;
+    }
+
+    // The texts of every box but the confirmation question: the failures a
+    // run reported.
+    std::vector<std::string> Failures() const {
+        std::vector<std::string> texts;
+        for (const auto& box : boxes)
+            if (box.kind != vcl::TMessageBoxKind::ConfirmationBox)
+                texts.push_back(box.text);
+        return texts;
     }
 
     std::vector<vcl::TMessageBox> boxes;

@@ -1,0 +1,591 @@
+#include "app/window/fmMain.h"
+
+#include "funcoes2/funcoes2.h"
+#include "tests/support/Files.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/TRecordingMessageBoxes.h"
+#include "tests/support/TRecordingShellOpener.h"
+#include "vcl/core/AppState.h"
+#include "vcl/core/Classes.h"
+#include "vcl/core/SysUtils.h"
+#include "vcl/window/Busy.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using testing::ElementsAre;
+using vcl::TMessageBoxKind;
+using vcl::TModalResult;
+using namespace testing_files;
+
+const char* const kTitle = "Orvandel - Brisolt - Mesavia 1.0";
+const char* const kOutputFolderName = "QRCodes\\";
+
+// The window as the program makes it, shown, with the boxes recorded and the
+// shell's opener recorded instead of opening a file browser.
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest() {
+        vcl::Application->SetTitle(kTitle);
+        form = &vcl::Application->CreateForm<T_fmMain>();
+        form->Show();
+        Pump();
+    }
+
+    HWND Handle(const char* name) const {
+        return dynamic_cast<vcl::TWinControl&>(*form->FindComponent(name)).Handle();
+    }
+
+    TTestApplication application;
+    TRecordingMessageBoxes boxes;
+    TRecordingShellOpener shell;
+    std::vector<std::string>& opened = shell.opened;
+    T_fmMain* form = nullptr;
+};
+
+// ---------------------------------------------------------------- the window as stored
+
+struct TComponentRow {
+    const char* name;
+    const char* className;
+    const char* parent;
+    int left, top, width, height; // width -1: a label sized to its text
+    const char* text;
+};
+
+const TComponentRow kComponents[] = {
+    {"GroupBox1", "TGroupBox", "_fmMain", 8, 8, 265, 361, "GroupBox1"},
+    {"qrCode", "TZintBarcodeComponent", "GroupBox1", 30, 154, 204, 204, ""},
+    {"memTexto", "TMemo", "GroupBox1", 16, 24, 234, 65, ""},
+    {"btnGerar", "TButton", "GroupBox1", 16, 95, 106, 25, "Gerar Imagem"},
+    {"btnLer", "TButton", "GroupBox1", 128, 95, 106, 25, "Ler Imagem"},
+    {"cbTipo", "TComboBox", "GroupBox1", 16, 126, 233, 22, "QRCODE"},
+    {"GroupBox2", "TGroupBox", "_fmMain", 8, 8, 426, 361, "Par\xE2metros"},
+    {"Label1", "TLabel", "GroupBox2", 16, 29, -1, 13,
+     "Dom\xEDnio do Estabelecimento (ex.: www.example.com)"},
+    {"Label7", "TLabel", "GroupBox2", 335, 29, -1, 13, "Porta"},
+    {"edDominio", "TEdit", "GroupBox2", 16, 48, 313, 21, "www.example.com"},
+    {"edPorta", "TEdit", "GroupBox2", 335, 48, 80, 21, "8682"},
+    {"Label5", "TLabel", "GroupBox2", 16, 76, -1, 13, "Unidade:"},
+    {"speUnidade", "TSpinEdit", "GroupBox2", 16, 95, 121, 22, "1"},
+    {"Label2", "TLabel", "GroupBox2", 16, 123, -1, 13, "Atendimento Inicial:"},
+    {"Label3", "TLabel", "GroupBox2", 143, 123, -1, 13, "Atendimento Final:"},
+    {"speAtIni", "TSpinEdit", "GroupBox2", 16, 142, 121, 22, "1"},
+    {"speAtFim", "TSpinEdit", "GroupBox2", 143, 142, 121, 22, "1"},
+    {"Label4", "TLabel", "GroupBox2", 16, 176, -1, 13,
+     "Qtd. M\xE1xima de QRCodes a ser gerada por lote:"},
+    {"speQtdMax", "TSpinEdit", "GroupBox2", 16, 195, 121, 22, "1000"},
+    {"btnGerarLote", "TButton", "GroupBox2", 16, 232, 185, 25, "Gerar Lote"},
+};
+
+TEST_F(MainWindowTest, EveryComponentHasItsKindPlaceSizeAndText) {
+    for (const auto& row : kComponents) {
+        SCOPED_TRACE(row.name);
+        auto* control = dynamic_cast<vcl::TControl*>(form->FindComponent(row.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_STREQ(control->ClassName(), row.className);
+        ASSERT_NE(control->Parent(), nullptr);
+        EXPECT_EQ(control->Parent()->Name(), row.parent);
+        EXPECT_EQ(control->Left(), row.left);
+        EXPECT_EQ(control->Top(), row.top);
+        if (row.width >= 0) {
+            EXPECT_EQ(control->Width(), row.width);
+            EXPECT_EQ(control->Height(), row.height);
+        } else
+            EXPECT_GT(control->Width(), 0);
+        EXPECT_EQ(control->Text(), row.text);
+        if (auto* windowed = dynamic_cast<vcl::TWinControl*>(control)) {
+            // The window itself stands where the component says.
+            RECT bounds{};
+            GetWindowRect(windowed->Handle(), &bounds);
+            MapWindowPoints(nullptr, control->Parent()->Handle(), reinterpret_cast<POINT*>(&bounds),
+                            2);
+            EXPECT_EQ(bounds.left, row.left);
+            EXPECT_EQ(bounds.top, row.top);
+            EXPECT_EQ(bounds.right - bounds.left, row.width);
+            EXPECT_EQ(bounds.bottom - bounds.top, row.height);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, WindowHasItsFixedFrameSizeCaptionAndPlace) {
+    HWND window = form->Handle();
+    EXPECT_EQ(WindowText(window), kTitle);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 441);
+    EXPECT_EQ(client.bottom, 378);
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_EQ(vcl::ColorToRGB(form->Color()), vcl::ColorToRGB(vcl::clBtnFace));
+    EXPECT_EQ(form->Font().name, "MS Sans Serif");
+    EXPECT_EQ(form->Font().height, -11);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    EXPECT_NEAR((frame.left + frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+    EXPECT_NE(SendMessageA(window, WM_GETICON, ICON_BIG, 0), 0);
+}
+
+TEST_F(MainWindowTest, FieldsHoldTheirStoredDefaultsAndRanges) {
+    struct TRange {
+        vcl::TSpinEdit* field;
+        std::int32_t value, minimum, maximum;
+    } ranges[] = {{form->speUnidade, 1, 0, 0},
+                  {form->speAtIni, 1, 1, 1000000},
+                  {form->speAtFim, 1, 1, 1000000},
+                  {form->speQtdMax, 1000, 1, 10000}};
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(range.field->Name());
+        EXPECT_EQ(range.field->Value(), range.value);
+        EXPECT_EQ(range.field->MinValue(), range.minimum);
+        EXPECT_EQ(range.field->MaxValue(), range.maximum);
+    }
+    EXPECT_THAT(form->cbTipo->Items(), ElementsAre("AZTEC", "QRCODE"));
+    EXPECT_EQ(form->cbTipo->ItemIndex(), 1);
+    EXPECT_EQ(SendMessageA(form->cbTipo->Handle(), CB_GETITEMHEIGHT, 0, 0), 16);
+    EXPECT_TRUE(GetWindowLongA(form->cbTipo->Handle(), GWL_STYLE) & CBS_OWNERDRAWFIXED);
+    EXPECT_EQ(SendMessageA(form->memTexto->Handle(), EM_GETLIMITTEXT, 0, 0), 255);
+    EXPECT_TRUE(GetWindowLongA(form->memTexto->Handle(), GWL_STYLE) & ES_MULTILINE);
+}
+
+TEST_F(MainWindowTest, HiddenPanelIsNeverShownAndTheParametersAre) {
+    EXPECT_FALSE(IsWindowVisible(form->GroupBox1->Handle()));
+    EXPECT_FALSE(IsWindowVisible(form->memTexto->Handle()));
+    EXPECT_TRUE(IsWindowVisible(form->GroupBox2->Handle()));
+    EXPECT_TRUE(IsWindowVisible(form->edDominio->Handle()));
+    // Every key of a full tab round leaves the panel hidden.
+    for (int i = 0; i < 8; ++i)
+        PressKey(VK_TAB);
+    EXPECT_FALSE(IsWindowVisible(form->GroupBox1->Handle()));
+}
+
+TEST_F(MainWindowTest, NoteIsFourLinesInMaroonWrappedWithinItsWidth) {
+    EXPECT_EQ(
+        form->Label6->Caption(),
+        "Obs.:\r\rOs QRCodes ser\xE3o gerados em uma pasta dentro da pasta aonde se encontra "
+        "este execut\xE1vel.  O nome da pasta \xE9 QRCodes.\rUtilize as imagens QRCode geradas "
+        "nesta pasta sobrepondo-as nos seus devidos lugares a serem utilizadas (cart\xF5"
+        "es, crach\xE1s, porta guardanapos, etc...)");
+    EXPECT_EQ(form->Label6->Font().color, vcl::clMaroon);
+    EXPECT_EQ(form->Label1->Font().color, vcl::clWindowText);
+    EXPECT_TRUE(form->Label6->WordWrap());
+    EXPECT_EQ(form->Label6->Width(), 393);
+    // Wrapped: more lines than the four of the text.
+    EXPECT_GT(form->Label6->Height(), 4 * 13);
+}
+
+TEST_F(MainWindowTest, SymbolObjectHoldsTheStoredSettings) {
+    const TZintBarcode& barcode = form->Barcode();
+    EXPECT_EQ(&barcode, &form->qrCode->Barcode());
+    EXPECT_EQ(barcode.BarcodeType(), TZBType::tBARCODE_QRCODE);
+    EXPECT_EQ(barcode.Data(), L"www.example.com");
+    EXPECT_EQ(barcode.Scale(), 3.0f);
+    // Height is not checked: the library writes the symbol's own height into
+    // the record at every encoding.
+    EXPECT_EQ(barcode.BorderWidth(), 0);
+    EXPECT_EQ(barcode.OutputOptions(), TZBOutputOptions{});
+    EXPECT_EQ(barcode.FGColor(), vcl::clBlack);
+    EXPECT_EQ(barcode.BGColor(), vcl::clWhite);
+    EXPECT_EQ(barcode.Option1(), -1);
+    EXPECT_EQ(barcode.Option2(), 0);
+    // 0, the library's own default: it chooses the QR Code mask pattern itself.
+    EXPECT_EQ(barcode.Option3(), 0);
+    EXPECT_EQ(barcode.Rotation(), TZBRotation::r0);
+    EXPECT_TRUE(barcode.ShowHumanReadableText());
+    EXPECT_FALSE(barcode.Stacked());
+    EXPECT_EQ(barcode.Primary(), "");
+    EXPECT_TRUE(form->qrCode->Center());
+    EXPECT_FALSE(form->qrCode->Picture().Empty());
+    // The example domain is one value in its three places.
+    EXPECT_EQ(form->edDominio->Text(), "www.example.com");
+    EXPECT_NE(form->Label1->Caption().find("(ex.: www.example.com)"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+TEST_F(MainWindowTest, FocusStartsInTheDomainAndTabCyclesTheParameters) {
+    EXPECT_EQ(GetFocus(), form->edDominio->Handle());
+    std::vector<std::string> visited;
+    for (int i = 0; i < 7; ++i) {
+        PressKey(VK_TAB);
+        auto* focused = vcl::TWinControl::FromHandle(GetFocus());
+        visited.push_back(focused != nullptr ? focused->Name() : "?");
+    }
+    EXPECT_THAT(visited, ElementsAre("speUnidade", "speAtIni", "speAtFim", "speQtdMax",
+                                     "btnGerarLote", "edPorta", "edDominio"));
+}
+
+// ---------------------------------------------------------------- events
+
+TEST_F(MainWindowTest, TextBoxChangeFiresOncePerDifferentTextAlsoWhenTheProgramSetsIt) {
+    int changes = 0;
+    auto original = form->memTexto->OnChange;
+    form->memTexto->OnChange = [&](vcl::TPersistent* sender) {
+        ++changes;
+        original(sender);
+    };
+    form->SetMemTexto("abc");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(form->Barcode().Data(), L"abc");
+    form->SetMemTexto("abc");
+    EXPECT_EQ(changes, 1);
+    SendMessageA(form->memTexto->Handle(), EM_SETSEL, 3, 3);
+    TypeText(form->memTexto->Handle(), "d");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(form->Barcode().Data(), L"abcd");
+    // Text set by the program is not held to the typing limit.
+    const std::string longText(400, 'x');
+    form->SetMemTexto(longText);
+    EXPECT_EQ(form->MemTexto(), longText);
+    EXPECT_EQ(changes, 3);
+}
+
+// The hidden text box keeps its text in its object until someone reads the
+// window: every reader sees the text set, and handing it over raises no
+// second change event.
+TEST_F(MainWindowTest, HiddenTextBoxGivesEveryReaderTheTextSetAndChangesOncePerText) {
+    int changes = 0;
+    auto original = form->memTexto->OnChange;
+    form->memTexto->OnChange = [&](vcl::TPersistent* sender) {
+        ++changes;
+        original(sender);
+    };
+    HWND memo = form->memTexto->Handle();
+    form->SetMemTexto("http://a/1");
+    EXPECT_EQ(form->MemTexto(), "http://a/1");
+    EXPECT_EQ(SendMessageA(memo, WM_GETTEXTLENGTH, 0, 0), 10);
+    EXPECT_EQ(WindowText(memo), "http://a/1");
+    form->SetMemTexto("http://a/2");
+    // Another thread's WM_GETTEXT, answered while this thread takes messages.
+    char fromOtherThread[64] = {};
+    bool answered = false;
+    std::thread reader([&] {
+        DWORD_PTR copied = 0;
+        SendMessageTimeoutA(memo, WM_GETTEXT, sizeof fromOtherThread,
+                            reinterpret_cast<LPARAM>(fromOtherThread), SMTO_NORMAL, 5000, &copied);
+        answered = true;
+    });
+    const DWORD start = GetTickCount();
+    while (!answered && GetTickCount() - start < 5000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT | QS_SENDMESSAGE);
+        Pump();
+    }
+    reader.join();
+    EXPECT_STREQ(fromOtherThread, "http://a/2");
+    EXPECT_EQ(form->MemTexto(), "http://a/2");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(form->Barcode().Data(), L"http://a/2");
+}
+
+// A single-line edit box, unlike the text box, announces WM_SETTEXT with
+// EN_CHANGE: handing it its text is no change event either.
+TEST_F(MainWindowTest, HiddenEditBoxHandsItsTextOverWithoutASecondChange) {
+    auto& edit = form->CreateComponent<vcl::TEdit>();
+    edit.SetParent(form->GroupBox1);
+    int changes = 0;
+    edit.OnChange = [&](vcl::TPersistent*) { ++changes; };
+    edit.SetText("kept");
+    EXPECT_EQ(WindowText(edit.Handle()), "kept");
+    EXPECT_EQ(edit.Text(), "kept");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(MainWindowTest, TypingStopsAtTheTextBoxLimit) {
+    HWND memo = form->memTexto->Handle();
+    form->SetMemTexto(std::string(255, 'a'));
+    SendMessageA(memo, EM_SETSEL, 255, 255);
+    TypeText(memo, "b");
+    EXPECT_EQ(form->MemTexto(), std::string(255, 'a'));
+}
+
+TEST_F(MainWindowTest, FailureOfTheTextBoxHandlerPassesOutOfTheSet) {
+    form->SetMemTexto("ok");
+    // Longer than any QR Code can hold: the library refuses it.
+    EXPECT_THROW(form->SetMemTexto(std::string(8000, '9')), vcl::Exception);
+    EXPECT_EQ(form->Barcode().Data(), L"ok");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainWindowTest, TypeChoiceAppliesOnlyWhenTheUserPicks) {
+    form->SetMemTexto("hello");
+    form->cbTipo->SetItemIndex(0);
+    Pump();
+    EXPECT_EQ(form->Barcode().BarcodeType(), TZBType::tBARCODE_QRCODE);
+    form->cbTipo->SetItemIndex(1);
+    // The user picks "AZTEC" with the keyboard.
+    SendMessageA(form->cbTipo->Handle(), WM_KEYDOWN, VK_UP, 1);
+    Pump();
+    EXPECT_EQ(form->cbTipo->ItemIndex(), 0);
+    EXPECT_EQ(form->Barcode().BarcodeType(), TZBType::tBARCODE_AZTEC);
+    EXPECT_EQ(form->Barcode().Data(), L"hello");
+}
+
+TEST_F(MainWindowTest, ReadButtonShowsTheDataInTheAnsiCodePage) {
+    form->Barcode().SetData(L"a\u00E7\u00E3o \u263A");
+    SendMessageA(form->btnLer->Handle(), BM_CLICK, 0, 0);
+    const auto shown = boxes.Of(TMessageBoxKind::PlainMessageBox);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "a\xE7\xE3o ?");
+    EXPECT_EQ(shown[0].caption, kTitle);
+}
+
+TEST_F(MainWindowTest, HandlerFailureGoesToTheDefaultErrorBoxAndTheWindowGoesOn) {
+    // memTexto is empty: AtualizarCodigo asks for a text, then cannot focus
+    // the hidden text box.
+    SendMessageA(form->btnGerar->Handle(), BM_CLICK, 0, 0);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].kind, TMessageBoxKind::PlainMessageBox);
+    EXPECT_EQ(boxes.boxes[0].text, "Entre com o texto do QRCode");
+    EXPECT_EQ(boxes.boxes[1].kind, TMessageBoxKind::DefaultErrorBox);
+    EXPECT_EQ(boxes.boxes[1].text, "Cannot focus a disabled or invisible window.");
+    EXPECT_EQ(boxes.boxes[1].caption, kTitle);
+    EXPECT_THROW(form->FocusMemTexto(), vcl::EInvalidOperation);
+    // Still live: another click is handled.
+    SendMessageA(form->btnLer->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+}
+
+// ---------------------------------------------------------------- the batch
+
+class MainWindowBatchTest : public MainWindowTest {
+protected:
+    MainWindowBatchTest() { form->SetProgramFolder(folder.Path()); }
+
+    std::string Image(int atendimento) const {
+        return folder.Path() + kOutputFolderName +
+               vcl::Format("www.example.com_U0000001A%07d.bmp", atendimento);
+    }
+
+    void SetRange(const char* first, const char* last) {
+        form->speAtIni->SetText(first);
+        form->speAtFim->SetText(last);
+    }
+
+    TTempFolder folder;
+};
+
+TEST_F(MainWindowBatchTest, GerarLoteWritesTheRangeAndOpensTheFolder) {
+    SetRange("1", "3");
+    boxes.confirmationAnswer = TModalResult::mrYes;
+    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(Exists(Image(n))) << n;
+    EXPECT_THAT(opened, ElementsAre(folder.Path() + kOutputFolderName));
+    EXPECT_EQ(form->MemTexto(), "http://www.example.com:8682/mesavia.html?und=1&atd=3");
+    EXPECT_EQ(form->Barcode().Data(), L"http://www.example.com:8682/mesavia.html?und=1&atd=3");
+
+    // Answered No, the images stay and the next run adds to them.
+    SetRange("4", "4");
+    boxes.confirmationAnswer = TModalResult::mrNo;
+    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    EXPECT_TRUE(Exists(Image(1)));
+    EXPECT_TRUE(Exists(Image(4)));
+    // Answered Yes, the folder is cleared first.
+    SetRange("5", "5");
+    boxes.confirmationAnswer = TModalResult::mrYes;
+    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    EXPECT_FALSE(Exists(Image(1)));
+    EXPECT_TRUE(Exists(Image(5)));
+    EXPECT_EQ(boxes.Of(TMessageBoxKind::ConfirmationBox).size(), 3u);
+    EXPECT_EQ(opened.size(), 3u);
+}
+
+TEST_F(MainWindowBatchTest, ClosingDuringABatchLetsItFinishThenEndsTheLoop) {
+    SetRange("1", "6");
+    boxes.confirmationAnswer = TModalResult::mrYes;
+    // The user closes the window as soon as the run has begun.
+    boxes.onShow = [this](const vcl::TMessageBox&) {
+        PostMessageA(form->Handle(), WM_CLOSE, 0, 0);
+    };
+    int imagesWhenOpened = -1;
+    TScopedShellOpener countingShell{[&](HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
+        imagesWhenOpened = 0;
+        for (int n = 1; n <= 6; ++n)
+            imagesWhenOpened += Exists(Image(n)) ? 1 : 0;
+        return reinterpret_cast<HINSTANCE>(33);
+    }};
+    PostMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    vcl::Application->Run(); // returns once the run is over and the close is taken
+    EXPECT_EQ(imagesWhenOpened, 6);
+    EXPECT_TRUE(vcl::Application->Terminated());
+    EXPECT_TRUE(IsWindow(form->Handle())); // not destroyed under the batch
+}
+
+TEST_F(MainWindowBatchTest, SecondPressDuringARunIsIgnored) {
+    SetRange("1", "2");
+    boxes.confirmationAnswer = TModalResult::mrYes;
+    boxes.onShow = [this](const vcl::TMessageBox&) {
+        SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    };
+    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(boxes.Of(TMessageBoxKind::ConfirmationBox).size(), 1u);
+    EXPECT_TRUE(Exists(Image(2)));
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+struct TDataSafetyCase {
+    const char* name;
+    const char* dominio;
+    bool linkInTheFolder;  // the program folder is the host's, with a link in QRCodes
+    std::int64_t capacity; // the disk's room for the run; -1: no limit
+    const char* box;       // the default error box's text; null: none
+};
+
+class DataSafetyTest : public MainWindowBatchTest,
+                       public testing::WithParamInterface<TDataSafetyCase> {};
+
+// Gerar Lote pressed with Yes: a link in the output folder keeps its target, a
+// device name and a full disk end the run with their box, and no file under
+// an image's name is anything but a whole image.
+TEST_P(DataSafetyTest, GerarLoteKeepsWhatIsNotItsOwnAndWritesOnlyWholeImages) {
+    const TDataSafetyCase& c = GetParam();
+    std::string programa = folder.Path();
+    if (c.linkInTheFolder) {
+        const char* base = std::getenv("MESAVIA_LINK_DIR");
+        if (base == nullptr)
+            GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
+        programa = std::string(base) + "\\gui\\";
+        form->SetProgramFolder(programa);
+    }
+    const std::string saida = programa + kOutputFolderName;
+    const std::string imagem = saida + c.dominio + "_U0000001A0000001.bmp";
+    form->edDominio->SetText(c.dominio);
+    SetRange("1", "1");
+    boxes.confirmationAnswer = TModalResult::mrYes;
+    const vcl::TScopedWholeFileSeams disk({c.capacity, nullptr});
+
+    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    const auto errors = boxes.Of(TMessageBoxKind::DefaultErrorBox);
+    if (c.box == nullptr) {
+        EXPECT_TRUE(errors.empty());
+        EXPECT_THAT(Listing(saida), testing::Contains(vcl::ExtractFileName(imagem)));
+        EXPECT_THAT(opened, ElementsAre(saida));
+    } else {
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].text, vcl::Format(c.box, imagem.c_str()));
+        EXPECT_THAT(Listing(saida), testing::IsEmpty());
+        EXPECT_THAT(opened, testing::IsEmpty());
+    }
+    if (c.linkInTheFolder) {
+        EXPECT_EQ(ReadFileText(std::string(std::getenv("MESAVIA_LINK_DIR")) + "\\outside\\gui.txt"),
+                  "precious\n");
+        EXPECT_FALSE(Exists(saida + "old.bmp"));
+    }
+}
+
+const std::string kDeviceBox =
+    "Cannot create file \"%s\". " + vcl::SysErrorMessageTrimmed(ERROR_INVALID_NAME) + ".";
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataSafetyTest,
+                         testing::Values(TDataSafetyCase{"LinkToAFileInTheOutputFolder",
+                                                         "www.example.com", true, -1, nullptr},
+                                         TDataSafetyCase{"DeviceNameDomain", "nul.com.br", false,
+                                                         -1, kDeviceBox.c_str()},
+                                         TDataSafetyCase{"DiskFull", "www.example.com", false, 1000,
+                                                         "Stream write error."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Images written from the real window, read back by a real decoder on the host.
+TEST_F(MainWindowTest, BatchImagesGoToTheDecoderCheck) {
+    const char* decodeDir = std::getenv("MESAVIA_DECODE_DIR");
+    if (decodeDir == nullptr)
+        GTEST_SKIP() << "MESAVIA_DECODE_DIR is not set";
+    const std::string programFolder = std::string(decodeDir) + "\\";
+    CreateDirectoryA(decodeDir, nullptr);
+    form->SetProgramFolder(programFolder);
+    form->edDominio->SetText("qr.example.org");
+    form->edPorta->SetText("");
+    form->speUnidade->SetText("-5");
+    form->speAtIni->SetText("998");
+    form->speAtFim->SetText("1001");
+    boxes.confirmationAnswer = TModalResult::mrYes;
+    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    std::ofstream manifest(programFolder + "expected.tsv", std::ios::binary);
+    for (int n = 998; n <= 1001; ++n) {
+        const std::string file = vcl::Format("QRCodes/qr.example.org_U-0000005A%07d.bmp", n);
+        EXPECT_TRUE(Exists(programFolder + file)) << file;
+        manifest << file << '\t'
+                 << vcl::Format("http://qr.example.org/mesavia.html?und=-5&atd=%d", n) << '\n';
+    }
+}
+
+// ---------------------------------------------------------------- a run shows it is moving
+
+// The window's own progress display, watched: at each image the pointer that
+// the window shows, asked as the system asks it.
+class TWatchedProgress final : public TRunProgress {
+public:
+    TWatchedProgress(std::unique_ptr<TRunProgress> window, HWND over)
+        : window_(std::move(window)), over_(over) {}
+
+    void Start(std::int64_t total) override { window_->Start(total); }
+    void Step(std::int64_t done) override {
+        window_->Step(done);
+        busyAtSteps.push_back(PointerIsBusy(over_));
+    }
+    void Finish() noexcept override { window_->Finish(); }
+    std::unique_ptr<TRunProgress> TakeWindow() { return std::move(window_); }
+
+    static bool PointerIsBusy(HWND window) {
+        SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor() == LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_APPSTARTING));
+    }
+
+    std::vector<bool> busyAtSteps;
+
+private:
+    std::unique_ptr<TRunProgress> window_;
+    HWND over_;
+};
+
+class MainWindowProgressTest : public MainWindowBatchTest {
+protected:
+    MainWindowProgressTest() {
+        auto watched =
+            std::make_unique<TWatchedProgress>(form->SetRunProgress(nullptr), Handle("edDominio"));
+        progress = watched.get();
+        form->SetRunProgress(std::move(watched));
+        boxes.confirmationAnswer = TModalResult::mrYes;
+    }
+    ~MainWindowProgressTest() override { form->SetRunProgress(progress->TakeWindow()); }
+
+    TWatchedProgress* progress = nullptr;
+};
+
+TEST_F(MainWindowProgressTest, PointerIsBusyOverTheWindowWhileImagesAreMadeAndNotAfter) {
+    SetRange("1", "3");
+    EXPECT_FALSE(TWatchedProgress::PointerIsBusy(Handle("edDominio")));
+    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    EXPECT_THAT(progress->busyAtSteps, ElementsAre(true, true, true));
+    EXPECT_FALSE(vcl::BusyPointer());
+    EXPECT_FALSE(TWatchedProgress::PointerIsBusy(Handle("edDominio")));
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(MainWindowProgressTest, PointerComesBackWhenTheRunFails) {
+    SetRange("1", "3");
+    form->edDominio->SetText("a*b");
+    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(boxes.Of(TMessageBoxKind::DefaultErrorBox).size(), 1u);
+    EXPECT_FALSE(vcl::BusyPointer());
+    EXPECT_FALSE(TWatchedProgress::PointerIsBusy(Handle("edDominio")));
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// Persistent objects, their published properties, change events and streams.
+#pragma once
+
+#include "vcl/core/SysUtils.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <windows.h>
+
+namespace vcl {
+
+class TPersistent;
+
+// A change event: one handler, called with the object that changed. The
+// handler is a bound method of its receiver (a lambda capturing it); the
+// event never owns the receiver.
+using TNotifyEvent = std::function<void(TPersistent* sender)>;
+
+// One property value as a window description writes it.
+struct TFormValue {
+    enum class Kind { Integer, Float, String, Identifier, Set };
+
+    Kind kind = Kind::Integer;
+    std::int64_t integer = 0;     // Integer
+    double real = 0.0;            // Float (an Integer reads as Float too)
+    std::wstring text;            // String
+    std::string identifier;       // Identifier: True, False, clBlack, tBARCODE_QRCODE ...
+    std::vector<std::string> set; // Set: the members between [ and ]
+
+    // Typed reads; a value of another kind raises EConvertError naming the property.
+    std::int32_t AsInteger(std::string_view property) const;
+    double AsFloat(std::string_view property) const;
+    bool AsBoolean(std::string_view property) const;
+    std::wstring AsText(std::string_view property) const;
+    std::string AsAnsiText(std::string_view property) const;
+    const std::string& AsIdentifier(std::string_view property) const;
+    const std::vector<std::string>& AsSet(std::string_view property) const;
+};
+
+// EConvertError "Invalid property value for %s": the value a window
+// description gives the property is not one it can take.
+[[noreturn]] void RaiseInvalidPropertyValue(std::string_view property);
+
+// The member of an enumeration that a window description names: rows is a
+// table whose rows carry an `identifier` and the `member` it stands for (and
+// whatever else their class needs). An identifier not in the table raises
+// the invalid-value error for the property.
+template <class Rows>
+auto IdentifierMember(const Rows& rows, std::string_view identifier, std::string_view property) {
+    for (const auto& row : rows) {
+        if (row.identifier == identifier)
+            return row.member;
+    }
+    RaiseInvalidPropertyValue(property);
+}
+
+// As IdentifierMember, for a value that must be an identifier.
+template <class Rows>
+auto ReadIdentifier(const Rows& rows, const TFormValue& value, std::string_view property) {
+    return IdentifierMember(rows, value.AsIdentifier(property), property);
+}
+
+// A row of an identifier table that needs nothing more.
+template <class Member> struct TIdentifierRow {
+    std::string_view identifier;
+    Member member;
+};
+
+// One published property of class Object: its name and how a value of a
+// window description is written into an object. Each class keeps one table
+// of these and hands the names it lacks on to its base.
+template <class Object> struct TPublishedProperty {
+    std::string_view name;
+    void (*write)(Object& object, const TFormValue& value, std::string_view name);
+};
+
+// Writes the property of that name from the table; false when the table has
+// no such property.
+template <class Object, class Table>
+bool SetPropertyFromTable(const Table& table, Object& object, std::string_view name,
+                          const TFormValue& value) {
+    for (const auto& property : table) {
+        if (property.name == name) {
+            property.write(object, value, name);
+            return true;
+        }
+    }
+    return false;
+}
+
+// An object with an assignment protocol and published properties that a
+// window description sets by name.
+class TPersistent {
+public:
+    TPersistent() = default;
+    TPersistent(const TPersistent&) = delete;
+    TPersistent& operator=(const TPersistent&) = delete;
+    virtual ~TPersistent() = default;
+
+    virtual const char* ClassName() const noexcept { return "TPersistent"; }
+
+    // Copies source into this object. The base asks the source to assign
+    // itself here; when it cannot (or source is null) EConvertError
+    // "Cannot assign a %s to a %s" is raised.
+    virtual void Assign(const TPersistent* source);
+
+    // Sets the published property of that name. An unknown name raises
+    // EConvertError "Property %s does not exist".
+    virtual void SetPublishedProperty(std::string_view name, const TFormValue& value);
+    // The published object property of that name (for "Barcode.BarcodeType"
+    // style names), or null when there is none.
+    virtual TPersistent* PublishedObject(std::string_view name);
+
+protected:
+    // Copies this object into dest; the base cannot and raises the conversion error.
+    virtual void AssignTo(TPersistent* dest) const;
+};
+
+// Raises the conversion error of a failed Assign.
+[[noreturn]] void RaiseAssignError(const TPersistent* source, const TPersistent& dest);
+
+// A sequence of bytes.
+class TStream {
+public:
+    TStream() = default;
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
+    virtual ~TStream() = default;
+
+    // Reads up to count bytes; returns how many were read.
+    virtual std::int32_t Read(void* buffer, std::int32_t count) = 0;
+    // Writes up to count bytes; returns how many were written.
+    virtual std::int32_t Write(const void* buffer, std::int32_t count) = 0;
+    virtual std::int64_t Size() const = 0;
+
+    // Writes all count bytes or raises EWriteError "Stream write error".
+    void WriteBuffer(const void* buffer, std::int32_t count);
+    // Reads all count bytes or raises EReadError "Stream read error".
+    void ReadBuffer(void* buffer, std::int32_t count);
+    // Copies all of source into this stream.
+    void CopyFrom(TStream& source);
+};
+
+// "Cannot create file \"%s\". %s": the file name as given, then the system's
+// text for the error without trailing blanks, line breaks and full stops.
+std::string CannotCreateFileMessage(const std::string& fileName, unsigned long errorCode);
+
+enum class TFileMode { fmCreate, fmOpenRead };
+
+// A file opened through CreateFileA and closed with the stream.
+// fmCreate always creates (an existing file is replaced), for reading and
+// writing, no sharing, normal attributes; failure raises EFCreateError
+// "Cannot create file \"%s\". %s" with the absolute name and the system's
+// trimmed text, also when what was opened is not a file on a disk (a
+// device). fmOpenRead opens an existing file; failure raises EFOpenError.
+class TFileStream : public TStream {
+public:
+    TFileStream(const std::string& fileName, TFileMode mode);
+    ~TFileStream() override;
+
+    std::int32_t Read(void* buffer, std::int32_t count) override;
+    std::int32_t Write(const void* buffer, std::int32_t count) override;
+    std::int64_t Size() const override;
+
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Creates (or replaces) the file fileName with what `write` puts into the
+// stream it is given. Every whole file the program writes for the operator
+// (images, sheets) goes through here, so that one place decides how a file
+// comes to stand under its final name: the bytes go into "~<name>.tmp" in the
+// same folder, which is moved over fileName only once it is complete and
+// removed on any failure, so that fileName is never a cut file. A name the
+// system reads as a device is refused before anything is opened. Failures
+// raise as TFileStream's do and name fileName: EFCreateError when the file
+// cannot be created or replaced, EWriteError when a write falls short.
+void WriteWholeFile(const std::string& fileName, const std::function<void(TStream&)>& write);
+
+// Where the tests reach into WriteWholeFile; the program sets none of them.
+struct TWholeFileSeams {
+    // The bytes the disk still takes, shared by the files written while the
+    // seams stand, as on a disk that fills up; -1: no limit.
+    std::int64_t capacity = -1;
+    // Runs once the temporary file is complete and closed, before the move.
+    std::function<void(const std::string& temporaryName)> beforeMove;
+};
+
+// Puts seams in place for its lifetime.
+class TScopedWholeFileSeams {
+public:
+    explicit TScopedWholeFileSeams(TWholeFileSeams seams);
+    ~TScopedWholeFileSeams();
+    TScopedWholeFileSeams(const TScopedWholeFileSeams&) = delete;
+    TScopedWholeFileSeams& operator=(const TScopedWholeFileSeams&) = delete;
+
+private:
+    TWholeFileSeams previous_;
+};
+
+// A read-only view of a resource of a module (FindResourceA, LoadResource,
+// SizeofResource, LockResource). A missing resource raises EResNotFound
+// "Resource %s not found".
+class TResourceStream : public TStream {
+public:
+    TResourceStream(HMODULE module, const std::string& name, LPCSTR type);
+
+    std::int32_t Read(void* buffer, std::int32_t count) override;
+    // Raises EStreamError: a resource cannot be written.
+    std::int32_t Write(const void* buffer, std::int32_t count) override;
+    std::int64_t Size() const override { return size_; }
+
+    const std::uint8_t* Memory() const { return memory_; }
+
+private:
+    const std::uint8_t* memory_ = nullptr;
+    std::int32_t size_ = 0;
+    std::int32_t position_ = 0;
+};
+
+} // namespace vcl

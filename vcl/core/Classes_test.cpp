@@ -1,0 +1,261 @@
+#include "vcl/core/Classes.h"
+
+#include "tests/support/Raises.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace testing_files;
+
+TEST(StreamBuffers, ShortWriteRaisesTheWriteError) {
+    TLimitedStream stream(4);
+    const char data[] = "0123456789";
+    stream.WriteBuffer(data, 3);
+    EXPECT_TRUE(RaisesWithMessage<vcl::EWriteError>([&] { stream.WriteBuffer(data, 3); },
+                                                    "Stream write error"));
+    EXPECT_NO_THROW(stream.WriteBuffer(data, 0));
+}
+
+TEST(StreamBuffers, ShortReadRaisesTheReadError) {
+    TLimitedStream stream;
+    stream.WriteBuffer("abc", 3);
+    char buffer[4] = {};
+    EXPECT_TRUE(RaisesWithMessage<vcl::EReadError>([&] { stream.ReadBuffer(buffer, 4); },
+                                                   "Stream read error"));
+}
+
+TEST(StreamBuffers, CopyFromTakesEverything) {
+    TLimitedStream source;
+    std::vector<std::uint8_t> data(200000);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i % 251);
+    source.WriteBuffer(data.data(), static_cast<std::int32_t>(data.size()));
+    TLimitedStream target;
+    target.CopyFrom(source);
+    EXPECT_EQ(target.Bytes(), data);
+}
+
+TEST(FileStream, CreatesReplacesAndReadsBack) {
+    const TTempFolder folder;
+    const std::string name = folder.File("data.bin");
+    {
+        vcl::TFileStream stream(name, vcl::TFileMode::fmCreate);
+        stream.WriteBuffer("0123456789", 10);
+    }
+    {
+        vcl::TFileStream stream(name, vcl::TFileMode::fmCreate);
+        stream.WriteBuffer("abc", 3);
+        EXPECT_EQ(stream.Size(), 3);
+    }
+    vcl::TFileStream stream(name, vcl::TFileMode::fmOpenRead);
+    char buffer[3] = {};
+    stream.ReadBuffer(buffer, 3);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+    EXPECT_EQ(stream.Read(buffer, 3), 0);
+}
+
+TEST(FileStream, CreationInAMissingFolderNamesTheAbsoluteFileAndTheSystemText) {
+    char current[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof current, current);
+    std::string absolute = current;
+    if (absolute.back() != '\\')
+        absolute += '\\';
+    const std::string relative = "no-such-folder-4711\\image.bmp";
+    absolute += relative;
+    const auto failure = Raised<vcl::EFCreateError>(
+        [&] { vcl::TFileStream stream(relative, vcl::TFileMode::fmCreate); });
+    ASSERT_TRUE(failure) << "created a file in a missing folder";
+    const std::string systemText = vcl::SysErrorMessageTrimmed(ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(failure->Message(), "Cannot create file \"" + absolute + "\". " + systemText);
+    EXPECT_NE(failure->Message().back(), '.');
+}
+
+TEST(FileStream, CreatedFileIsNotShared) {
+    const TTempFolder folder;
+    const std::string name = folder.File("locked.bin");
+    vcl::TFileStream first(name, vcl::TFileMode::fmCreate);
+    EXPECT_THROW(vcl::TFileStream(name, vcl::TFileMode::fmCreate), vcl::EFCreateError);
+    EXPECT_THROW(vcl::TFileStream(name, vcl::TFileMode::fmOpenRead), vcl::EFOpenError);
+}
+
+TEST(FileStream, OpeningAMissingFileRaisesTheOpenError) {
+    const TTempFolder folder;
+    const std::string name = folder.File("absent.bin");
+    EXPECT_TRUE(RaisesWithMessage<vcl::EFOpenError>(
+        [&] { vcl::TFileStream stream(name, vcl::TFileMode::fmOpenRead); },
+        "Cannot open file \"" + name + "\". " + vcl::SysErrorMessageTrimmed(ERROR_FILE_NOT_FOUND)));
+}
+
+// The second line behind every name check: a name that reaches a device opens
+// a handle that is not a disk file, which is closed and refused.
+TEST(FileStream, CreationThatReachesADeviceIsRefused) {
+    const TTempFolder folder;
+    const std::string name = folder.File("nul.txt");
+    EXPECT_TRUE(RaisesWithMessage<vcl::EFCreateError>(
+        [&] { vcl::TFileStream stream(name, vcl::TFileMode::fmCreate); },
+        vcl::CannotCreateFileMessage(vcl::ExpandFileName(name), ERROR_INVALID_NAME)));
+}
+
+// ---------------------------------------------------------------- whole files
+
+void WriteText(const std::string& fileName, const std::string& text) {
+    vcl::TFileStream stream(fileName, vcl::TFileMode::fmCreate);
+    stream.WriteBuffer(text.data(), static_cast<std::int32_t>(text.size()));
+}
+
+std::string ReadText(const std::string& fileName) {
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(fileName);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteWhole(const std::string& fileName, const std::string& text) {
+    vcl::WriteWholeFile(fileName, [&](vcl::TStream& stream) {
+        stream.WriteBuffer(text.data(), static_cast<std::int32_t>(text.size()));
+    });
+}
+
+// The bytes stand under a temporary name beside the file, one that is no
+// image's, until they are complete; only then do they replace the file.
+TEST(WholeFile, TakesTheNameOnlyWhenComplete) {
+    const TTempFolder folder;
+    const std::string name = folder.File("image.bmp");
+    WriteText(name, "old image");
+    std::vector<std::string> atTheMove;
+    const vcl::TScopedWholeFileSeams seams({-1, [&](const std::string& temporary) {
+                                                EXPECT_EQ(temporary, folder.File("~image.bmp.tmp"));
+                                                EXPECT_EQ(ReadText(temporary), "new image");
+                                                EXPECT_EQ(ReadText(name), "old image");
+                                                atTheMove = Listing(folder.Path());
+                                            }});
+    WriteWhole(name, "new image");
+    EXPECT_EQ(atTheMove, (std::vector<std::string>{"image.bmp", "~image.bmp.tmp"}));
+    EXPECT_EQ(ReadText(name), "new image");
+    EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"image.bmp"});
+}
+
+struct TWholeFileFailureCase {
+    const char* name;
+    const char* fileName;  // inside the test's folder
+    std::int64_t capacity; // the seam's, -1 for none
+    bool writerFails;      // the writer raises before it writes
+    bool nameHeldOpen;     // another program holds fileName open without sharing
+    bool nameIsFolder;     // a folder of that name is in the way
+    const char* message;   // null: "Cannot create file" with `error`
+    DWORD error;
+};
+
+class WholeFileFailure : public ::testing::TestWithParam<TWholeFileFailureCase> {};
+
+// Whatever fails, the file keeps what it held before (or stays absent), no
+// temporary file stays behind, and the failure names the file itself.
+TEST_P(WholeFileFailure, LeavesTheFileAsItWasAndNoTemporary) {
+    const TWholeFileFailureCase& c = GetParam();
+    const TTempFolder folder;
+    const std::string name = folder.File(c.fileName);
+    const bool existed = c.nameHeldOpen || c.capacity >= 0;
+    if (existed)
+        WriteText(name, "old image");
+    if (c.nameIsFolder) {
+        ASSERT_TRUE(CreateDirectoryA(name.c_str(), nullptr));
+    }
+    const HANDLE held = c.nameHeldOpen ? CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr,
+                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                       : INVALID_HANDLE_VALUE;
+    const std::vector<std::string> before = Listing(folder.Path());
+    const vcl::TScopedWholeFileSeams seams({c.capacity, nullptr});
+
+    const std::string message =
+        c.message != nullptr ? std::string(c.message)
+                             : vcl::CannotCreateFileMessage(vcl::ExpandFileName(name), c.error);
+    EXPECT_TRUE(RaisesWithMessage<vcl::Exception>(
+        [&] {
+            vcl::WriteWholeFile(name, [&](vcl::TStream& stream) {
+                if (c.writerFails)
+                    throw vcl::EOutOfResources("Out of system resources");
+                stream.WriteBuffer("new image", 9);
+            });
+        },
+        message));
+    if (held != INVALID_HANDLE_VALUE)
+        CloseHandle(held);
+    EXPECT_EQ(Listing(folder.Path()), before);
+    if (existed) {
+        EXPECT_EQ(ReadText(name), "old image");
+    }
+    if (c.nameIsFolder)
+        RemoveDirectoryA(name.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WholeFileFailure,
+    ::testing::Values(TWholeFileFailureCase{"DiskFullReplacing", "image.bmp", 4, false, false,
+                                            false, "Stream write error", 0},
+                      TWholeFileFailureCase{"DiskFullFromTheStart", "image.bmp", 0, false, false,
+                                            false, "Stream write error", 0},
+                      TWholeFileFailureCase{"WriterFails", "image.bmp", -1, true, false, false,
+                                            "Out of system resources", 0},
+                      TWholeFileFailureCase{"HeldOpenWithoutSharing", "image.bmp", -1, false, true,
+                                            false, nullptr, ERROR_SHARING_VIOLATION},
+                      TWholeFileFailureCase{"FolderInTheWay", "image.bmp", -1, false, false, true,
+                                            nullptr, ERROR_ACCESS_DENIED},
+                      TWholeFileFailureCase{"MissingFolder", "missing\\image.bmp", -1, false, false,
+                                            false, nullptr, ERROR_PATH_NOT_FOUND},
+                      TWholeFileFailureCase{"DeviceName", "aux.net_U0000001A0000001.bmp", -1, false,
+                                            false, false, nullptr, ERROR_INVALID_NAME},
+                      TWholeFileFailureCase{"DeviceNameWithBlanks", "Nul .x.bmp", -1, false, false,
+                                            false, nullptr, ERROR_INVALID_NAME}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A device name is refused before anything is opened: the writer never runs.
+TEST(WholeFile, DeviceNameOpensNothing) {
+    const TTempFolder folder;
+    bool wrote = false;
+    EXPECT_THROW(vcl::WriteWholeFile(folder.File("con.com.br_U0000001A0000001.bmp"),
+                                     [&](vcl::TStream&) { wrote = true; }),
+                 vcl::EFCreateError);
+    EXPECT_FALSE(wrote);
+}
+
+TEST(Persistent, BaseAssignRaisesTheConversionError) {
+    vcl::TPersistent target;
+    vcl::TPersistent source;
+    const struct {
+        const vcl::TPersistent* source;
+        const char* message;
+    } cases[] = {{nullptr, "Cannot assign a nil to a TPersistent"},
+                 {&source, "Cannot assign a TPersistent to a TPersistent"}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(
+            RaisesWithMessage<vcl::EConvertError>([&] { target.Assign(c.source); }, c.message));
+    }
+    EXPECT_TRUE(RaisesWithMessage<vcl::EConvertError>(
+        [&] { target.SetPublishedProperty("Width", vcl::TFormValue{}); },
+        "Property Width does not exist"));
+}
+
+TEST(FormValue, TypedReadsTakeTheirKindOnly) {
+    vcl::TFormValue integer;
+    integer.integer = 3;
+    EXPECT_EQ(integer.AsInteger("P"), 3);
+    EXPECT_EQ(integer.AsFloat("P"), 3.0);
+    vcl::TFormValue truth;
+    truth.kind = vcl::TFormValue::Kind::Identifier;
+    truth.identifier = "True";
+    EXPECT_TRUE(truth.AsBoolean("P"));
+    truth.identifier = "clBlack";
+    EXPECT_THROW(truth.AsBoolean("P"), vcl::EConvertError);
+    vcl::TFormValue text;
+    text.kind = vcl::TFormValue::Kind::String;
+    text.text = L"Caf\u00e9";
+    EXPECT_EQ(text.AsText("P"), L"Caf\u00e9");
+    EXPECT_TRUE(RaisesWithMessage<vcl::EConvertError>([&] { text.AsInteger("Scale"); },
+                                                      "Invalid property value for Scale"));
+}
+
+} // namespace

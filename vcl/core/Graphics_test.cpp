@@ -1,0 +1,73 @@
+#include "vcl/core/Graphics.h"
+
+#include "tests/support/Raises.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+using namespace testing_files;
+
+TEST(Bitmap, KeepsItsStoreWhenNothingChanges) {
+    vcl::TBitmap bitmap;
+    FillDistinct(bitmap, 3, 2);
+    const HBITMAP store = bitmap.Handle();
+    const std::vector<std::uint8_t> top = PixelRow(bitmap, 0);
+    bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    bitmap.SetWidth(3);
+    bitmap.SetHeight(2);
+    EXPECT_EQ(bitmap.Handle(), store);
+    EXPECT_EQ(PixelRow(bitmap, 0), top);
+    bitmap.SetWidth(4);
+    EXPECT_EQ(bitmap.Width(), 4);
+    EXPECT_EQ(bitmap.Height(), 2);
+    EXPECT_EQ(bitmap.Stride(), 12);
+}
+
+TEST(Bitmap, RefusesBadSizesAndRows) {
+    vcl::TBitmap bitmap;
+    EXPECT_THROW(bitmap.SetWidth(-1), vcl::EInvalidOperation);
+    EXPECT_THROW(bitmap.ScanLine(0), vcl::EInvalidOperation);
+    FillDistinct(bitmap, 2, 2);
+    EXPECT_THROW(bitmap.ScanLine(2), vcl::EInvalidOperation);
+    EXPECT_THROW(bitmap.ScanLine(-1), vcl::EInvalidOperation);
+    EXPECT_THROW(bitmap.SetWidth(100000000), vcl::EOutOfResources);
+    // The widest sides: their stride would not even fit an int.
+    EXPECT_THROW(bitmap.SetWidth(std::numeric_limits<int>::max()), vcl::EOutOfResources);
+    EXPECT_THROW(bitmap.SetWidth((std::numeric_limits<int>::max() - 31) / 24 + 1),
+                 vcl::EOutOfResources);
+    EXPECT_EQ(bitmap.Width(), 2);
+    EXPECT_EQ(bitmap.Height(), 2);
+}
+
+TEST(Bitmap, CanvasDrawsIntoThePixels) {
+    vcl::TBitmap bitmap;
+    FillDistinct(bitmap, 4, 4);
+    vcl::TCanvas& canvas = bitmap.Canvas();
+    canvas.SetBrushColor(0x00332211);
+    const RECT all{0, 0, 4, 4};
+    canvas.FillRect(all);
+    // 0x00BBGGRR on the surface is blue, green, red in the store.
+    const std::vector<std::uint8_t> expected{0x33, 0x22, 0x11, 0x33, 0x22, 0x11,
+                                             0x33, 0x22, 0x11, 0x33, 0x22, 0x11};
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(PixelRow(bitmap, y), expected);
+}
+
+TEST(Colors, SystemColoursResolveAndNamesRead) {
+    EXPECT_EQ(vcl::ColorToRGB(vcl::clBtnFace),
+              static_cast<vcl::TColor>(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(vcl::ColorToRGB(0x00123456), 0x00123456);
+    vcl::TColor color = 0;
+    EXPECT_TRUE(vcl::IdentToColor("clBlack", color));
+    EXPECT_EQ(color, vcl::clBlack);
+    EXPECT_TRUE(vcl::IdentToColor("clWindow", color));
+    EXPECT_EQ(color, vcl::clWindow);
+    EXPECT_FALSE(vcl::IdentToColor("clNoSuchColour", color));
+}
+
+} // namespace

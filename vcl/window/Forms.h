@@ -1,0 +1,140 @@
+// Forms and the application object.
+//
+// The application object owns the main form and runs the message loop, with
+// the dialog manager (IsDialogMessage) doing the form's keyboard navigation.
+// Closing the main form only asks the loop to end: a handler that is running
+// (a batch that dispatches messages as it goes) finishes first, and the form
+// is destroyed with the application object.
+#pragma once
+
+#include "vcl/window/Controls.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vcl {
+
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum class TPosition { poDesigned, poScreenCenter };
+
+// The border icons as a set: bit n for the icon of ordinal n.
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* owner);
+    // Destroys the components, the last created first, then the window.
+    ~TForm() override;
+
+    const char* ClassName() const noexcept override { return "TForm"; }
+
+    int ClientWidth() const { return clientWidth_; }
+    int ClientHeight() const { return clientHeight_; }
+    void SetClientWidth(int width);
+    void SetClientHeight(int height);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle style);
+    unsigned BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(unsigned icons);
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition position) { position_ = position; }
+    // The window's icon, from an icon resource of the program.
+    void SetIconResource(const char* name);
+
+    // Shows the form (centred first when Position asks so) and puts the
+    // focus on its first tab stop.
+    void Show();
+    // Asks the form to close: the main form ends the application's loop.
+    void Close();
+
+    // The handler that a window description binds by name; empty when the
+    // form has none of that name.
+    virtual TNotifyEvent MethodAddress(std::string_view name);
+    // Links a component that a window description created to the form's
+    // field of the same name.
+    virtual void BindField(std::string_view name, TComponent& component);
+
+    void SetPublishedProperty(std::string_view name, const TFormValue& value) override;
+
+protected:
+    TCreateParams CreateParams() const override;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Reads the window description stored as an RCDATA resource of the program.
+    void ReadDescription(const std::string& resourceName);
+
+private:
+    DWORD WindowStyle() const;
+    void ApplyFrame();
+    void ActivateFocus();
+
+    int clientWidth_ = 0;
+    int clientHeight_ = 0;
+    TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+    unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    TPosition position_ = TPosition::poDesigned;
+    HWND lastFocus_ = nullptr;
+    struct TIconDeleter {
+        void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
+    };
+    std::unique_ptr<std::remove_pointer_t<HICON>, TIconDeleter> bigIcon_;
+    std::unique_ptr<std::remove_pointer_t<HICON>, TIconDeleter> smallIcon_;
+};
+
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Initialises COM for the thread once more; undone with the object.
+    void Initialize();
+
+    const std::string& Title() const;
+    void SetTitle(std::string title);
+
+    TForm* MainForm() const { return mainForm_.get(); }
+    // Creates a form; the first becomes the main form. The application owns it.
+    template <class T> T& CreateForm() {
+        auto form = std::make_unique<T>(nullptr);
+        T& created = *form;
+        AdoptForm(std::move(form));
+        return created;
+    }
+    // Destroys the main form (tests that make one form after another).
+    void DestroyMainForm();
+
+    // Shows the main form and dispatches messages until Terminate.
+    void Run();
+    // Dispatches every message waiting in the thread's queue.
+    void ProcessMessages();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    // Lets the loop run again after Terminate (tests).
+    void ResetTerminated() { terminated_ = false; }
+
+    // Reloads the format settings from the locale (the system announced a
+    // change of its settings).
+    void SettingChange();
+
+private:
+    void AdoptForm(std::unique_ptr<TForm> form);
+    // Handles one message; false for WM_QUIT.
+    bool HandleMessage(MSG& message);
+
+    std::unique_ptr<TForm> mainForm_;
+    bool terminated_ = false;
+    bool comInitialized_ = false;
+};
+
+// The application object; exists between the start and the stop step of the
+// GUI unit.
+extern TApplication* Application;
+
+// The GUI unit's start step (creates Application, installs the message
+// dialogs) and stop step (destroys both).
+void FormsInitialization();
+void FormsFinalization() noexcept;
+
+} // namespace vcl
