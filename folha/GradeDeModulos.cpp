@@ -51,7 +51,7 @@ int TamanhoDoModulo(const vcl::TBmpImage& imagem, const TCaixa& caixa) {
     while (caixa.esquerda + corrida < caixa.direita &&
            Preto(imagem, caixa.esquerda + corrida, caixa.topo))
         ++corrida;
-    if (corrida % kLadoDoLocalizador != 0)
+    if (corrida == 0 || corrida % kLadoDoLocalizador != 0)
         throw EImagemDesconhecida("o canto superior esquerdo não é um padrão de localização");
     return corrida / kLadoDoLocalizador;
 }

@@ -124,6 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The top-left pattern's top edge one pixel longer: 29 pixels are no 7 modules.
         ForeignImage{"FinderEdgeOffTheGrid", [](TPixels& p, int m) { p.Pintar(8 + 7 * m, 8, 0); },
                      "o canto superior esquerdo não é um padrão de localização"},
+        // A light pixel where the symbol's box begins, as in a symbol turned
+        // upside down or a square picture: no dark run to measure a module by.
+        ForeignImage{"LightTopLeftPixel", [](TPixels& p, int) { p.Pintar(8, 8, 0xFF); },
+                     "o canto superior esquerdo não é um padrão de localização"},
         ForeignImage{"PixelOffItsModule",
                      [](TPixels& p, int m) { p.Inverter(8 + 10 * m + 1, 8 + 10 * m + 1); },
                      "os pixels não formam uma grade de módulos"},
