@@ -131,8 +131,11 @@ TBmpImage ReadBmp(TStream& stream) {
     const bool bottomUp = storedHeight > 0;
     const int height = bottomUp ? storedHeight : -storedHeight;
     const std::size_t stride = static_cast<std::size_t>(Stride24(width));
-    if (pixelOffset < kFileHeaderSize + infoSize ||
-        file.size() < pixelOffset + stride * static_cast<std::size_t>(height))
+    // In 64 bits: the header's offsets may be anything, and a 32-bit size_t
+    // would wrap around.
+    if (std::uint64_t{pixelOffset} < std::uint64_t{kFileHeaderSize} + infoSize ||
+        std::uint64_t{file.size()} <
+            std::uint64_t{pixelOffset} + std::uint64_t{stride} * static_cast<std::uint64_t>(height))
         RaiseInvalidGraphic();
 
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;

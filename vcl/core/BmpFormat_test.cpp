@@ -162,16 +162,20 @@ TEST_P(BmpReaderRefuses, WithTheInvalidImageFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BmpReaderRefuses,
-    ::testing::Values(BadFile{"Empty", [](auto& b) { b.clear(); }},
-                      BadFile{"HeaderCutShort", [](auto& b) { b.resize(40); }},
-                      BadFile{"LastRowCutShort", [](auto& b) { b.pop_back(); }},
-                      BadFile{"NotBm", [](auto& b) { b[0] = 'P'; }},
-                      BadFile{"ThirtyTwoBits", [](auto& b) { b[28] = 32; }},
-                      BadFile{"Compressed", [](auto& b) { b[30] = 1; }},
-                      BadFile{"ColourTable", [](auto& b) { b[46] = 2; }},
-                      BadFile{"ZeroWidth", [](auto& b) { SetU32(b, 18, 0); }},
-                      BadFile{"HugeHeight", [](auto& b) { SetU32(b, 22, 0x7FFFFFFF); }},
-                      BadFile{"PixelsInsideTheHeader", [](auto& b) { SetU32(b, 10, 20); }}),
+    ::testing::Values(
+        BadFile{"Empty", [](auto& b) { b.clear(); }},
+        BadFile{"HeaderCutShort", [](auto& b) { b.resize(40); }},
+        BadFile{"LastRowCutShort", [](auto& b) { b.pop_back(); }},
+        BadFile{"NotBm", [](auto& b) { b[0] = 'P'; }},
+        BadFile{"ThirtyTwoBits", [](auto& b) { b[28] = 32; }},
+        BadFile{"Compressed", [](auto& b) { b[30] = 1; }},
+        BadFile{"ColourTable", [](auto& b) { b[46] = 2; }},
+        BadFile{"ZeroWidth", [](auto& b) { SetU32(b, 18, 0); }},
+        BadFile{"HugeHeight", [](auto& b) { SetU32(b, 22, 0x7FFFFFFF); }},
+        BadFile{"PixelsInsideTheHeader", [](auto& b) { SetU32(b, 10, 20); }},
+        // Offsets that a 32-bit sum would wrap back into the file.
+        BadFile{"PixelsBeyondTheAddressRange", [](auto& b) { SetU32(b, 10, 0xFFFFFFF0u); }},
+        BadFile{"InfoHeaderBeyondTheAddressRange", [](auto& b) { SetU32(b, 14, 0xFFFFFFF8u); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
