@@ -95,9 +95,10 @@ TImagensDaPasta LerImagens(const std::string& pasta) {
     return imagens;
 }
 
-// Another program (a PDF viewer) holds the file so that it cannot be written.
+// Another program (a PDF viewer) holds the file so that it cannot be written
+// or replaced: the move over it needs it shared for deletion too.
 bool EmUsoPorOutroPrograma(const std::string& arquivo) {
-    HANDLE handle = CreateFileA(arquivo.c_str(), GENERIC_WRITE,
+    HANDLE handle = CreateFileA(arquivo.c_str(), GENERIC_WRITE | DELETE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {

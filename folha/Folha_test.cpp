@@ -171,6 +171,8 @@ struct BadInput {
     int codigo = kFolhaNaoGravada;
     // The reason the system gives after the message's start is its own.
     bool inicio = false;
+    // Where a viewer holds the previous sheet open: the sharing it allows.
+    std::optional<DWORD> visualizador = std::nullopt;
 };
 
 class FolhaRefuses : public FolhaTest, public testing::WithParamInterface<BadInput> {};
@@ -182,11 +184,11 @@ TEST_P(FolhaRefuses, WithOneBoxAndNothingWritten) {
     GetParam().prepare(*this);
     const bool pdfEmPe = Exists(Pdf()) && !vcl::DirectoryExists(Pdf());
     {
-        // Held open without sharing, as a viewer may hold it.
-        HANDLE visualizador = GetParam().name == std::string("HeldOpenByAViewer")
-                                  ? CreateFileA(Pdf().c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                                nullptr, OPEN_EXISTING, 0, nullptr)
-                                  : INVALID_HANDLE_VALUE;
+        HANDLE visualizador =
+            GetParam().visualizador
+                ? CreateFileA(Pdf().c_str(), GENERIC_READ, *GetParam().visualizador, nullptr,
+                              OPEN_EXISTING, 0, nullptr)
+                : INVALID_HANDLE_VALUE;
         EXPECT_EQ(Executar(GetParam().argumentos), GetParam().codigo);
         if (visualizador != INVALID_HANDLE_VALUE)
             CloseHandle(visualizador);
@@ -203,6 +205,13 @@ TEST_P(FolhaRefuses, WithOneBoxAndNothingWritten) {
     if (pdfEmPe) {
         EXPECT_EQ(TextoDe(ReadFileBytes(Pdf())), "the previous sheet");
     }
+    EXPECT_FALSE(Exists(Programa() + "~QRCodes.pdf.tmp"));
+}
+
+std::string HeldOpenMessage(FolhaTest& f) {
+    return "O arquivo \"" + f.Pdf() +
+           "\" está aberto em outro programa, talvez um visualizador de PDF. Feche-o e tente de "
+           "novo; o arquivo ficou como estava.";
 }
 
 std::string NaoEQrCode(const std::string& arquivo, const std::string& motivo) {
@@ -276,11 +285,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"HeldOpenByAViewer",
                  [](FolhaTest& f) { f.Lote(1, 1, 1); },
                  {},
-                 [](FolhaTest& f) {
-                     return "O arquivo \"" + f.Pdf() +
-                            "\" está aberto em outro programa, talvez um visualizador de PDF. "
-                            "Feche-o e tente de novo; o arquivo ficou como estava.";
-                 }},
+                 HeldOpenMessage,
+                 kFolhaNaoGravada,
+                 false,
+                 FILE_SHARE_READ},
+        // Shared for reading and writing, but not for the move over it.
+        BadInput{"HeldOpenByAViewerThatSharesAllButDeletion",
+                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
+                 {},
+                 HeldOpenMessage,
+                 kFolhaNaoGravada,
+                 false,
+                 FILE_SHARE_READ | FILE_SHARE_WRITE},
         BadInput{"ABadOption",
                  [](FolhaTest& f) { f.Lote(1, 1, 1); },
                  {"--simbolo=10"},
