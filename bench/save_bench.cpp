@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,26 @@ std::string ImageName(const std::string& folder, int atendimento) {
     return ArquivoDoAtendimento(folder, bench::kDominio, bench::kUnidade, atendimento);
 }
 
+// One create, one write and one close under the file's own name.
+void PlainSave(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+    const HANDLE file = CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot create " + fileName);
+    DWORD written = 0;
+    const BOOL wrote =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    if (!wrote || written != bytes.size())
+        throw std::runtime_error("cannot write " + fileName);
+}
+
 // A folder that already holds the 1,000 images of a batch.
 class TFullFolder {
 public:
     TFullFolder() : folder_("mesavia-save-bench"), bytes_(bench::BatchImageBytes().size(), 0xFF) {
         for (int n = 1; n <= kAtendimentos; ++n)
-            bench::WriteBare(ImageName(folder_.Path(), n), bytes_);
+            PlainSave(ImageName(folder_.Path(), n), bytes_);
     }
 
     std::string Image(std::int64_t volta) const {
@@ -51,16 +66,6 @@ enum class TName { Replacing, New };
 
 // One save of the folder's bytes under the name of round `volta`.
 using TSave = void (*)(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
-
-void PlainSave(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-    bench::WriteBare(fileName, bytes);
-}
-
-void WholeSave(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-    vcl::WriteWholeFile(fileName, [&](vcl::TStream& stream) {
-        stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    });
-}
 
 void Save(benchmark::State& state, TSave save, TName name) {
     const TFullFolder folder;
@@ -84,13 +89,13 @@ void Save(benchmark::State& state, TSave save, TName name) {
 BENCHMARK_CAPTURE(Save, PlainReplacing, PlainSave, TName::Replacing)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(Save, WholeReplacing, WholeSave, TName::Replacing)
+BENCHMARK_CAPTURE(Save, WholeReplacing, bench::WriteBare, TName::Replacing)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(Save, PlainNew, PlainSave, TName::New)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(Save, WholeNew, WholeSave, TName::New)
+BENCHMARK_CAPTURE(Save, WholeNew, bench::WriteBare, TName::New)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
