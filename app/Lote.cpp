@@ -255,6 +255,27 @@ void ApagarPastaVerificada(const std::string& pasta, const std::string& finalDaP
     RemoveDirectoryA(pasta.c_str());
 }
 
+// The name of the folder's entry `nome` as the folder holds it: the system
+// finds names in any case, and an entry is judged under its own letters.
+// Nothing where no entry or more than one answers to it (a host file system
+// may hold names that differ only in case).
+std::optional<std::string> NomeNaListagem(const std::string& pasta, const std::string& nome) {
+    std::optional<std::string> achado;
+    if (nome.empty())
+        return achado;
+    WIN32_FIND_DATAA entry{};
+    if (const vcl::TFileSearch search(ComSeparador(pasta) + "*", entry); search.Found()) {
+        do {
+            if (lstrcmpiA(entry.cFileName, nome.c_str()) != 0)
+                continue;
+            if (achado)
+                return std::nullopt;
+            achado = entry.cFileName;
+        } while (search.Next(entry));
+    }
+    return achado;
+}
+
 } // namespace
 
 std::string UrlDoAtendimento(const std::string& dominio, const std::string& porta,
@@ -301,11 +322,11 @@ void ApagarPasta(const std::string& pasta) {
     while (vcl::EndsWithPathDelimiter(semSeparador))
         semSeparador.pop_back();
     const std::string pai = vcl::ExtractFilePath(semSeparador);
-    const std::string nome = vcl::ExtractFileName(semSeparador);
-    if (pai.empty() || nome.empty())
+    const std::optional<std::string> nome = NomeNaListagem(pai, vcl::ExtractFileName(semSeparador));
+    if (pai.empty() || !nome)
         return;
     const TEntrada pastaPai(pai, FILE_FLAG_BACKUP_SEMANTICS);
-    ApagarEntrada(pai, pastaPai.CaminhoFinal(), nome, TEntradaAceita::SoPasta);
+    ApagarEntrada(pai, pastaPai.CaminhoFinal(), *nome, TEntradaAceita::SoPasta);
 }
 
 void GerarLote(TLoteHost& host) {

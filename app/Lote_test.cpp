@@ -261,6 +261,16 @@ TEST_F(LoteTest, YesClearsTheFolderFirst) {
     EXPECT_THAT(opened, ElementsAre(Saida()));
 }
 
+// A folder made by hand under other letters is the same folder to the system.
+TEST_F(LoteTest, YesClearsTheFolderAlsoUnderOtherLetters) {
+    MakeFolder(folder.Path() + "qrcodes\\");
+    WriteFileText(folder.Path() + "qrcodes\\old.bmp", "old");
+    boxes.confirmationAnswer = TModalResult::mrYes;
+
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp"));
+}
+
 TEST_F(LoteTest, NoKeepsOtherFilesAndReplacesImagesOfTheSameName) {
     MakeFolder(Saida());
     WriteFileText(Arquivo("other.txt"), "keep me");
