@@ -104,8 +104,11 @@ std::string CannotCreateFileMessage(const std::string& fileName, unsigned long e
 
 namespace {
 
+// A failure names the file's full path; a device name as it was given, since
+// expanded it reads as the device itself (\\.\NUL).
 [[noreturn]] void RaiseCannotCreate(const std::string& shownName, DWORD error) {
-    throw EFCreateError(CannotCreateFileMessage(ExpandFileName(shownName), error));
+    const std::string path = IsDeviceName(shownName) ? shownName : ExpandFileName(shownName);
+    throw EFCreateError(CannotCreateFileMessage(path, error));
 }
 
 // Creates fileName (an existing file is replaced) for reading and writing,

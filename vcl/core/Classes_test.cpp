@@ -94,12 +94,13 @@ TEST(FileStream, OpeningAMissingFileRaisesTheOpenError) {
 
 // The second line behind every name check: a name that reaches a device opens
 // a handle that is not a disk file, which is closed and refused.
+// The failure names the file as it was given, not the device it reached.
 TEST(FileStream, CreationThatReachesADeviceIsRefused) {
     const TTempFolder folder;
     const std::string name = folder.File("nul.txt");
     EXPECT_TRUE(RaisesWithMessage<vcl::EFCreateError>(
         [&] { vcl::TFileStream stream(name, vcl::TFileMode::fmCreate); },
-        vcl::CannotCreateFileMessage(vcl::ExpandFileName(name), ERROR_INVALID_NAME)));
+        vcl::CannotCreateFileMessage(name, ERROR_INVALID_NAME)));
 }
 
 // ---------------------------------------------------------------- whole files
@@ -172,7 +173,7 @@ TEST_P(WholeFileFailure, LeavesTheFileAsItWasAndNoTemporary) {
 
     const std::string message =
         c.message != nullptr ? std::string(c.message)
-                             : vcl::CannotCreateFileMessage(vcl::ExpandFileName(name), c.error);
+                             : vcl::CannotCreateFileMessage(name, c.error);
     EXPECT_TRUE(RaisesWithMessage<vcl::Exception>(
         [&] {
             vcl::WriteWholeFile(name, [&](vcl::TStream& stream) {
