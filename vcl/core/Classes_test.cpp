@@ -140,13 +140,21 @@ TEST(WholeFile, TakesTheNameOnlyWhenComplete) {
     EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"image.bmp"});
 }
 
+// What stands under the file's name before the save.
+enum class TUnderTheName {
+    Nothing,
+    OldFile,         // a file of that name with other bytes
+    OldFileHeldOpen, // ... that another program holds open without sharing
+    OldFileReadOnly, // ... that the operator made read-only
+    Folder,          // a folder of that name
+};
+
 struct TWholeFileFailureCase {
     const char* name;
-    const char* fileName;  // inside the test's folder
+    const char* fileName; // inside the test's folder
+    TUnderTheName under;
     std::int64_t capacity; // the seam's, -1 for none
     bool writerFails;      // the writer raises before it writes
-    bool nameHeldOpen;     // another program holds fileName open without sharing
-    bool nameIsFolder;     // a folder of that name is in the way
     const char* message;   // null: "Cannot create file" with `error`
     DWORD error;
 };
@@ -159,21 +167,24 @@ TEST_P(WholeFileFailure, LeavesTheFileAsItWasAndNoTemporary) {
     const TWholeFileFailureCase& c = GetParam();
     const TTempFolder folder;
     const std::string name = folder.File(c.fileName);
-    const bool existed = c.nameHeldOpen || c.capacity >= 0;
+    const bool existed = c.under != TUnderTheName::Nothing && c.under != TUnderTheName::Folder;
     if (existed)
         WriteText(name, "old image");
-    if (c.nameIsFolder) {
+    if (c.under == TUnderTheName::Folder) {
         ASSERT_TRUE(CreateDirectoryA(name.c_str(), nullptr));
     }
-    const HANDLE held = c.nameHeldOpen ? CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr,
-                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
-                                       : INVALID_HANDLE_VALUE;
+    if (c.under == TUnderTheName::OldFileReadOnly) {
+        ASSERT_TRUE(SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    const HANDLE held = c.under == TUnderTheName::OldFileHeldOpen
+                            ? CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr)
+                            : INVALID_HANDLE_VALUE;
     const std::vector<std::string> before = Listing(folder.Path());
     const vcl::TScopedWholeFileSeams seams({c.capacity, nullptr});
 
     const std::string message =
-        c.message != nullptr ? std::string(c.message)
-                             : vcl::CannotCreateFileMessage(name, c.error);
+        c.message != nullptr ? std::string(c.message) : vcl::CannotCreateFileMessage(name, c.error);
     EXPECT_TRUE(RaisesWithMessage<vcl::Exception>(
         [&] {
             vcl::WriteWholeFile(name, [&](vcl::TStream& stream) {
@@ -189,27 +200,33 @@ TEST_P(WholeFileFailure, LeavesTheFileAsItWasAndNoTemporary) {
     if (existed) {
         EXPECT_EQ(ReadText(name), "old image");
     }
-    if (c.nameIsFolder)
+    if (c.under == TUnderTheName::Folder)
         RemoveDirectoryA(name.c_str());
+    if (c.under == TUnderTheName::OldFileReadOnly)
+        SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
+
+using enum TUnderTheName;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WholeFileFailure,
-    ::testing::Values(TWholeFileFailureCase{"DiskFullReplacing", "image.bmp", 4, false, false,
-                                            false, "Stream write error", 0},
-                      TWholeFileFailureCase{"DiskFullFromTheStart", "image.bmp", 0, false, false,
-                                            false, "Stream write error", 0},
-                      TWholeFileFailureCase{"WriterFails", "image.bmp", -1, true, false, false,
+    ::testing::Values(TWholeFileFailureCase{"DiskFullReplacing", "image.bmp", OldFile, 4, false,
+                                            "Stream write error", 0},
+                      TWholeFileFailureCase{"DiskFullFromTheStart", "image.bmp", Nothing, 0, false,
+                                            "Stream write error", 0},
+                      TWholeFileFailureCase{"WriterFails", "image.bmp", Nothing, -1, true,
                                             "Out of system resources", 0},
-                      TWholeFileFailureCase{"HeldOpenWithoutSharing", "image.bmp", -1, false, true,
-                                            false, nullptr, ERROR_SHARING_VIOLATION},
-                      TWholeFileFailureCase{"FolderInTheWay", "image.bmp", -1, false, false, true,
+                      TWholeFileFailureCase{"HeldOpenWithoutSharing", "image.bmp", OldFileHeldOpen,
+                                            -1, false, nullptr, ERROR_SHARING_VIOLATION},
+                      TWholeFileFailureCase{"ReadOnly", "image.bmp", OldFileReadOnly, -1, false,
                                             nullptr, ERROR_ACCESS_DENIED},
-                      TWholeFileFailureCase{"MissingFolder", "missing\\image.bmp", -1, false, false,
+                      TWholeFileFailureCase{"FolderInTheWay", "image.bmp", Folder, -1, false,
+                                            nullptr, ERROR_ACCESS_DENIED},
+                      TWholeFileFailureCase{"MissingFolder", "missing\\image.bmp", Nothing, -1,
                                             false, nullptr, ERROR_PATH_NOT_FOUND},
-                      TWholeFileFailureCase{"DeviceName", "aux.net_U0000001A0000001.bmp", -1, false,
-                                            false, false, nullptr, ERROR_INVALID_NAME},
-                      TWholeFileFailureCase{"DeviceNameWithBlanks", "Nul .x.bmp", -1, false, false,
+                      TWholeFileFailureCase{"DeviceName", "aux.net_U0000001A0000001.bmp", Nothing,
+                                            -1, false, nullptr, ERROR_INVALID_NAME},
+                      TWholeFileFailureCase{"DeviceNameWithBlanks", "Nul .x.bmp", Nothing, -1,
                                             false, nullptr, ERROR_INVALID_NAME}),
     [](const auto& info) { return std::string(info.param.name); });
 
