@@ -479,6 +479,58 @@ TEST_F(LoteTest, FileThatCannotBeDeletedStaysAndTheImageOfItsNameFails) {
     EXPECT_THAT(opened, IsEmpty());
 }
 
+// An image's name taken by what the image may not replace: the run ends with
+// the file box naming the image, what was there stays as it was, and no
+// temporary file stays behind.
+enum class TNameTakenBy { HeldOpenWithoutSharing, ReadOnlyFile, Folder };
+
+struct TNameTakenCase {
+    const char* name;
+    TNameTakenBy by;
+    DWORD error;
+};
+
+class ImageNameTakenTest : public LoteTest, public testing::WithParamInterface<TNameTakenCase> {};
+
+TEST_P(ImageNameTakenTest, EndsWithTheFileBoxAndKeepsWhatWasThere) {
+    MakeFolder(Saida());
+    const std::string image = Arquivo("abc_U0000002A0000001.bmp");
+    const TNameTakenBy by = GetParam().by;
+    if (by == TNameTakenBy::Folder) {
+        MakeFolder(image + "\\");
+    } else {
+        WriteFileText(image, "the operator's");
+    }
+    if (by == TNameTakenBy::ReadOnlyFile)
+        SetFileAttributesA(image.c_str(), FILE_ATTRIBUTE_READONLY);
+    const HANDLE held = by == TNameTakenBy::HeldOpenWithoutSharing
+                            ? CreateFileA(image.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr)
+                            : INVALID_HANDLE_VALUE;
+    host.atFim = "2";
+
+    const std::optional<std::string> failure = Run();
+    if (held != INVALID_HANDLE_VALUE)
+        CloseHandle(held);
+    EXPECT_EQ(failure, FileMessage(image, GetParam().error));
+    EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp"));
+    if (by == TNameTakenBy::Folder) {
+        EXPECT_TRUE(IsFolder(image));
+    } else {
+        EXPECT_EQ(ReadFileText(image), "the operator's");
+    }
+    EXPECT_THAT(opened, IsEmpty());
+    SetFileAttributesA(image.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageNameTakenTest,
+    testing::Values(TNameTakenCase{"HeldOpenWithoutSharing", TNameTakenBy::HeldOpenWithoutSharing,
+                                   ERROR_SHARING_VIOLATION},
+                    TNameTakenCase{"ReadOnlyFile", TNameTakenBy::ReadOnlyFile, ERROR_ACCESS_DENIED},
+                    TNameTakenCase{"Folder", TNameTakenBy::Folder, ERROR_ACCESS_DENIED}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The run ends at the first URL the symbol cannot hold, with the library's
 // text; the images before it stay. The length goes into the port text, which
 // is not part of the file name (a domain that long would make the file name
