@@ -369,8 +369,8 @@ LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     if (message == WM_NCCREATE) {
         control =
             static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        if (control != nullptr)
-            control->Attach(window);
+        if (control != nullptr && !control->Attach(window))
+            return FALSE;
     } else
         control = TWinControl::FromHandle(window);
     if (control == nullptr)
@@ -407,9 +407,15 @@ TWinControl* TWinControl::FromHandle(HWND window) {
     return found != objects.end() ? found->second : nullptr;
 }
 
-void TWinControl::Attach(HWND window) {
+bool TWinControl::Attach(HWND window) noexcept {
+    try {
+        WindowObjects()[window] = this;
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
     handle_ = window;
-    WindowObjects()[window] = this;
+    return true;
 }
 
 // A stock control's messages come to StockClassProc first; the control's own
@@ -466,8 +472,10 @@ void TWinControl::CreateHandle(HWND parentWindow) {
             CreateWindowExA(params.exStyle, params.className, text.c_str(), style, Left(), Top(),
                             Width(), Height(), parentWindow, id, instance, nullptr);
         if (window != nullptr) {
-            Attach(window);
-            Subclass();
+            if (Attach(window))
+                Subclass();
+            else
+                DestroyWindow(window);
         }
     }
     if (handle_ == nullptr)

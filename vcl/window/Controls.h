@@ -259,7 +259,9 @@ private:
     friend LRESULT CALLBACK OwnClassProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK StockClassProc(HWND, UINT, WPARAM, LPARAM);
 
-    void Attach(HWND window);
+    // Enters the window in the table from window to object; false, with the
+    // system's last error set, where the table cannot grow.
+    bool Attach(HWND window) noexcept;
     // Routes a stock control's messages through StockClassProc; on failure
     // destroys the window and raises EOutOfResources.
     void Subclass();
