@@ -1,47 +1,12 @@
 #include "app/window/fmMain.h"
 
+#include "app/window/WindowRunProgress.h"
 #include "vcl/core/Dialogs.h"
-#include "vcl/window/Busy.h"
 #include "vcl/window/FormReader.h"
 
-#include <optional>
 #include <utility>
 
 namespace {
-
-class TWindowRunProgress final : public TRunProgress {
-public:
-    explicit TWindowRunProgress(HWND window) : window_(window) {}
-
-    void Start(std::int64_t total) override {
-        total_ = total;
-        throttle_.emplace(kInterval);
-        vcl::SetBusyPointer(true);
-        taskbar_.emplace(window_);
-        // The first value counts as the throttle's first update.
-        throttle_->Due();
-        taskbar_->SetValue(0, Unsigned(total_));
-    }
-    void Step(std::int64_t done) override {
-        if (taskbar_ && throttle_->Due())
-            taskbar_->SetValue(Unsigned(done), Unsigned(total_));
-    }
-    void Finish() noexcept override {
-        taskbar_.reset();
-        vcl::SetBusyPointer(false);
-    }
-
-private:
-    static constexpr std::uint64_t kInterval = 100; // ms between taskbar updates
-    static std::uint64_t Unsigned(std::int64_t value) {
-        return value > 0 ? static_cast<std::uint64_t>(value) : 0;
-    }
-
-    HWND window_;
-    std::int64_t total_ = 0;
-    std::optional<vcl::TThrottle> throttle_;
-    std::optional<vcl::TTaskbarProgress> taskbar_;
-};
 
 using THandler = void (T_fmMain::*)(vcl::TPersistent*);
 

@@ -112,7 +112,7 @@ public:
     }
     // While a run makes its images: the busy pointer over the program's
     // windows and the progress on the taskbar button, updated at most every
-    // 100 ms.
+    // 100 ms (TWindowRunProgress).
     TRunProgress& RunProgress() override {
         return *runProgress_;
     }

@@ -1,10 +1,12 @@
 #include "app/window/fmMain.h"
 
+#include "app/window/WindowRunProgress.h"
 #include "funcoes2/funcoes2.h"
 #include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
+#include "tests/support/TRecordingTaskbar.h"
 #include "vcl/core/AppState.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/SysUtils.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -527,20 +530,18 @@ TEST_F(MainWindowTest, BatchImagesGoToTheDecoderCheck) {
 
 // ---------------------------------------------------------------- a run shows it is moving
 
-// The window's own progress display, watched: at each image the pointer that
+// A progress display of the window, watched: at each image the pointer that
 // the window shows, asked as the system asks it.
 class TWatchedProgress final : public TRunProgress {
 public:
-    TWatchedProgress(std::unique_ptr<TRunProgress> window, HWND over)
-        : window_(std::move(window)), over_(over) {}
+    TWatchedProgress(TRunProgress& shown, HWND over) : shown_(shown), over_(over) {}
 
-    void Start(std::int64_t total) override { window_->Start(total); }
+    void Start(std::int64_t total) override { shown_.Start(total); }
     void Step(std::int64_t done) override {
-        window_->Step(done);
+        shown_.Step(done);
         busyAtSteps.push_back(PointerIsBusy(over_));
     }
-    void Finish() noexcept override { window_->Finish(); }
-    std::unique_ptr<TRunProgress> TakeWindow() { return std::move(window_); }
+    void Finish() noexcept override { shown_.Finish(); }
 
     static bool PointerIsBusy(HWND window) {
         SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
@@ -551,22 +552,32 @@ public:
     std::vector<bool> busyAtSteps;
 
 private:
-    std::unique_ptr<TRunProgress> window_;
+    TRunProgress& shown_;
     HWND over_;
 };
 
+// The window's runs watched, shown by its own progress display or by one
+// whose taskbar button is recorded and whose clock stands still.
 class MainWindowProgressTest : public MainWindowBatchTest {
 protected:
-    MainWindowProgressTest() {
-        auto watched =
-            std::make_unique<TWatchedProgress>(form->SetRunProgress(nullptr), Handle("edDominio"));
-        progress = watched.get();
-        form->SetRunProgress(std::move(watched));
+    MainWindowProgressTest() : own_(form->SetRunProgress(nullptr)) {
+        Watch(*own_);
         boxes.confirmationAnswer = TModalResult::mrYes;
     }
-    ~MainWindowProgressTest() override { form->SetRunProgress(progress->TakeWindow()); }
+    ~MainWindowProgressTest() override { form->SetRunProgress(std::move(own_)); }
+
+    void Watch(TRunProgress& shown) {
+        auto watched = std::make_unique<TWatchedProgress>(shown, Handle("edDominio"));
+        progress = watched.get();
+        form->SetRunProgress(std::move(watched));
+    }
 
     TWatchedProgress* progress = nullptr;
+    TRecordingTaskbar taskbar;
+    TWindowRunProgress recorded{taskbar.Opener(), [] { return std::uint64_t{1000}; }};
+
+private:
+    std::unique_ptr<TRunProgress> own_;
 };
 
 TEST_F(MainWindowProgressTest, PointerIsBusyOverTheWindowWhileImagesAreMadeAndNotAfter) {
@@ -579,11 +590,13 @@ TEST_F(MainWindowProgressTest, PointerIsBusyOverTheWindowWhileImagesAreMadeAndNo
     EXPECT_EQ(opened.size(), 1u);
 }
 
-TEST_F(MainWindowProgressTest, PointerComesBackWhenTheRunFails) {
+TEST_F(MainWindowProgressTest, PointerAndTaskbarProgressEndWhenTheRunFails) {
+    Watch(recorded);
     SetRange("1", "3");
     form->edDominio->SetText("a*b");
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(boxes.Of(TMessageBoxKind::DefaultErrorBox).size(), 1u);
+    EXPECT_THAT(taskbar.calls, ElementsAre("0 of 3, busy", "no progress, busy"));
     EXPECT_FALSE(vcl::BusyPointer());
     EXPECT_FALSE(TWatchedProgress::PointerIsBusy(Handle("edDominio")));
 }

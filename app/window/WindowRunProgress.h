@@ -1,0 +1,42 @@
+// What the main window shows while a run makes its images: the busy pointer
+// over the program's windows and the run's progress on the window's taskbar
+// button, a new value at most every 100 ms. Both end when the run finishes,
+// also when it fails.
+#pragma once
+
+#include "app/Lote.h"
+#include "vcl/window/Busy.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <windows.h>
+
+class TWindowRunProgress final : public TRunProgress {
+public:
+    // Opens the progress of the taskbar button for one run.
+    using TOpenButton = std::function<std::unique_ptr<vcl::TButtonProgress>()>;
+
+    // The window's own taskbar button, by the system's clock.
+    explicit TWindowRunProgress(HWND window);
+    TWindowRunProgress(TOpenButton openButton, vcl::TThrottle::TClock clock);
+
+    // The busy pointer on, the button opened with 0 of total.
+    void Start(std::int64_t total) override;
+    // Done of total on the button, unless a value was shown less than 100 ms
+    // ago.
+    void Step(std::int64_t done) override;
+    // The progress removed from the button, the busy pointer off.
+    void Finish() noexcept override;
+
+private:
+    static constexpr std::uint64_t kInterval = 100; // ms between values on the button
+
+    TOpenButton openButton_;
+    vcl::TThrottle::TClock clock_;
+    std::int64_t total_ = 0;
+    std::optional<vcl::TThrottle> throttle_;
+    std::unique_ptr<vcl::TButtonProgress> button_;
+};
