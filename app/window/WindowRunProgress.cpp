@@ -20,8 +20,9 @@ TWindowRunProgress::TWindowRunProgress(TOpenButton openButton, vcl::TThrottle::T
 void TWindowRunProgress::Start(std::int64_t total) {
     total_ = total;
     throttle_.emplace(kInterval, clock_);
-    vcl::SetBusyPointer(true);
+    // Opened first: a failure to open leaves nothing to finish.
     button_ = openButton_();
+    vcl::SetBusyPointer(true);
     // The first value counts as the throttle's first update.
     throttle_->Due();
     button_->SetValue(0, Unsigned(total_));
