@@ -8,7 +8,8 @@ side (mm from the page's top-left), modules of its QR Code, caption, URL.
 
 The PDF is rendered with poppler (pdftoppm); each card is cropped by those
 coordinates and decoded with ZXing, which must give its exact URL. Also
-checked: page count and size (pdfinfo), cards per page, a white quiet zone of
+checked: page count and size (pdfinfo), cards per page, and that the page read
+as a whole holds just those codes, each once, a white quiet zone of
 exactly 4 modules around each symbol and white cutting allowance, the captions
 in order (pdftotext), the request to print at 100 %, and the cut marks beside
 the used cards' edges (or none at all). DIR/calibracao.pdf must hold a 100 mm
@@ -106,6 +107,36 @@ def check_card(image, card, failures, where):
         failures.append(f"{where}: something is drawn in the card's allowance")
 
 
+def codes_on(image):
+    """Every code the decoder finds on the whole image. It finds only some of
+    many at once, so each found code is painted over and the rest read again."""
+    image = image.copy()
+    texts = []
+    for _ in range(200):
+        results = [r for r in zxingcpp.read_barcodes(image) if r.valid]
+        if not results:
+            break
+        for r in results:
+            texts.append(r.text)
+            p = r.position
+            xs = [p.top_left.x, p.top_right.x, p.bottom_left.x, p.bottom_right.x]
+            ys = [p.top_left.y, p.top_right.y, p.bottom_left.y, p.bottom_right.y]
+            margin = (max(xs) - min(xs)) // 10 + 2
+            image[max(0, min(ys) - margin):max(ys) + margin,
+                  max(0, min(xs) - margin):max(xs) + margin] = 255
+    return texts
+
+
+def check_all_codes(image, cards, failures, where):
+    """The page read as a whole, not through the layout's own places: just
+    the cards' codes are on it, each once."""
+    found = sorted(codes_on(image))
+    expected = sorted(c["url"] for c in cards)
+    if found != expected:
+        failures.append(f"{where}: the page holds {len(found)} codes, expected {len(expected)} "
+                        f"({sorted(set(found) ^ set(expected))[:3]} differ)")
+
+
 def check_marks(image, sheet, cards, failures, where):
     left = min(c["card"][0] for c in cards)
     top = min(c["card"][1] for c in cards)
@@ -149,6 +180,7 @@ def check_sheet(sheet, workdir):
         image = render(sheet.pdf, page + 1, workdir)
         for n, card in enumerate(cards):
             check_card(image, card, failures, f"{where} card {n + 1}")
+        check_all_codes(image, cards, failures, where)
         check_marks(image, sheet, cards, failures, where)
         text = subprocess.run(["pdftotext", "-raw", "-f", str(page + 1), "-l", str(page + 1),
                                str(sheet.pdf), "-"], check=True, capture_output=True,
