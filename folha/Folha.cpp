@@ -178,22 +178,35 @@ std::string ArquivoDaCalibracao(const std::string& pasta) {
     return vcl::ExtractFilePath(pasta) + NomeDaPasta(pasta) + "-calibracao.pdf";
 }
 
+// A console shows its own code page, not the program's: it is given the
+// characters themselves. A pipe or a file gets the program's bytes.
+void Escrever(HANDLE destino, const std::string& texto) {
+    DWORD modo = 0;
+    DWORD escritos = 0;
+    if (GetConsoleMode(destino, &modo)) {
+        const std::wstring largo = vcl::AnsiToWide(texto);
+        WriteConsoleW(destino, largo.data(), static_cast<DWORD>(largo.size()), &escritos, nullptr);
+        return;
+    }
+    WriteFile(destino, texto.data(), static_cast<DWORD>(texto.size()), &escritos, nullptr);
+}
+
 void EscreverNoConsole(const std::string& linha) {
     const std::string texto = linha + "\r\n";
-    DWORD escritos = 0;
     // Redirected, or a console program's child: the handle is there already.
     HANDLE erros = GetStdHandle(STD_ERROR_HANDLE);
     if (erros != nullptr && erros != INVALID_HANDLE_VALUE) {
-        WriteFile(erros, texto.data(), static_cast<DWORD>(texto.size()), &escritos, nullptr);
+        Escrever(erros, texto);
         return;
     }
     // A window program started from a console gets no handles of its own.
     if (!AttachConsole(ATTACH_PARENT_PROCESS))
         return;
-    HANDLE console = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE console =
+        CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (console != INVALID_HANDLE_VALUE) {
-        WriteFile(console, texto.data(), static_cast<DWORD>(texto.size()), &escritos, nullptr);
+        Escrever(console, texto);
         CloseHandle(console);
     }
     FreeConsole();
