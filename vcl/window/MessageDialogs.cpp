@@ -4,6 +4,7 @@
 #include "vcl/window/Controls.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace vcl {
@@ -40,18 +41,17 @@ HWND CreateChild(HWND dialog, const char* className, const char* text, DWORD sty
                                  bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
                                  dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  GetModuleHandleA(nullptr), nullptr);
+    if (child == nullptr)
+        RaiseLastOSError();
     SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(TFont{}.Handle()), FALSE);
     return child;
 }
 
 SIZE MeasureText(const std::string& text, int maxWidth) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, TFont{}.Handle());
+    const TScreenDc screen(TFont{}.Handle());
     RECT area{0, 0, maxWidth, 0};
-    DrawTextA(dc, text.c_str(), -1, &area,
+    DrawTextA(screen.Dc(), text.c_str(), -1, &area,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    SelectObject(dc, previous);
-    ReleaseDC(nullptr, dc);
     return {area.right, area.bottom};
 }
 
@@ -116,19 +116,29 @@ void LayOut(HWND dialog, const TMessageBox& box) {
         SetFocus(defaultButton);
 }
 
+// What the dialog shows, and the failure that ended it before it could: the
+// failure travels out of the system's dialog loop and is raised after it.
+struct TShownBox {
+    const TMessageBox& box;
+    std::exception_ptr failure;
+};
+
 INT_PTR CALLBACK MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        auto& shown = *reinterpret_cast<TShownBox*>(lParam);
         try {
-            LayOut(dialog, *reinterpret_cast<const TMessageBox*>(lParam));
+            LayOut(dialog, shown.box);
         } catch (...) {
+            shown.failure = std::current_exception();
             EndDialog(dialog, static_cast<INT_PTR>(TModalResult::mrNone));
         }
         return FALSE; // the focus is set
+    }
     case WM_COMMAND: {
-        const auto& box =
-            *reinterpret_cast<const TMessageBox*>(GetWindowLongPtrA(dialog, DWLP_USER));
+        const TMessageBox& box =
+            reinterpret_cast<const TShownBox*>(GetWindowLongPtrA(dialog, DWLP_USER))->box;
         const int id = LOWORD(wParam);
         // The dialog manager turns Escape into IDCANCEL.
         const TModalResult result = id == IDCANCEL ? box.escapeResult : ModalResultOfId(id);
@@ -162,9 +172,12 @@ public:
             return TModalResult::mrOk;
         }
         const std::vector<WORD> dialogTemplate = EmptyTemplate();
+        TShownBox shown{box, nullptr};
         const INT_PTR result = DialogBoxIndirectParamA(
             GetModuleHandleA(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
-            ApplicationWindow(), MessageBoxProc, reinterpret_cast<LPARAM>(&box));
+            ApplicationWindow(), MessageBoxProc, reinterpret_cast<LPARAM>(&shown));
+        if (shown.failure)
+            std::rethrow_exception(shown.failure);
         if (result == -1)
             RaiseLastOSError();
         return static_cast<TModalResult>(result);

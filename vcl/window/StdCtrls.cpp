@@ -6,23 +6,6 @@ namespace vcl {
 
 namespace {
 
-// A screen device context with a font selected, released with the scope.
-class TScreenDc {
-public:
-    explicit TScreenDc(HFONT font) : dc_(GetDC(nullptr)) { previous_ = SelectObject(dc_, font); }
-    ~TScreenDc() {
-        SelectObject(dc_, previous_);
-        ReleaseDC(nullptr, dc_);
-    }
-    TScreenDc(const TScreenDc&) = delete;
-    TScreenDc& operator=(const TScreenDc&) = delete;
-    HDC Dc() const { return dc_; }
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_ = nullptr;
-};
-
 int TextHeight(HDC dc) {
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
