@@ -178,21 +178,28 @@ std::string ArquivoDaCalibracao(const std::string& pasta) {
     return vcl::ExtractFilePath(pasta) + NomeDaPasta(pasta) + "-calibracao.pdf";
 }
 
+// A line in the program's code page and as characters.
+struct TLinha {
+    std::string bytes;
+    std::wstring caracteres;
+};
+
 // A console shows its own code page, not the program's: it is given the
 // characters themselves. A pipe or a file gets the program's bytes.
-void Escrever(HANDLE destino, const std::string& texto) {
+void Escrever(HANDLE destino, const TLinha& texto) {
     DWORD modo = 0;
     DWORD escritos = 0;
-    if (GetConsoleMode(destino, &modo)) {
-        const std::wstring largo = vcl::AnsiToWide(texto);
-        WriteConsoleW(destino, largo.data(), static_cast<DWORD>(largo.size()), &escritos, nullptr);
-        return;
-    }
-    WriteFile(destino, texto.data(), static_cast<DWORD>(texto.size()), &escritos, nullptr);
+    if (GetConsoleMode(destino, &modo))
+        WriteConsoleW(destino, texto.caracteres.data(), static_cast<DWORD>(texto.caracteres.size()),
+                      &escritos, nullptr);
+    else
+        WriteFile(destino, texto.bytes.data(), static_cast<DWORD>(texto.bytes.size()), &escritos,
+                  nullptr);
 }
 
 void EscreverNoConsole(const std::string& linha) {
-    const std::string texto = linha + "\r\n";
+    // Converted before any handle is taken: nothing below raises.
+    const TLinha texto{linha + "\r\n", vcl::AnsiToWide(linha + "\r\n")};
     // Redirected, or a console program's child: the handle is there already.
     HANDLE erros = GetStdHandle(STD_ERROR_HANDLE);
     if (erros != nullptr && erros != INVALID_HANDLE_VALUE) {

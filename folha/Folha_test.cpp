@@ -356,6 +356,8 @@ TExecucaoReal ExecutarProgramaReal(const std::string& argumentos) {
     if (!CreateProcessA(programa.c_str(), linha.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &inicio, &processo)) {
         ADD_FAILURE() << "cannot start " << programa;
+        CloseHandle(escrita);
+        CloseHandle(leitura);
         return execucao;
     }
     CloseHandle(escrita);

@@ -33,6 +33,10 @@ public:
         Verificar(fonte_ != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
     }
 
+    // The library holds the document's address for its error handler.
+    TDocumentoPdf(const TDocumentoPdf&) = delete;
+    TDocumentoPdf& operator=(const TDocumentoPdf&) = delete;
+
     HPDF_Doc Documento() const { return documento_.get(); }
     HPDF_Font Fonte() const { return fonte_; }
 

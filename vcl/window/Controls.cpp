@@ -472,10 +472,13 @@ void TWinControl::CreateHandle(HWND parentWindow) {
             CreateWindowExA(params.exStyle, params.className, text.c_str(), style, Left(), Top(),
                             Width(), Height(), parentWindow, id, instance, nullptr);
         if (window != nullptr) {
-            if (Attach(window))
+            if (Attach(window)) {
                 Subclass();
-            else
+            } else {
+                const DWORD error = GetLastError();
                 DestroyWindow(window);
+                SetLastError(error);
+            }
         }
     }
     if (handle_ == nullptr)
