@@ -78,8 +78,12 @@ TPersistent* TPersistent::PublishedObject(std::string_view) {
 }
 
 void TStream::WriteBuffer(const void* buffer, std::int32_t count) {
-    if (count != 0 && Write(buffer, count) != count)
-        throw EWriteError("Stream write error");
+    if (count == 0)
+        return;
+    // Only a stream over the system's files sets a reason.
+    SetLastError(ERROR_SUCCESS);
+    if (Write(buffer, count) != count)
+        throw EWriteError("Stream write error", GetLastError());
 }
 
 void TStream::ReadBuffer(void* buffer, std::int32_t count) {

@@ -137,7 +137,8 @@ public:
     virtual std::int32_t Write(const void* buffer, std::int32_t count) = 0;
     virtual std::int64_t Size() const = 0;
 
-    // Writes all count bytes or raises EWriteError "Stream write error".
+    // Writes all count bytes or raises EWriteError "Stream write error", with
+    // the system's reason where a file refused them.
     void WriteBuffer(const void* buffer, std::int32_t count);
     // Reads all count bytes or raises EReadError "Stream read error".
     void ReadBuffer(void* buffer, std::int32_t count);

@@ -92,9 +92,28 @@ TEST(FileStream, OpeningAMissingFileRaisesTheOpenError) {
         "Cannot open file \"" + name + "\". " + vcl::SysErrorMessageTrimmed(ERROR_FILE_NOT_FOUND)));
 }
 
+// A write the file refuses keeps the user's text and carries the system's
+// reason; a short write of a stream in memory has none.
+TEST(FileStream, RefusedWriteCarriesTheSystemsReason) {
+    const TTempFolder folder;
+    const std::string name = folder.File("read-only-handle.bin");
+    { vcl::TFileStream created(name, vcl::TFileMode::fmCreate); }
+    vcl::TFileStream reading(name, vcl::TFileMode::fmOpenRead);
+    const auto refused = Raised<vcl::EWriteError>([&] { reading.WriteBuffer("x", 1); });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Message(), "Stream write error");
+    EXPECT_EQ(refused->SystemError(), static_cast<unsigned long>(ERROR_ACCESS_DENIED));
+
+    SetLastError(ERROR_ACCESS_DENIED);
+    TLimitedStream full(0);
+    const auto inMemory = Raised<vcl::EWriteError>([&] { full.WriteBuffer("x", 1); });
+    ASSERT_TRUE(inMemory);
+    EXPECT_EQ(inMemory->SystemError(), 0u);
+}
+
 // The second line behind every name check: a name that reaches a device opens
-// a handle that is not a disk file, which is closed and refused.
-// The failure names the file as it was given, not the device it reached.
+// a handle that is not a disk file, which is closed and refused. The failure
+// names the file as it was given, not the device it reached.
 TEST(FileStream, CreationThatReachesADeviceIsRefused) {
     const TTempFolder folder;
     const std::string name = folder.File("nul.txt");

@@ -47,7 +47,21 @@ VCL_DECLARE_EXCEPTION(EStreamError, Exception);
 VCL_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 VCL_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 VCL_DECLARE_EXCEPTION(EReadError, EStreamError);
-VCL_DECLARE_EXCEPTION(EWriteError, EStreamError);
+
+// A write that fell short. The user sees "Stream write error"; the system's
+// reason, where a file refused the bytes (a full disk, say), travels with it
+// (0 where none was given).
+class EWriteError : public EStreamError {
+public:
+    __attribute__((always_inline)) explicit EWriteError(std::string message,
+                                                        unsigned long systemError = 0)
+        : EStreamError(std::move(message)), systemError_(systemError) {}
+    const char* ClassName() const noexcept override { return "EWriteError"; }
+    unsigned long SystemError() const noexcept { return systemError_; }
+
+private:
+    unsigned long systemError_;
+};
 
 // The process-wide regional format settings.
 struct TFormatSettings {
