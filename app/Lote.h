@@ -28,7 +28,8 @@ class TLoteHost {
 public:
     virtual ~TLoteHost() = default;
 
-    // Values of the number fields, by the number-field rule.
+    // Values of the number fields, as the window's fields read their texts
+    // (TSpinEdit::Value).
     virtual std::int32_t Unidade() = 0; // speUnidade
     virtual std::int32_t AtIni() = 0;   // speAtIni
     virtual std::int32_t AtFim() = 0;   // speAtFim

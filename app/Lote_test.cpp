@@ -79,8 +79,8 @@ private:
     }
 };
 
-// Hosts the batch as the main window does: number fields read by the
-// number-field rule from their texts, a text box whose change event runs
+// Hosts the batch as the main window does: number fields read from their
+// texts as TSpinEdit::Value reads them, a text box whose change event runs
 // AtualizarCodigo, and a symbol object with the window's settings whose
 // change renders a preview, as the display control does.
 class TTestHost final : public TLoteHost, public TCodigoHost {

@@ -60,7 +60,8 @@ void WriteBare(const std::string& fileName, const std::vector<std::uint8_t>& byt
 // settings.
 const std::vector<std::uint8_t>& BatchImageBytes();
 
-// The name of the bare file of attendance number n, as long as the batch's.
+// The name of the bare file of attendance number n, in the batch's pattern
+// under a domain of its own (a few characters longer than the batch's).
 std::string BareFileName(const std::string& folder, int atendimento);
 // One bare image: the library encoding of n's URL and the write of that
 // many bytes to n's bare file.

@@ -16,7 +16,7 @@ constexpr int kFolhaNaoGravada = 1;
 constexpr int kOpcaoInvalida = 2;
 
 // Runs the program with these arguments (the program's name left out);
-// programFolder ends in a separator. Gives the exit code.
+// pastaDoPrograma ends in a separator. Gives the exit code.
 int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string& pastaDoPrograma);
 
 // Where the sheet of a folder goes: beside it, named after it ("QRCodes.pdf"

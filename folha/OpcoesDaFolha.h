@@ -3,7 +3,7 @@
 //
 //   --pagina=A4|Carta           page size (A4 by default; Carta is Letter)
 //   --simbolo=MM                side of the QR Code with its quiet zone, 15 to 180 (30)
-//   --marcas=sim|nao            cut marks at the cards' corners (sim)
+//   --marcas=sim|nao            cut marks in the margins, on the cards' edges (sim)
 //   --deslocamento-x=MM         moves everything right (negative: left), -10 to 10 (0)
 //   --deslocamento-y=MM         moves everything down (negative: up), -10 to 10 (0)
 //   --legenda=TEXTO             caption with {unidade}, {atendimento}, {dominio}

@@ -31,7 +31,8 @@ void RasterToBitmap(int width, int height, const unsigned char* pixels, TBitmap&
 std::string SystemFolderPath();
 
 // The unit's start step: writes the library file when none is present. A
-// failure (EFCreateError, EWriteError, EResNotFound) is not caught here; a
+// failure (EFCreateError, EWriteError, EResNotFound, EOSError from locking
+// the resource) is not caught here; a
 // file left incomplete by a failed write is removed, so that the next start
 // writes it again.
 void uZintInterfaceInitialization();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,16 +46,24 @@ struct TFormValue {
 // description gives the property is not one it can take.
 [[noreturn]] void RaiseInvalidPropertyValue(std::string_view property);
 
-// The member of an enumeration that a window description names: rows is a
+// The row of an identifier table that names identifier, or null: rows is a
 // table whose rows carry an `identifier` and the `member` it stands for (and
-// whatever else their class needs). An identifier not in the table raises
-// the invalid-value error for the property.
+// whatever else their class needs).
 template <class Rows>
-auto IdentifierMember(const Rows& rows, std::string_view identifier, std::string_view property) {
+auto FindIdentifier(const Rows& rows, std::string_view identifier) -> decltype(&*std::begin(rows)) {
     for (const auto& row : rows) {
         if (row.identifier == identifier)
-            return row.member;
+            return &row;
     }
+    return nullptr;
+}
+
+// The member of an enumeration that a window description names. An
+// identifier not in the table raises the invalid-value error for the property.
+template <class Rows>
+auto IdentifierMember(const Rows& rows, std::string_view identifier, std::string_view property) {
+    if (const auto* row = FindIdentifier(rows, identifier))
+        return row->member;
     RaiseInvalidPropertyValue(property);
 }
 

@@ -18,13 +18,11 @@ bool IdentToColor(std::string_view identifier, TColor& color) {
         {"clWhite", clWhite},     {"clWindow", clWindow}, {"clWindowText", clWindowText},
         {"clBtnFace", clBtnFace}, {"clNone", 0x1FFFFFFF},
     };
-    for (const auto& named : colors) {
-        if (named.identifier == identifier) {
-            color = named.member;
-            return true;
-        }
-    }
-    return false;
+    const auto* named = FindIdentifier(colors, identifier);
+    if (named == nullptr)
+        return false;
+    color = named->member;
+    return true;
 }
 
 TColor ReadColor(const TFormValue& value, std::string_view property) {

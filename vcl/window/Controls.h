@@ -5,12 +5,14 @@
 // TWinControl owns one window (HWND), a TGraphicControl has none and is
 // painted by its parent on the parent's surface.
 //
-// Windows reach their objects through two entry points only: one window
-// procedure for our own window classes (the object comes from lpCreateParams
-// at WM_NCCREATE) and one subclass procedure for the system's stock controls.
-// Both find the object in an in-process table from window to object.
-// Both catch every exception and show it in the application's default error
-// box, so that no exception unwinds through the system's message dispatch.
+// Windows reach their objects through two entry points: one window procedure
+// for our own window classes (the object comes from lpCreateParams at
+// WM_NCCREATE) and one subclass procedure for the system's stock controls.
+// Both find the object in an in-process table from window to object. Both
+// catch every exception and show it in the application's default error box,
+// so that no exception unwinds through the system's message dispatch. (The
+// message boxes' dialog procedure, in MessageDialogs.cpp, catches too, and
+// raises what it caught once the dialog has returned.)
 // A parent passes WM_COMMAND, WM_NOTIFY, WM_DRAWITEM and WM_CTLCOLOR* back to
 // the child's object, which turns them into its events.
 #pragma once
