@@ -9,19 +9,6 @@ namespace {
 
 constexpr std::string_view kExtensao = ".bmp";
 
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// The extension as the batch writes it, whatever case the name carries.
-std::string ComExtensaoDoLote(std::string_view nome) {
-    std::string texto(nome);
-    if (texto.size() >= kExtensao.size())
-        std::transform(texto.end() - static_cast<std::ptrdiff_t>(kExtensao.size()), texto.end(),
-                       texto.end() - static_cast<std::ptrdiff_t>(kExtensao.size()), AsciiLower);
-    return texto;
-}
-
 // A number as "%.7d" writes it: an optional "-" and at least 7 digits. The
 // round trip in LerNomeDoAtendimento refuses leading zeros beyond the 7.
 bool LerNumero(std::string_view texto, std::int32_t& valor) {
@@ -42,15 +29,16 @@ std::string NomeDoAtendimento(const std::string& dominio, std::int32_t unidade,
 }
 
 std::optional<TNomeDoAtendimento> LerNomeDoAtendimento(std::string_view nome) {
-    const std::string texto = ComExtensaoDoLote(nome);
-    if (!texto.ends_with(kExtensao))
+    // The extension in any case, as the file system treats it.
+    if (nome.size() < kExtensao.size() ||
+        !vcl::SameText(nome.substr(nome.size() - kExtensao.size()), kExtensao))
         return std::nullopt;
+    const std::string_view texto = nome.substr(0, nome.size() - kExtensao.size());
     // The numbers hold no "_U", so the last one starts them.
     const std::size_t marcaUnidade = texto.rfind("_U");
-    if (marcaUnidade == std::string::npos)
+    if (marcaUnidade == std::string_view::npos)
         return std::nullopt;
-    const std::string_view numeros = std::string_view(texto).substr(
-        marcaUnidade + 2, texto.size() - marcaUnidade - 2 - kExtensao.size());
+    const std::string_view numeros = texto.substr(marcaUnidade + 2);
     const std::size_t marcaAtendimento = numeros.find('A');
     if (marcaAtendimento == std::string_view::npos)
         return std::nullopt;
@@ -60,7 +48,8 @@ std::optional<TNomeDoAtendimento> LerNomeDoAtendimento(std::string_view nome) {
         !LerNumero(numeros.substr(marcaAtendimento + 1), lido.atendimento))
         return std::nullopt;
     // Only a name the batch would write itself counts.
-    if (NomeDoAtendimento(lido.dominio, lido.unidade, lido.atendimento) != texto)
+    if (NomeDoAtendimento(lido.dominio, lido.unidade, lido.atendimento) !=
+        std::string(texto) + std::string(kExtensao))
         return std::nullopt;
     return lido;
 }

@@ -1,5 +1,7 @@
 #include "folha/OpcoesDaFolha.h"
 
+#include "vcl/core/SysUtils.h"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -17,17 +19,6 @@ const std::vector<std::string_view>& NomesNaLegenda() {
 
 [[noreturn]] void Recusar(const std::string& argumento, const std::string& aceita) {
     throw EOpcaoInvalida("Opção inválida: \"" + argumento + "\". " + aceita);
-}
-
-bool IgualSemCaixa(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto baixa = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (baixa(a[i]) != baixa(b[i]))
-            return false;
-    }
-    return true;
 }
 
 // Millimetres within [menor, maior], with a decimal comma or point.
@@ -72,9 +63,9 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
         igual == std::string::npos ? std::nullopt : std::optional(argumento.substr(igual + 1));
 
     if (nome == "--pagina") {
-        if (valor && IgualSemCaixa(*valor, "A4"))
+        if (valor && vcl::SameText(*valor, "A4"))
             opcoes.pagina = TPagina::A4;
-        else if (valor && IgualSemCaixa(*valor, "Carta"))
+        else if (valor && vcl::SameText(*valor, "Carta"))
             opcoes.pagina = TPagina::Carta;
         else
             Recusar(argumento, "--pagina aceita A4 ou Carta (ex.: --pagina=A4).");
@@ -86,9 +77,9 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
                                "milímetros, de 15 a 180 (ex.: --simbolo=30).");
         opcoes.simboloMm = *mm;
     } else if (nome == "--marcas") {
-        if (valor && IgualSemCaixa(*valor, "sim"))
+        if (valor && vcl::SameText(*valor, "sim"))
             opcoes.marcasDeCorte = true;
-        else if (valor && (IgualSemCaixa(*valor, "nao") || IgualSemCaixa(*valor, "não")))
+        else if (valor && (vcl::SameText(*valor, "nao") || vcl::SameText(*valor, "não")))
             opcoes.marcasDeCorte = false;
         else
             Recusar(argumento, "--marcas aceita sim ou nao (ex.: --marcas=nao).");

@@ -12,19 +12,6 @@
 
 namespace {
 
-char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameAsciiText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
-            return false;
-    return true;
-}
-
 TShellOpener& ShellOpener() {
     static TShellOpener opener = &ShellExecuteA;
     return opener;
@@ -41,7 +28,7 @@ std::string SubstituirTexto(std::string text, const std::string& find,
     const std::size_t length = find.size();
     std::size_t i = text.size();
     while (i > 0) {
-        if (SameAsciiText(std::string_view(text).substr(i - 1, length), find))
+        if (vcl::SameText(std::string_view(text).substr(i - 1, length), find))
             text.replace(i - 1, length, replacement);
         --i;
         if (i > text.size())

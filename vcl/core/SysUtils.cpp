@@ -1,5 +1,6 @@
 #include "vcl/core/SysUtils.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
@@ -232,16 +233,24 @@ std::string ExtractFileName(const std::string& fileName) {
     return fileName.substr(AfterLastDelimiter(fileName));
 }
 
+bool SameText(std::string_view a, std::string_view b) {
+    const auto upper = [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return upper(x) == upper(y); });
+}
+
 bool IsDeviceName(const std::string& fileName) {
     const std::string name = ExtractFileName(fileName);
     std::string stem = name.substr(0, name.find('.'));
     stem.erase(stem.find_last_not_of(' ') + 1);
-    for (char& c : stem)
-        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
-        return true;
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+        if (SameText(stem, device))
+            return true;
     const std::string_view port = std::string_view(stem).substr(0, 3);
-    return stem.size() == 4 && (port == "COM" || port == "LPT") && stem[3] >= '0' && stem[3] <= '9';
+    return stem.size() == 4 && (SameText(port, "COM") || SameText(port, "LPT")) && stem[3] >= '0' &&
+           stem[3] <= '9';
 }
 
 std::string ProgramFileName() {

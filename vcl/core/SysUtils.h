@@ -112,6 +112,9 @@ bool FileExists(const std::string& fileName);
 // True when the path exists and carries the directory attribute.
 bool DirectoryExists(const std::string& directory);
 
+// Whether two texts are equal when the ASCII letters' case is ignored.
+bool SameText(std::string_view a, std::string_view b);
+
 // The absolute form of a file name.
 std::string ExpandFileName(const std::string& fileName);
 // The folder of a path, with its trailing separator ("C:\Apps\gen.exe" gives "C:\Apps\").
