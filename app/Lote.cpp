@@ -96,12 +96,12 @@ bool LimparPastaSeConfirmado(const std::string& pastaPrograma, const std::string
 }
 
 // An image's name is a file name inside the output folder: a separator taken
-// from the domain would put the file elsewhere, and a name the system reads as
-// a device ("nul.com.br_U…") would send the bytes to that device, so such a
-// name cannot be created, as one with a character that file names cannot hold.
+// from the domain would put the file elsewhere, so such a name cannot be
+// created, as one with a character that file names cannot hold. (A name the
+// system reads as a device, "nul.com.br_U…", the save itself refuses.)
 void RecusarNomeInvalido(const std::string& arquivo, const std::string& pastaSaida) {
     const std::wstring nome = vcl::AnsiToWide(arquivo.substr(pastaSaida.size()));
-    if (nome.find_first_of(L"\\/") != std::wstring::npos || vcl::IsDeviceName(arquivo))
+    if (nome.find_first_of(L"\\/") != std::wstring::npos)
         throw vcl::EFCreateError(vcl::CannotCreateFileMessage(arquivo, ERROR_INVALID_NAME));
 }
 
