@@ -13,6 +13,7 @@
 #include "app/Lote.h"
 #include "app/window/fmMain.h"
 #include "funcoes2/funcoes2.h"
+#include "tests/support/GuiTestSupport.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/Forms.h"
 #include "vcl/window/MessageDialogs.h"
@@ -155,18 +156,8 @@ struct TRunTimes {
 TRunTimes runTimes;
 
 // Stops at the thread's visible dialog box and leaves it in *data.
-BOOL CALLBACK FindBox(HWND window, LPARAM data) {
-    char className[16] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (std::string(className) != "#32770" || !IsWindowVisible(window))
-        return TRUE;
-    *reinterpret_cast<HWND*>(data) = window;
-    return FALSE;
-}
-
 VOID CALLBACK AnswerNo(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND box = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+    HWND box = VisibleDialogOfThisThread();
     if (box == nullptr)
         return;
     KillTimer(nullptr, timer);

@@ -1,5 +1,6 @@
 // Helpers for tests that drive real windows: the application object for the
-// test's lifetime, a message pump, and typing and clicking as a user would.
+// test's lifetime, a message pump, typing and clicking as a user would, and
+// finding the box on screen.
 #pragma once
 
 #include "vcl/core/SysUtils.h"
@@ -21,6 +22,26 @@ public:
     TTestApplication(const TTestApplication&) = delete;
     TTestApplication& operator=(const TTestApplication&) = delete;
 };
+
+namespace gui_testing_detail {
+inline BOOL CALLBACK KeepVisibleDialog(HWND window, LPARAM data) {
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (std::string(className) != "#32770" || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(data) = window;
+    return FALSE;
+}
+} // namespace gui_testing_detail
+
+// The dialog box (a message box, ours or the system's) that this thread shows
+// on screen, or null.
+inline HWND VisibleDialogOfThisThread() {
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), gui_testing_detail::KeepVisibleDialog,
+                      reinterpret_cast<LPARAM>(&dialog));
+    return dialog;
+}
 
 // Dispatches messages (through the application's loop step) for a while.
 inline void PumpFor(DWORD milliseconds) {

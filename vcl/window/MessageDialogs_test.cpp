@@ -34,16 +34,6 @@ BOOL CALLBACK CollectButton(HWND child, LPARAM data) {
     return TRUE;
 }
 
-BOOL CALLBACK FindDialog(HWND window, LPARAM data) {
-    char className[32] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (lstrcmpA(className, "#32770") == 0 && IsWindowVisible(window)) {
-        *reinterpret_cast<HWND*>(data) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Shows a real box and answers it from a timer once it is on screen.
 class RealMessageBoxTest : public testing::Test {
 protected:
@@ -62,8 +52,7 @@ protected:
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
         if (current_ == nullptr || !current_->answer_)
             return;
-        HWND dialog = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+        HWND dialog = VisibleDialogOfThisThread();
         if (dialog == nullptr)
             return;
         if (!current_->answered_) {
