@@ -1,6 +1,8 @@
 #include "bench/BenchSupport.h"
 
 #include "app/Lote.h"
+#include "app/NomeDoAtendimento.h"
+#include "tests/support/TestSupport.h"
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/SysUtils.h"
@@ -56,23 +58,6 @@ void WriteBare(const std::string& fileName, const std::vector<std::uint8_t>& byt
     });
 }
 
-namespace {
-
-// Keeps what is written to it.
-class TBytesStream final : public vcl::TStream {
-public:
-    std::int32_t Read(void*, std::int32_t) override { return 0; }
-    std::int32_t Write(const void* buffer, std::int32_t count) override {
-        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-        bytes_.insert(bytes_.end(), bytes, bytes + count);
-        return count;
-    }
-    std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
-    std::vector<std::uint8_t> bytes_;
-};
-
-} // namespace
-
 const std::vector<std::uint8_t>& BatchImageBytes() {
     static const std::vector<std::uint8_t> bytes = [] {
         TZintBarcode barcode;
@@ -81,16 +66,15 @@ const std::vector<std::uint8_t>& BatchImageBytes() {
             vcl::AnsiToWide(UrlDoAtendimento(kDominio, kPorta, kUnidade, kAtendimentos)));
         TBitmap image;
         barcode.RenderToBitmap(image);
-        TBytesStream stream;
+        testing_files::TLimitedStream stream;
         vcl::WriteBmp(image, stream);
-        return std::move(stream.bytes_);
+        return stream.Bytes();
     }();
     return bytes;
 }
 
 std::string BareFileName(const std::string& folder, int atendimento) {
-    return vcl::Format("%sbare.example.com-8682_U%07dA%07d.bmp", folder.c_str(),
-                       static_cast<int>(kUnidade), atendimento);
+    return folder + NomeDoAtendimento("bare.example.com:8682", kUnidade, atendimento);
 }
 
 void BareImage(zint_symbol& symbol, const std::vector<std::uint8_t>& bytes,
