@@ -266,7 +266,7 @@ std::optional<std::string> NomeNaListagem(const std::string& pasta, const std::s
     WIN32_FIND_DATAA entry{};
     if (const vcl::TFileSearch search(ComSeparador(pasta) + "*", entry); search.Found()) {
         do {
-            if (lstrcmpiA(entry.cFileName, nome.c_str()) != 0)
+            if (!vcl::SameText(entry.cFileName, nome))
                 continue;
             if (achado)
                 return std::nullopt;

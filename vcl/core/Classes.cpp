@@ -115,12 +115,6 @@ namespace {
     throw EFCreateError(CannotCreateFileMessage(path, error));
 }
 
-bool IsReadOnlyFile(const std::string& fileName) {
-    const DWORD attributes = GetFileAttributesA(fileName.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-           (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 // Creates fileName (an existing file is replaced) for reading and writing,
 // unshared; a failure names shownName. A name can reach a device by ways no
 // name check foresees, so what was opened must be a file on a disk.
@@ -217,7 +211,7 @@ public:
             wholeFileSeams.beforeMove(temporaryName_);
         // Windows never moves over a read-only file; Wine, run by the
         // superuser, would. The operator's protection holds on both.
-        if (IsReadOnlyFile(fileName_))
+        if (FileIsReadOnly(fileName_))
             RaiseCannotCreate(fileName_, ERROR_ACCESS_DENIED);
         if (!MoveFileExA(temporaryName_.c_str(), fileName_.c_str(), MOVEFILE_REPLACE_EXISTING))
             RaiseCannotCreate(fileName_, WhyNotReplaceable(GetLastError()));

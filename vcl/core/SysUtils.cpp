@@ -193,6 +193,12 @@ bool DirectoryExists(const std::string& directory) {
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool FileIsReadOnly(const std::string& fileName) {
+    const auto attributes = FileAttributes(fileName);
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (*attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 std::string ExpandFileName(const std::string& fileName) {
     std::vector<char> buffer(MAX_PATH + 1);
     DWORD length = GetFullPathNameA(fileName.c_str(), static_cast<DWORD>(buffer.size()),

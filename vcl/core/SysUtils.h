@@ -111,6 +111,9 @@ std::string SysErrorMessageTrimmed(unsigned long errorCode);
 bool FileExists(const std::string& fileName);
 // True when the path exists and carries the directory attribute.
 bool DirectoryExists(const std::string& directory);
+// True when the path is a file (not a folder) that carries the read-only
+// attribute.
+bool FileIsReadOnly(const std::string& fileName);
 
 // Whether two texts are equal when the ASCII letters' case is ignored.
 bool SameText(std::string_view a, std::string_view b);
