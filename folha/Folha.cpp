@@ -29,12 +29,6 @@ std::string SemSeparadorNoFim(std::string pasta) {
     return pasta;
 }
 
-// The folder the operator means: the one given, or QRCodes beside the program.
-std::string PastaDasImagens(const TOpcoesDaFolha& opcoes, const std::string& pastaDoPrograma) {
-    return SemSeparadorNoFim(
-        vcl::ExpandFileName(opcoes.pasta.value_or(pastaDoPrograma + "QRCodes")));
-}
-
 // The folder's name, or "QRCodes" for a drive's root, which has none.
 std::string NomeDaPasta(const std::string& pasta) {
     const std::string nome = vcl::ExtractFileName(pasta);
@@ -44,11 +38,6 @@ std::string NomeDaPasta(const std::string& pasta) {
 std::string Plural(long long quantidade, const char* um, const char* varios) {
     return std::to_string(quantidade) + " " + (quantidade == 1 ? um : varios);
 }
-
-struct TImagensDaPasta {
-    std::vector<TCartao> cartoes;
-    int ignorados = 0;
-};
 
 // One image named as the batch names them; refused with a box that names the
 // file when it is not one of the batch's.
@@ -71,9 +60,8 @@ TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
     }
 }
 
-// The batch's images of the folder, sorted by unit, then number (then domain,
-// so that the order never depends on the listing); every other file is only
-// counted. Subfolders are not looked into.
+} // namespace
+
 TImagensDaPasta LerImagens(const std::string& pasta) {
     TImagensDaPasta imagens;
     WIN32_FIND_DATAA entrada{};
@@ -94,6 +82,8 @@ TImagensDaPasta LerImagens(const std::string& pasta) {
               });
     return imagens;
 }
+
+namespace {
 
 // Another program (a PDF viewer) holds the file so that it cannot be written
 // or replaced: the move over it needs it shared for deletion too.
@@ -160,15 +150,33 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     const std::string arquivo = ArquivoDaFolha(pasta);
     Gravar(arquivo, PdfDaFolha(imagens.cartoes, opcoes));
     Abrir(arquivo);
-    const auto cartoes = static_cast<long long>(imagens.cartoes.size());
-    const int paginas = TLayoutDaFolha(opcoes).Paginas(static_cast<int>(cartoes));
-    vcl::ShowMessage("Folha pronta: " + Plural(cartoes, "cartão", "cartões") + " em " +
-                     Plural(paginas, "página", "páginas") + ".\r\nArquivo: " + arquivo + "\r\n" +
-                     ignorados + ".");
+    const auto cartoes = static_cast<int>(imagens.cartoes.size());
+    const int paginas = TLayoutDaFolha(opcoes).Paginas(cartoes);
+    vcl::ShowMessage("Folha pronta: " + ContagemDaFolha(cartoes, paginas) +
+                     ".\r\nArquivo: " + arquivo + "\r\n" + ignorados + ".");
     return kFolhaPronta;
 }
 
 } // namespace
+
+std::string PastaDasImagens(const TOpcoesDaFolha& opcoes, const std::string& pastaDoPrograma) {
+    return SemSeparadorNoFim(
+        vcl::ExpandFileName(opcoes.pasta.value_or(pastaDoPrograma + "QRCodes")));
+}
+
+int GerarNaPasta(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
+    try {
+        return opcoes.calibracao ? GerarCalibracao(opcoes, pasta) : GerarFolha(opcoes, pasta);
+    } catch (const vcl::Exception& erro) {
+        // Raised before the file was written (or in place of it): nothing new stands.
+        vcl::ShowErrorBox(erro.Message());
+        return kFolhaNaoGravada;
+    }
+}
+
+std::string ContagemDaFolha(int cartoes, int paginas) {
+    return Plural(cartoes, "cartão", "cartões") + " em " + Plural(paginas, "página", "páginas");
+}
 
 std::string ArquivoDaFolha(const std::string& pasta) {
     return vcl::ExtractFilePath(pasta) + NomeDaPasta(pasta) + ".pdf";
@@ -228,12 +236,5 @@ int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string&
         vcl::ShowErrorBox(erro.Message());
         return kOpcaoInvalida;
     }
-    const std::string pasta = PastaDasImagens(opcoes, pastaDoPrograma);
-    try {
-        return opcoes.calibracao ? GerarCalibracao(opcoes, pasta) : GerarFolha(opcoes, pasta);
-    } catch (const vcl::Exception& erro) {
-        // Raised before the file was written (or in place of it): nothing new stands.
-        vcl::ShowErrorBox(erro.Message());
-        return kFolhaNaoGravada;
-    }
+    return GerarNaPasta(opcoes, PastaDasImagens(opcoes, pastaDoPrograma));
 }

@@ -1,0 +1,129 @@
+#include "folha/window/PreviaDaFolha.h"
+
+#include "folha/OpcoesDaFolha.h"
+#include "vcl/core/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPontosPorMm = 72 / 25.4;
+constexpr int kMargemPx = 6;
+constexpr int kZonaDeSilencio = 4;
+constexpr COLORREF kFundo = RGB(160, 160, 160);
+constexpr COLORREF kPapel = RGB(255, 255, 255);
+constexpr COLORREF kTinta = RGB(0, 0, 0);
+constexpr double kEspessuraDaMarcaMm = 0.3 / kPontosPorMm;
+
+void Preencher(HDC dc, const RECT& area, COLORREF cor) {
+    SetBkColor(dc, cor);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
+}
+
+} // namespace
+
+// --- TPintorGdi ---
+
+int TPintorGdi::X(double mm) const {
+    return origem_.x + static_cast<int>(std::lround(mm * escala_));
+}
+
+int TPintorGdi::Y(double mm) const {
+    return origem_.y + static_cast<int>(std::lround(mm * escala_));
+}
+
+void TPintorGdi::Retangulo(const TRetanguloMm& r) {
+    RECT area{X(r.x), Y(r.y), X(r.x + r.largura), Y(r.y + r.altura)};
+    area.right = std::max(area.right, area.left + 1);
+    area.bottom = std::max(area.bottom, area.top + 1);
+    Preencher(dc_, area, kTinta);
+}
+
+void TPintorGdi::Linha(const TSegmentoMm& s, double espessuraMm) {
+    const double meia = espessuraMm / 2;
+    Retangulo({std::min(s.x1, s.x2) - meia, std::min(s.y1, s.y2) - meia,
+               std::abs(s.x2 - s.x1) + espessuraMm, std::abs(s.y2 - s.y1) + espessuraMm});
+}
+
+HFONT TPintorGdi::Fonte(int alturaPx) {
+    auto& fonte = fontes_[alturaPx];
+    if (fonte == nullptr) {
+        fonte.reset(CreateFontW(-alturaPx, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
+        if (fonte == nullptr)
+            throw vcl::EOutOfResources("Out of system resources");
+    }
+    return fonte.get();
+}
+
+void TPintorGdi::Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) {
+    const int alturaPx =
+        std::max(1, static_cast<int>(std::lround(corpoPt / kPontosPorMm * escala_)));
+    const HGDIOBJ anterior = SelectObject(dc_, Fonte(alturaPx));
+    SetTextAlign(dc_, TA_BASELINE | TA_LEFT);
+    SetTextColor(dc_, kTinta);
+    SetBkMode(dc_, TRANSPARENT);
+    const std::wstring caracteres = vcl::Utf8ToWide(texto);
+    TextOutW(dc_, X(xMm), Y(baseMm), caracteres.c_str(), static_cast<int>(caracteres.size()));
+    SetBkMode(dc_, OPAQUE);
+    SelectObject(dc_, anterior);
+}
+
+void TPintorGdi::Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) {
+    const double modulo = codigo.largura / grade.Lado();
+    for (int linha = 0; linha < grade.Lado(); ++linha) {
+        for (int coluna = 0; coluna < grade.Lado();) {
+            if (!grade.Escuro(linha, coluna)) {
+                ++coluna;
+                continue;
+            }
+            const int inicio = coluna;
+            while (coluna < grade.Lado() && grade.Escuro(linha, coluna))
+                ++coluna;
+            Retangulo({codigo.x + inicio * modulo, codigo.y + linha * modulo,
+                       (coluna - inicio) * modulo, modulo});
+        }
+    }
+}
+
+// --- TPreviaDaFolha ---
+
+void TPreviaDaFolha::Dimensionar(int largura, int altura) {
+    imagem_.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    imagem_.SetWidth(std::max(largura, 1));
+    imagem_.SetHeight(std::max(altura, 1));
+}
+
+void TPreviaDaFolha::Limpar(int largura, int altura) {
+    Dimensionar(largura, altura);
+    Preencher(imagem_.Canvas().Handle(), {0, 0, imagem_.Width(), imagem_.Height()}, kFundo);
+}
+
+void TPreviaDaFolha::Desenhar(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes,
+                              bool marcas, int largura, int altura) {
+    Limpar(largura, altura);
+    HDC dc = imagem_.Canvas().Handle();
+    const double escala = std::min((largura - 2 * kMargemPx) / layout.LarguraDaPaginaMm(),
+                                   (altura - 2 * kMargemPx) / layout.AlturaDaPaginaMm());
+    const int larguraPx = static_cast<int>(std::lround(layout.LarguraDaPaginaMm() * escala));
+    const int alturaPx = static_cast<int>(std::lround(layout.AlturaDaPaginaMm() * escala));
+    const POINT origem{(largura - larguraPx) / 2, (altura - alturaPx) / 2};
+    Preencher(dc, {origem.x, origem.y, origem.x + larguraPx, origem.y + alturaPx}, kPapel);
+
+    TPintorGdi pintor(dc, escala, origem);
+    const int naPagina = std::min(static_cast<int>(cartoes.size()), layout.CartoesPorPagina());
+    for (int i = 0; i < naPagina; ++i) {
+        const TLugarDoCartao lugar = layout.Lugar(i);
+        const TCartao& cartao = cartoes[static_cast<std::size_t>(i)];
+        const int lado = cartao.grade.Lado();
+        const double modulo = lugar.quadrado.largura / (lado + 2 * kZonaDeSilencio);
+        pintor.Simbolo(cartao.grade,
+                       {lugar.quadrado.x + kZonaDeSilencio * modulo,
+                        lugar.quadrado.y + kZonaDeSilencio * modulo, lado * modulo, lado * modulo});
+    }
+    if (naPagina > 0 && marcas)
+        for (const TSegmentoMm& marca : layout.MarcasDeCorte(naPagina))
+            pintor.Linha(marca, kEspessuraDaMarcaMm);
+}
