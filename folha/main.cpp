@@ -24,6 +24,8 @@
 namespace {
 
 constexpr char kTitle[] = "Orvandel - Brisolt - Mesavia 1.0 - Folha de impressão";
+// The program's icon (mesavia-folha.rc), which its window shows too.
+constexpr char kIconeDoPrograma[] = "MAINICON";
 
 struct TLiberarArgumentos {
     void operator()(LPWSTR* argumentos) const noexcept { LocalFree(argumentos); }
@@ -60,7 +62,9 @@ int ExecutarJanela(const std::string& pastaDoPrograma, const std::optional<std::
     const TUnidadeDaJanela unidade;
     vcl::Application->Initialize();
     vcl::Application->SetTitle(kTitle);
-    vcl::Application->CreateForm<T_fmFolha>().Iniciar(pastaDoPrograma, pasta);
+    T_fmFolha& janela = vcl::Application->CreateForm<T_fmFolha>();
+    janela.SetIconResource(kIconeDoPrograma);
+    janela.Iniciar(pastaDoPrograma, pasta);
     vcl::Application->Run();
     // The window and all it owns go before the unit stops.
     vcl::Application->DestroyMainForm();

@@ -71,21 +71,26 @@ void TPintorGdi::Texto(const std::string& texto, double xMm, double baseMm, doub
     SelectObject(dc_, anterior);
 }
 
+// One pixel a module, stretched over the code's place in one call: a
+// rectangle a run of modules would cost more than the whole page's other
+// drawing.
 void TPintorGdi::Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) {
-    const double modulo = codigo.largura / grade.Lado();
-    for (int linha = 0; linha < grade.Lado(); ++linha) {
-        for (int coluna = 0; coluna < grade.Lado();) {
-            if (!grade.Escuro(linha, coluna)) {
-                ++coluna;
-                continue;
-            }
-            const int inicio = coluna;
-            while (coluna < grade.Lado() && grade.Escuro(linha, coluna))
-                ++coluna;
-            Retangulo({codigo.x + inicio * modulo, codigo.y + linha * modulo,
-                       (coluna - inicio) * modulo, modulo});
-        }
+    const int lado = grade.Lado();
+    modulos_.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    modulos_.SetWidth(lado);
+    modulos_.SetHeight(lado);
+    for (int linha = 0; linha < lado; ++linha) {
+        std::uint8_t* pixel = modulos_.ScanLine(linha);
+        for (int coluna = 0; coluna < lado; ++coluna, pixel += 3)
+            pixel[0] = pixel[1] = pixel[2] = grade.Escuro(linha, coluna) ? 0 : 255;
     }
+    const int esquerda = X(codigo.x);
+    const int topo = Y(codigo.y);
+    const int largura = std::max(X(codigo.x + codigo.largura) - esquerda, 1);
+    const int altura = std::max(Y(codigo.y + codigo.altura) - topo, 1);
+    SetStretchBltMode(dc_, COLORONCOLOR);
+    StretchBlt(dc_, esquerda, topo, largura, altura, modulos_.Canvas().Handle(), 0, 0, lado, lado,
+               SRCCOPY);
 }
 
 // --- TPreviaDaFolha ---

@@ -41,6 +41,7 @@ private:
     double escala_;
     POINT origem_;
     std::map<int, std::unique_ptr<std::remove_pointer_t<HFONT>, TLiberarFonte>> fontes_;
+    vcl::TBitmap modulos_; // one pixel a module of the code being drawn
 };
 
 class TPreviaDaFolha {

@@ -50,7 +50,6 @@ T_fmFolha::T_fmFolha(vcl::TComponent* owner) : vcl::TForm(owner, vcl::TTextEncod
         nomes.push_back(modelo.nome);
     cbModelo->SetItems(std::move(nomes));
     OnDropFiles = [this](const std::vector<std::string>& nomes) { SoltarArquivos(nomes); };
-    SetIconResource(kFmFolhaIcon);
 }
 
 void T_fmFolha::Iniciar(const std::string& pastaDoPrograma,

@@ -108,6 +108,5 @@ private:
     bool mostrando_ = false; // the fields are being set from the settings
 };
 
-// The names of the window's resources.
+// The name of the window's description resource.
 inline constexpr char kFmFolhaDescription[] = "T_FMFOLHA";
-inline constexpr char kFmFolhaIcon[] = "FOLHAICON";
