@@ -322,4 +322,53 @@ TEST_F(FolhaWindowTest, AFolderThatCannotBeWrittenOnlyForgetsTheChoices) {
     EXPECT_THAT(boxes.boxes, IsEmpty());
 }
 
+// ---------------------------------------------------------------- the program file
+
+struct TJanelaDoProcesso {
+    DWORD processo = 0;
+    HWND janela = nullptr;
+};
+
+BOOL CALLBACK GuardarJanelaDoProcesso(HWND janela, LPARAM dados) {
+    auto* procura = reinterpret_cast<TJanelaDoProcesso*>(dados);
+    DWORD processo = 0;
+    GetWindowThreadProcessId(janela, &processo);
+    if (processo != procura->processo || !IsWindowVisible(janela) || GetParent(janela) != nullptr)
+        return TRUE;
+    procura->janela = janela;
+    return FALSE;
+}
+
+// mesavia-folha.exe copied into a program folder of its own, started with
+// that command line; its window is closed as the operator closes it.
+TEST(FolhaProgram, WithNoArgumentOpensItsWindowAndClosingItEndsWithExitCodeZero) {
+    const TTempFolder programa("folha-programa");
+    const std::string exe = programa.File("mesavia-folha.exe");
+    ASSERT_TRUE(
+        CopyFileA((vcl::ExtractFilePath(vcl::ProgramFileName()) + "mesavia-folha.exe").c_str(),
+                  exe.c_str(), TRUE));
+    std::string linha = "\"" + exe + "\"";
+    STARTUPINFOA inicio{};
+    inicio.cb = sizeof inicio;
+    PROCESS_INFORMATION processo{};
+    ASSERT_TRUE(CreateProcessA(exe.c_str(), linha.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &inicio, &processo));
+    TJanelaDoProcesso procura{processo.dwProcessId};
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (procura.janela == nullptr && std::chrono::steady_clock::now() < limite &&
+           WaitForSingleObject(processo.hProcess, 100) == WAIT_TIMEOUT)
+        EnumWindows(GuardarJanelaDoProcesso, reinterpret_cast<LPARAM>(&procura));
+    ASSERT_NE(procura.janela, nullptr) << "no window";
+    EXPECT_EQ(WideWindowText(procura.janela), L"Mesavia 1.0 - Folha de impressão");
+    PostMessageA(procura.janela, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(processo.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD codigo = 99;
+    GetExitCodeProcess(processo.hProcess, &codigo);
+    EXPECT_EQ(codigo, 0u);
+    CloseHandle(processo.hThread);
+    CloseHandle(processo.hProcess);
+    // The choices of the run are kept beside the program.
+    EXPECT_TRUE(Exists(programa.File("mesavia-folha.ini")));
+}
+
 } // namespace
