@@ -44,11 +44,11 @@ VCL_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 VCL_DECLARE_EXCEPTION(EResNotFound, Exception);
 VCL_DECLARE_EXCEPTION(EOSError, Exception);
 VCL_DECLARE_EXCEPTION(EStreamError, Exception);
+VCL_DECLARE_EXCEPTION(EReadError, EStreamError);
 
-// A file the system would not create or open. The user sees the message; the
-// system's reason travels with it (0 where none was given), for a program
-// that words its own box.
-#define VCL_DECLARE_FILE_EXCEPTION(Name)                                                           \
+// Declares a failure of the system's files whose reason travels with it (0
+// where none was given), so that a caller can word its own box.
+#define VCL_DECLARE_SYSTEM_STREAM_ERROR(Name)                                                      \
     class Name : public EStreamError {                                                             \
     public:                                                                                        \
         __attribute__((always_inline)) explicit Name(std::string message,                          \
@@ -61,24 +61,13 @@ VCL_DECLARE_EXCEPTION(EStreamError, Exception);
         unsigned long systemError_;                                                                \
     }
 
-VCL_DECLARE_FILE_EXCEPTION(EFCreateError);
-VCL_DECLARE_FILE_EXCEPTION(EFOpenError);
-VCL_DECLARE_EXCEPTION(EReadError, EStreamError);
-
 // A write that fell short. The user sees "Stream write error"; the system's
-// reason, where a file refused the bytes (a full disk, say), travels with it
-// (0 where none was given).
-class EWriteError : public EStreamError {
-public:
-    __attribute__((always_inline)) explicit EWriteError(std::string message,
-                                                        unsigned long systemError = 0)
-        : EStreamError(std::move(message)), systemError_(systemError) {}
-    const char* ClassName() const noexcept override { return "EWriteError"; }
-    unsigned long SystemError() const noexcept { return systemError_; }
-
-private:
-    unsigned long systemError_;
-};
+// reason is where a file refused the bytes (a full disk, say).
+VCL_DECLARE_SYSTEM_STREAM_ERROR(EWriteError);
+// A file that could not be created or replaced.
+VCL_DECLARE_SYSTEM_STREAM_ERROR(EFCreateError);
+// A file that could not be opened.
+VCL_DECLARE_SYSTEM_STREAM_ERROR(EFOpenError);
 
 // The process-wide regional format settings.
 struct TFormatSettings {
