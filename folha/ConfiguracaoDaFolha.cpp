@@ -89,7 +89,7 @@ std::string TextoDaConfiguracao(const TOpcoesDaFolha& opcoes) {
 TOpcoesDaFolha CarregarConfiguracao(const std::string& arquivo) {
     std::string texto;
     try {
-        vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
+        vcl::TFileStream stream(vcl::Utf8ToWide(arquivo));
         texto.resize(static_cast<std::size_t>(stream.Size()));
         stream.ReadBuffer(texto.data(), static_cast<std::int32_t>(texto.size()));
     } catch (const vcl::Exception&) {
@@ -102,7 +102,7 @@ TOpcoesDaFolha CarregarConfiguracao(const std::string& arquivo) {
 bool GuardarConfiguracao(const std::string& arquivo, const TOpcoesDaFolha& opcoes) {
     const std::string texto = TextoDaConfiguracao(opcoes);
     try {
-        vcl::WriteWholeFile(arquivo, [&](vcl::TStream& stream) {
+        vcl::WriteWholeFile(vcl::Utf8ToWide(arquivo), [&](vcl::TStream& stream) {
             stream.WriteBuffer(texto.data(), static_cast<std::int32_t>(texto.size()));
         });
     } catch (const vcl::Exception&) {

@@ -16,7 +16,7 @@
 std::string TextoDeMilimetros(double mm);
 
 // The settings file's name beside the program (pastaDoPrograma ends in a
-// separator).
+// separator). Names are UTF-8.
 std::string ArquivoDaConfiguracao(const std::string& pastaDoPrograma);
 
 // The settings of the file's text over the defaults.

@@ -1,15 +1,18 @@
 // The sheet program's entry: the runtime's and funcoes2's start steps (COM
-// for the shell, the format settings), then the window or the job with the
-// command line. Started with no argument or with one folder (a double-click,
-// or a folder dropped on the program's icon) it opens its window; any
-// option runs without it, for scripts and shortcuts.
+// for the shell, the format settings), the window layer's boxes, then the
+// window or the job with the command line, read as UTF-16 and handed on in
+// UTF-8. Started with no argument or with one folder (a double-click, or a
+// folder dropped on the program's icon) it opens its window; any option runs
+// without it, for scripts and shortcuts.
 #include "folha/Folha.h"
 #include "folha/window/fmFolha.h"
 #include "funcoes2/funcoes2.h"
 #include "vcl/core/AppState.h"
+#include "vcl/core/Dialogs.h"
 #include "vcl/core/Runtime.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/Forms.h"
+#include "vcl/window/MessageDialogs.h"
 
 #include <algorithm>
 #include <memory>
@@ -31,15 +34,21 @@ struct TLiberarArgumentos {
     void operator()(LPWSTR* argumentos) const noexcept { LocalFree(argumentos); }
 };
 
-// The command line's arguments after the program's name, in the ANSI code page.
+// The command line's arguments after the program's name, in UTF-8.
 std::vector<std::string> Argumentos() {
     int quantidade = 0;
     const std::unique_ptr<LPWSTR, TLiberarArgumentos> lista(
         CommandLineToArgvW(GetCommandLineW(), &quantidade));
     std::vector<std::string> argumentos;
     for (int i = 1; lista && i < quantidade; ++i)
-        argumentos.push_back(vcl::WideToAnsi(lista.get()[i]));
+        argumentos.push_back(vcl::WideToUtf8(lista.get()[i]));
     return argumentos;
+}
+
+// The program's folder, with its separator, in UTF-8.
+std::string PastaDoPrograma() {
+    const std::wstring programa = vcl::WideProgramFileName();
+    return vcl::WideToUtf8(programa.substr(0, programa.find_last_of(L"\\/:") + 1));
 }
 
 bool AbreAJanela(const std::vector<std::string>& argumentos) {
@@ -80,10 +89,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         {
             {"System", [] { vcl::FormatSettings() = vcl::LocaleFormatSettings(); }, {}},
             {"funcoes2", funcoes2Initialization, funcoes2Finalization},
+            {"Dialogs", [] { vcl::SetDefaultMessageBoxPresenter(&vcl::WindowMessageBoxes()); },
+             [] { vcl::SetDefaultMessageBoxPresenter(nullptr); }},
         },
         [&] {
             const std::vector<std::string> argumentos = Argumentos();
-            const std::string pastaDoPrograma = vcl::ExtractFilePath(vcl::ProgramFileName());
+            const std::string pastaDoPrograma = PastaDoPrograma();
             if (!AbreAJanela(argumentos)) {
                 codigo = ExecutarFolha(argumentos, pastaDoPrograma);
                 return;

@@ -95,7 +95,7 @@ void T_fmFolha::LerPasta() {
     TOpcoesDaFolha opcoes;
     opcoes.pasta = edPasta->Text();
     const std::string pasta = PastaDasImagens(opcoes, pastaDoPrograma_);
-    if (!vcl::DirectoryExists(pasta)) {
+    if (!vcl::DirectoryExists(vcl::Utf8ToWide(pasta))) {
         problemaDaPasta_ = "A pasta \"" + pasta + "\" não existe.";
         return;
     }
@@ -143,7 +143,8 @@ void T_fmFolha::btnProcurarClick(vcl::TPersistent*) {
 
 void T_fmFolha::SoltarArquivos(const std::vector<std::string>& nomes) {
     const std::string& nome = nomes.front();
-    edPasta->SetText(vcl::DirectoryExists(nome) ? nome : vcl::ExtractFilePath(nome));
+    edPasta->SetText(vcl::DirectoryExists(vcl::Utf8ToWide(nome)) ? nome
+                                                                 : vcl::ExtractFilePath(nome));
 }
 
 void T_fmFolha::cbModeloChange(vcl::TPersistent*) {

@@ -5,7 +5,6 @@
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
-#include "tests/support/TRecordingShellOpener.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/Busy.h"
 #include "vcl/window/FolderDialog.h"
@@ -41,6 +40,18 @@ std::wstring WideWindowText(HWND window) {
     return text;
 }
 
+// The sheet's viewer, recorded instead of started.
+class TAbridorGravado {
+public:
+    std::vector<std::string> opened;
+
+private:
+    TScopedAbridorDoShell scope_{[this](HWND, LPCWSTR, LPCWSTR arquivo, LPCWSTR, LPCWSTR, INT) {
+        opened.push_back(vcl::WideToUtf8(arquivo));
+        return reinterpret_cast<HINSTANCE>(33); // above 32: started
+    }};
+};
+
 // The window as the program makes it, over a program folder of its own, with
 // the boxes and the shell's opener recorded.
 class FolhaWindowTest : public testing::Test {
@@ -57,12 +68,14 @@ protected:
     void Lote(std::int32_t primeiro, std::int32_t ultimo) {
         TLoteDeTeste(programa.Path()).Gerar(1, primeiro, ultimo);
     }
-    // The user's typing, replacing the field's text.
+    // The user's typing, replacing the field's text: the characters as the
+    // keyboard gives them to a window that takes UTF-16.
     void Digitar(vcl::TWinControl& campo, const std::string& texto) {
         campo.SetFocus();
         SelectAll(campo.Handle());
-        SendMessageA(campo.Handle(), WM_CHAR, VK_BACK, 1);
-        TypeText(campo.Handle(), texto);
+        SendMessageW(campo.Handle(), WM_CHAR, VK_BACK, 1);
+        for (const wchar_t c : vcl::Utf8ToWide(texto))
+            SendMessageW(campo.Handle(), WM_CHAR, c, 1);
         Pump();
     }
     // The user's pick of the layout list's item.
@@ -78,7 +91,7 @@ protected:
 
     TTestApplication application;
     TRecordingMessageBoxes boxes;
-    TRecordingShellOpener shell;
+    TAbridorGravado shell;
     TTempFolder programa{"folha-janela"};
     T_fmFolha* form = nullptr;
 };
@@ -175,7 +188,8 @@ TEST_F(FolhaWindowTest, EnterWritesTheSheetOpensItTellsAndTheWindowStaysOpen) {
     EXPECT_THAT(shell.opened, ElementsAre(Pdf()));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, vcl::TMessageBoxKind::PlainMessageBox);
-    EXPECT_THAT(boxes.boxes[0].text, HasSubstr(Pdf()));
+    EXPECT_EQ(boxes.boxes[0].text, "Folha pronta: 3 cartões em 1 página.\r\nArquivo: " + Pdf() +
+                                       "\r\n0 arquivos ignorados.");
     EXPECT_FALSE(vcl::BusyPointer());
     // Still there for another sheet.
     EXPECT_TRUE(IsWindowVisible(form->Handle()));
@@ -195,7 +209,9 @@ TEST_F(FolhaWindowTest, AFolderThatDoesNotExistIsNotedAndGerarPdfGivesTheCommand
     Pump();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, vcl::TMessageBoxKind::ErrorBox);
-    EXPECT_THAT(boxes.boxes[0].text, StartsWith("A pasta \"" + pasta + "\""));
+    EXPECT_EQ(boxes.boxes[0].caption, "Erro");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "A pasta \"" + pasta + "\" não existe.\r\nNenhuma folha foi gravada.");
     EXPECT_THAT(shell.opened, IsEmpty());
     EXPECT_TRUE(IsWindowVisible(form->Handle()));
 }
@@ -246,15 +262,29 @@ HGLOBAL Soltura(const std::vector<std::wstring>& nomes) {
     return memoria;
 }
 
-TEST_F(FolhaWindowTest, AFolderDroppedOnTheWindowIsShownWhole) {
+TEST_F(FolhaWindowTest, AFolderDroppedOnTheWindowIsShownWholeAndRead) {
+    Lote(1, 1);
     Abrir();
     EXPECT_TRUE(GetWindowLongA(form->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     const std::wstring pasta = vcl::Utf8ToWide(programa.Path()) + L"Cardápio 日本";
+    const std::wstring imagem = L"\\" + vcl::Utf8ToWide(NomeDoAtendimento("www.example.com", 1, 1));
     ASSERT_TRUE(CreateDirectoryW(pasta.c_str(), nullptr));
+    // The test folder's remover takes names of the ANSI code page only.
+    const struct TRemover {
+        const std::wstring& pasta;
+        const std::wstring& imagem;
+        ~TRemover() {
+            DeleteFileW((pasta + imagem).c_str());
+            RemoveDirectoryW(pasta.c_str());
+        }
+    } remover{pasta, imagem};
+    ASSERT_TRUE(CopyFileW((vcl::Utf8ToWide(programa.Path()) + L"QRCodes" + imagem).c_str(),
+                          (pasta + imagem).c_str(), TRUE));
     PostMessageW(form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(Soltura({pasta})), 0);
     Pump();
     EXPECT_EQ(WideWindowText(form->edPasta->Handle()), pasta);
     EXPECT_EQ(form->edPasta->Text(), vcl::WideToUtf8(pasta));
+    EXPECT_EQ(form->lblContagem->Caption(), "1 cartão em 1 página");
 }
 
 TEST_F(FolhaWindowTest, AFileDroppedOnTheWindowNamesItsFolder) {
@@ -297,10 +327,10 @@ TEST_F(FolhaWindowTest, ClosingKeepsTheChoicesForTheNextStart) {
 }
 
 TEST_F(FolhaWindowTest, ABrokenSettingsFileGivesTheDefaultsWithoutABox) {
-    WriteFileText(Ini(), std::string("\xFF\xFE\x00garbage\r\n[Folha]\r\nsimbolo=500\r\n"
-                                     "marcas=talvez\r\ndeslocamento-x=1e400\r\nlegenda={x}\r\n"
-                                     "deslocamento-y=3\r\n",
-                                     83));
+    static const char kQuebrado[] = "\xFF\xFE\x00garbage\r\n[Folha]\r\nsimbolo=500\r\n"
+                                    "marcas=talvez\r\ndeslocamento-x=1e400\r\nlegenda={x}\r\n"
+                                    "deslocamento-y=3\r\n";
+    WriteFileText(Ini(), std::string(kQuebrado, sizeof kQuebrado - 1));
     Abrir();
     EXPECT_EQ(form->edSimbolo->Text(), "30");
     EXPECT_TRUE(form->chkMarcas->Checked());
