@@ -74,13 +74,23 @@ struct TImagensDaPasta {
     int ignorados = 0;
 };
 
+// Far beyond any batch image (version 40 at the window's scale of 3 is under
+// 600 pixels across): a larger file, or a header that claims more, is refused
+// before its pixels are read.
+constexpr vcl::TBmpLimits kLimitesDaImagem{4000, 64 << 20};
+
 // One image named as the batch names them; refused with a box that names the
 // file when it is not one of the batch's.
 TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
     const std::string naoLido = "Não foi possível ler o arquivo \"" + arquivo + "\".\r\n";
     try {
         vcl::TFileStream stream(Largo(arquivo));
-        return {nome, LerGradeDeModulos(vcl::ReadBmp(stream))};
+        return {nome, LerGradeDeModulos(vcl::ReadBmp(stream, kLimitesDaImagem))};
+    } catch (const vcl::EGraphicTooLarge&) {
+        throw EFolhaNaoGravada("O arquivo \"" + arquivo +
+                               "\" tem o nome de uma imagem do lote, mas é grande demais para ser "
+                               "uma (mais de 4000 pixels de lado ou de 64 MB).\r\nNenhuma folha "
+                               "foi gravada.");
     } catch (const vcl::EInvalidGraphic&) {
         throw EFolhaNaoGravada("O arquivo \"" + arquivo +
                                "\" tem o nome de uma imagem do lote, mas não é uma imagem BMP de "
@@ -150,11 +160,23 @@ std::string MotivoDoSistema(const vcl::EStreamError& erro) {
                        : vcl::Utf8SysErrorMessageTrimmed(codigo) + ".";
 }
 
+// What stands where the sheet goes, named in the operator's words; the
+// system's reason where nothing there tells.
+std::string MotivoDeNaoGravar(const std::string& arquivo, const vcl::EStreamError& erro) {
+    if (vcl::DirectoryExists(Largo(arquivo)))
+        return "Há uma pasta com esse nome no lugar da folha. Mude essa pasta de nome ou de lugar "
+               "e tente de novo.";
+    if (vcl::FileIsReadOnly(Largo(arquivo)))
+        return "O arquivo com esse nome é somente leitura, e a folha não o substitui. Tire dele o "
+               "atributo somente leitura, ou mude-o de nome, e tente de novo.";
+    return MotivoDoSistema(erro);
+}
+
 // The whole file under its final name, or a box saying why not. A file held
 // open by a viewer is named as such: the previous sheet stays as it was.
 void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) {
     try {
-        vcl::WriteWholeFile(vcl::WideToAnsi(Largo(arquivo)), [&](vcl::TStream& stream) {
+        vcl::WriteWholeFile(Largo(arquivo), [&](vcl::TStream& stream) {
             stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         });
     } catch (const vcl::EStreamError& erro) {
@@ -163,7 +185,7 @@ void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) 
                                    "\" está aberto em outro programa, talvez um visualizador de "
                                    "PDF. Feche-o e tente de novo; o arquivo ficou como estava.");
         throw EFolhaNaoGravada("Não foi possível gravar a folha \"" + arquivo + "\".\r\n" +
-                               MotivoDoSistema(erro));
+                               MotivoDeNaoGravar(arquivo, erro));
     }
 }
 
