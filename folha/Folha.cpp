@@ -42,11 +42,6 @@ std::size_t InicioDoNome(std::string_view caminho) {
     return separador == std::string_view::npos ? 0 : separador + 1;
 }
 
-// The folder of a path, with its separator.
-std::string PastaDe(const std::string& caminho) {
-    return caminho.substr(0, InicioDoNome(caminho));
-}
-
 std::string SemSeparadorNoFim(std::string pasta) {
     while (pasta.size() > 1 && pasta.ends_with('\\') && !pasta.ends_with(":\\"))
         pasta.pop_back();
@@ -82,31 +77,29 @@ constexpr vcl::TBmpLimits kLimitesDaImagem{4000, 64 << 20};
 // One image named as the batch names them; refused with a box that names the
 // file when it is not one of the batch's.
 TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
-    const std::string naoLido = "Não foi possível ler o arquivo \"" + arquivo + "\".\r\n";
+    const std::string doLote =
+        "O arquivo \"" + arquivo + "\" tem o nome de uma imagem do lote, mas ";
+    const std::string nenhuma = "\r\nNenhuma folha foi gravada.";
+    const std::string naoEInteira = "não é uma imagem BMP de 24 bits inteira.";
     try {
         vcl::TFileStream stream(Largo(arquivo));
         return {nome, LerGradeDeModulos(vcl::ReadBmp(stream, kLimitesDaImagem))};
     } catch (const vcl::EGraphicTooLarge&) {
-        throw EFolhaNaoGravada("O arquivo \"" + arquivo +
-                               "\" tem o nome de uma imagem do lote, mas é grande demais para ser "
-                               "uma (mais de 4000 pixels de lado ou de 64 MB).\r\nNenhuma folha "
-                               "foi gravada.");
-    } catch (const vcl::EInvalidGraphic&) {
-        throw EFolhaNaoGravada("O arquivo \"" + arquivo +
-                               "\" tem o nome de uma imagem do lote, mas não é uma imagem BMP de "
-                               "24 bits inteira.\r\nNenhuma folha foi gravada.");
+        throw EFolhaNaoGravada(doLote +
+                               "é grande demais para ser uma (mais de 4000 pixels de lado ou de 64 "
+                               "MB)." +
+                               nenhuma);
     } catch (const EImagemDesconhecida& erro) {
-        throw EFolhaNaoGravada(
-            "O arquivo \"" + arquivo +
-            "\" tem o nome de uma imagem do lote, mas não é um QR Code do lote: " + erro.Message() +
-            ".\r\nNenhuma folha foi gravada.");
+        throw EFolhaNaoGravada(doLote + "não é um QR Code do lote: " + erro.Message() + "." +
+                               nenhuma);
     } catch (const vcl::EFOpenError& erro) {
-        throw EFolhaNaoGravada(naoLido + vcl::Utf8SysErrorMessageTrimmed(erro.SystemError()) +
-                               ".\r\nNenhuma folha foi gravada.");
-    } catch (const vcl::EStreamError&) {
-        throw EFolhaNaoGravada(naoLido +
-                               "O arquivo terminou antes do que ele mesmo diz.\r\nNenhuma folha "
-                               "foi gravada.");
+        throw EFolhaNaoGravada("Não foi possível ler o arquivo \"" + arquivo + "\".\r\n" +
+                               vcl::Utf8SysErrorMessageTrimmed(erro.SystemError()) + "." + nenhuma);
+    } catch (const vcl::EInvalidGraphic&) {
+        throw EFolhaNaoGravada(doLote + naoEInteira + nenhuma);
+    } catch (const vcl::EReadError&) {
+        // Shorter than it was a moment before: not whole either.
+        throw EFolhaNaoGravada(doLote + naoEInteira + nenhuma);
     }
 }
 
@@ -262,12 +255,16 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
 
 } // namespace
 
+std::string PastaDoCaminho(const std::string& caminho) {
+    return caminho.substr(0, InicioDoNome(caminho));
+}
+
 std::string ArquivoDaFolha(const std::string& pasta) {
-    return PastaDe(pasta) + NomeDaPasta(pasta) + ".pdf";
+    return PastaDoCaminho(pasta) + NomeDaPasta(pasta) + ".pdf";
 }
 
 std::string ArquivoDaCalibracao(const std::string& pasta) {
-    return PastaDe(pasta) + NomeDaPasta(pasta) + "-calibracao.pdf";
+    return PastaDoCaminho(pasta) + NomeDaPasta(pasta) + "-calibracao.pdf";
 }
 
 namespace {

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -84,7 +85,18 @@ public:
         return caixas_.Of(tipo);
     }
 
+    // A file another program holds without sharing, until the test ends.
+    void Reter(const std::string& arquivo) {
+        retido_.reset(
+            CreateFileA(arquivo.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_NE(retido_.get(), INVALID_HANDLE_VALUE);
+    }
+
     const TTempFolder programa_{"folha"};
+    struct TFechar {
+        void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+    };
+    std::unique_ptr<void, TFechar> retido_;
     TLoteDeTeste lote_{programa_.Path()};
     TRecordingMessageBoxes caixas_;
     TShellGravado shell_;
@@ -380,6 +392,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  [](FolhaTest& f) {
                      return NaoEQrCode(f.Imagem(1, 2), "uma imagem BMP de 24 bits inteira");
+                 }},
+        BadInput{"AnImageHeldByAnotherProgram",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 1);
+                     f.Reter(f.Imagem(1, 1));
+                 },
+                 {},
+                 [](FolhaTest& f) {
+                     return "Não foi possível ler o arquivo \"" + f.Imagem(1, 1) + "\".\r\n" +
+                            vcl::Utf8SysErrorMessageTrimmed(ERROR_SHARING_VIOLATION) +
+                            ".\r\nNenhuma folha foi gravada.";
                  }},
         BadInput{"AFolderWhereTheSheetGoes",
                  [](FolhaTest& f) {
