@@ -50,6 +50,9 @@ TImagensDaPasta LerImagens(const std::string& pasta);
 // "30 cartões em 1 página".
 std::string ContagemDaFolha(int cartoes, int paginas);
 
+// The folder of a path, with its separator.
+std::string PastaDoCaminho(const std::string& caminho);
+
 // Where the sheet of a folder goes: beside it, named after it ("QRCodes.pdf"
 // for the folder QRCodes).
 std::string ArquivoDaFolha(const std::string& pasta);

@@ -5,6 +5,7 @@
 // folder dropped on the program's icon) it opens its window; any option runs
 // without it, for scripts and shortcuts.
 #include "folha/Folha.h"
+#include "folha/OpcoesDaFolha.h"
 #include "folha/window/fmFolha.h"
 #include "funcoes2/funcoes2.h"
 #include "vcl/core/AppState.h"
@@ -14,7 +15,6 @@
 #include "vcl/window/Forms.h"
 #include "vcl/window/MessageDialogs.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,16 +45,17 @@ std::vector<std::string> Argumentos() {
     return argumentos;
 }
 
-// The program's folder, with its separator, in UTF-8.
-std::string PastaDoPrograma() {
-    const std::wstring programa = vcl::WideProgramFileName();
-    return vcl::WideToUtf8(programa.substr(0, programa.find_last_of(L"\\/:") + 1));
-}
-
+// No argument, or one that the options read as the folder: every option,
+// a bad one included, is the command line's.
 bool AbreAJanela(const std::vector<std::string>& argumentos) {
-    return argumentos.size() <= 1 &&
-           std::none_of(argumentos.begin(), argumentos.end(),
-                        [](const std::string& argumento) { return argumento.starts_with("--"); });
+    if (argumentos.empty())
+        return true;
+    try {
+        return argumentos.size() == 1 && LerOpcoes(argumentos).pasta.has_value();
+    } catch (const EOpcaoInvalida&) {
+        // The command line's run tells it.
+        return false;
+    }
 }
 
 // The GUI unit's steps around the window's run.
@@ -94,7 +95,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         },
         [&] {
             const std::vector<std::string> argumentos = Argumentos();
-            const std::string pastaDoPrograma = PastaDoPrograma();
+            const std::string pastaDoPrograma =
+                PastaDoCaminho(vcl::WideToUtf8(vcl::WideProgramFileName()));
             if (!AbreAJanela(argumentos)) {
                 codigo = ExecutarFolha(argumentos, pastaDoPrograma);
                 return;
