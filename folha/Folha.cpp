@@ -2,6 +2,7 @@
 
 #include "app/NomeDoAtendimento.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/ModelosDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "funcoes2/funcoes2.h"
@@ -140,7 +141,7 @@ void Abrir(const std::string& arquivo) {
 
 int GerarCalibracao(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     const std::string arquivo = ArquivoDaCalibracao(pasta);
-    Gravar(arquivo, PdfDeCalibracao(opcoes));
+    Gravar(arquivo, PdfDeCalibracao(opcoes, NomeDaPasta(pasta)));
     Abrir(arquivo);
     vcl::ShowMessage("Folha de calibração pronta: 1 página.\r\nArquivo: " + arquivo);
     return kFolhaPronta;
@@ -157,15 +158,44 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
         throw EFolhaNaoGravada("A pasta \"" + pasta + "\" não tem nenhuma imagem do lote (" +
                                ignorados + ").\r\nNenhuma folha foi gravada.");
 
+    const TLayoutDaFolha layout(opcoes);
+    VerificarFolha(layout, imagens.cartoes);
     const std::string arquivo = ArquivoDaFolha(pasta);
-    Gravar(arquivo, PdfDaFolha(imagens.cartoes, opcoes));
+    Gravar(arquivo, PdfDaFolha(imagens.cartoes, opcoes, NomeDaPasta(pasta)));
     Abrir(arquivo);
     const auto cartoes = static_cast<long long>(imagens.cartoes.size());
-    const int paginas = TLayoutDaFolha(opcoes).Paginas(static_cast<int>(cartoes));
+    const int paginas = layout.Paginas(static_cast<int>(cartoes));
+    const int semDesenho = CaracteresSemDesenho(layout, imagens.cartoes);
     vcl::ShowMessage("Folha pronta: " + Plural(cartoes, "cartão", "cartões") + " em " +
                      Plural(paginas, "página", "páginas") + ".\r\nArquivo: " + arquivo + "\r\n" +
-                     ignorados + ".");
+                     ignorados + "." +
+                     (semDesenho > 0 ? "\r\n" +
+                                           Plural(semDesenho, "caractere sem desenho na fonte",
+                                                  "caracteres sem desenho na fonte") +
+                                           "."
+                                     : ""));
     return kFolhaPronta;
+}
+
+// The layouts, one a line, as --modelo takes them.
+int ListarModelos() {
+    std::string lista = "Modelos (--modelo=):";
+    for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
+        std::string linha = std::string(modelo.identificador) + ": " + NomeDoModelo(modelo);
+        if (modelo.Livre())
+            linha += vcl::Format(" (%g × %g mm)", LarguraDaPaginaMm(modelo.pagina),
+                                 AlturaDaPaginaMm(modelo.pagina));
+        EscreverNoConsole(linha);
+        lista += "\r\n" + linha;
+    }
+    vcl::ShowMessage(lista);
+    return kFolhaPronta;
+}
+
+int OpcaoRecusada(const EOpcaoInvalida& erro) {
+    EscreverNoConsole("mesavia-folha: " + erro.Message());
+    vcl::ShowErrorBox(erro.Message());
+    return kOpcaoInvalida;
 }
 
 } // namespace
@@ -224,13 +254,16 @@ int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string&
     try {
         opcoes = LerOpcoes(argumentos);
     } catch (const EOpcaoInvalida& erro) {
-        EscreverNoConsole("mesavia-folha: " + erro.Message());
-        vcl::ShowErrorBox(erro.Message());
-        return kOpcaoInvalida;
+        return OpcaoRecusada(erro);
     }
+    if (opcoes.listarModelos)
+        return ListarModelos();
     const std::string pasta = PastaDasImagens(opcoes, pastaDoPrograma);
     try {
         return opcoes.calibracao ? GerarCalibracao(opcoes, pasta) : GerarFolha(opcoes, pasta);
+    } catch (const EOpcaoInvalida& erro) {
+        // The options do not fit these cards: nothing was written.
+        return OpcaoRecusada(erro);
     } catch (const vcl::Exception& erro) {
         // Raised before the file was written (or in place of it): nothing new stands.
         vcl::ShowErrorBox(erro.Message());

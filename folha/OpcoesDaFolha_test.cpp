@@ -11,7 +11,9 @@ namespace {
 TEST(Options, DefaultsWithoutArguments) {
     const TOpcoesDaFolha opcoes = LerOpcoes({});
     EXPECT_FALSE(opcoes.pasta.has_value());
-    EXPECT_EQ(opcoes.pagina, TPagina::A4);
+    EXPECT_EQ(opcoes.modelo, "livre-a4");
+    EXPECT_EQ(opcoes.inicio, 1);
+    EXPECT_FALSE(opcoes.listarModelos);
     EXPECT_EQ(opcoes.simboloMm, 30);
     EXPECT_TRUE(opcoes.marcasDeCorte);
     EXPECT_EQ(opcoes.deslocamentoXMm, 0);
@@ -26,7 +28,7 @@ TEST(Options, EveryOptionWithAFolder) {
                    "--deslocamento-x=-1.5", "--deslocamento-y=10",
                    "--legenda={dominio} {unidade}/{atendimento}", "--calibracao"});
     EXPECT_EQ(opcoes.pasta, "C:\\Lotes\\QRCodes");
-    EXPECT_EQ(opcoes.pagina, TPagina::Carta);
+    EXPECT_EQ(opcoes.modelo, "livre-carta");
     EXPECT_EQ(opcoes.simboloMm, 22.5);
     EXPECT_FALSE(opcoes.marcasDeCorte);
     EXPECT_EQ(opcoes.deslocamentoXMm, -1.5);
@@ -81,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Opção inválida: \"--calibracao=sim\". --calibracao não aceita valor"},
         BadOption{"UnknownOption",
                   {"--cor=azul"},
-                  "Opção inválida: \"--cor=azul\". As opções são --pagina"},
+                  "Opção inválida: \"--cor=azul\". As opções são --modelo, --modelos, --pagina"},
         BadOption{"TwoFolders",
                   {"C:\\a", "C:\\b"},
                   "Só uma pasta pode ser dada, e foram dadas \"C:\\a\" e \"C:\\b\"."}),
