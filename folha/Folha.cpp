@@ -181,10 +181,8 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
 int ListarModelos() {
     std::string lista = "Modelos (--modelo=):";
     for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
-        std::string linha = std::string(modelo.identificador) + ": " + NomeDoModelo(modelo);
-        if (modelo.Livre())
-            linha += vcl::Format(" (%g × %g mm)", LarguraDaPaginaMm(modelo.pagina),
-                                 AlturaDaPaginaMm(modelo.pagina));
+        const std::string linha =
+            std::string(modelo.identificador) + ": " + DescricaoDoModelo(modelo);
         EscreverNoConsole(linha);
         lista += "\r\n" + linha;
     }

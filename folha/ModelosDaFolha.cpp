@@ -82,6 +82,13 @@ std::string NomeDoModelo(const TModeloDaFolha& modelo) {
            " × " + Medida(modelo.alturaMm) + " mm)";
 }
 
+std::string DescricaoDoModelo(const TModeloDaFolha& modelo) {
+    if (!modelo.Livre())
+        return NomeDoModelo(modelo);
+    return NomeDoModelo(modelo) + " (" + Medida(LarguraDaPaginaMm(modelo.pagina)) + " × " +
+           Medida(AlturaDaPaginaMm(modelo.pagina)) + " mm)";
+}
+
 double LarguraDaPaginaMm(TPagina pagina) {
     return pagina == TPagina::A4 ? 210 : 215.9;
 }

@@ -41,6 +41,10 @@ const TModeloDaFolha& FolhaLivre(TPagina pagina);
 // its page and labels, "Pimaco 6180 (Carta, 30 etiquetas de 66,7 × 25,4 mm)".
 std::string NomeDoModelo(const TModeloDaFolha& modelo);
 
+// The name with the sizes, as --modelos lists it: a free sheet with its
+// page's, "Folha livre A4 (210 × 297 mm)"; a label sheet as NomeDoModelo.
+std::string DescricaoDoModelo(const TModeloDaFolha& modelo);
+
 // The page's size in millimetres.
 double LarguraDaPaginaMm(TPagina pagina);
 double AlturaDaPaginaMm(TPagina pagina);
