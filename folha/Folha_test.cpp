@@ -9,8 +9,10 @@
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TestSupport.h"
+#include "vcl/core/AppState.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/window/MessageDialogs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -43,7 +46,7 @@ std::string TextoDe(const std::vector<std::uint8_t>& bytes) {
     return {bytes.begin(), bytes.end()};
 }
 
-// The shell call of the sheet program, recorded and answered.
+// The shell call of the sheet program, recorded (in UTF-8) and answered.
 class TShellGravado {
 public:
     struct TChamada {
@@ -53,8 +56,9 @@ public:
     INT_PTR resposta = 42; // above 32: opened
 
 private:
-    TScopedShellOpener scope_{[this](HWND, LPCSTR operacao, LPCSTR arquivo, LPCSTR, LPCSTR, INT) {
-        chamadas.push_back({operacao ? operacao : "", arquivo});
+    TScopedAbridorDoShell scope_{[this](HWND, LPCWSTR operacao, LPCWSTR arquivo, LPCWSTR, LPCWSTR,
+                                        INT) {
+        chamadas.push_back({vcl::WideToUtf8(operacao ? operacao : L""), vcl::WideToUtf8(arquivo)});
         return reinterpret_cast<HINSTANCE>(resposta);
     }};
 };
@@ -105,21 +109,21 @@ TEST_F(FolhaTest, WritesTheSheetOpensItAndTellsWhere) {
     ASSERT_EQ(final.size(), 1u);
     EXPECT_EQ(final[0].text, "Folha pronta: 4 cartões em 1 página.\r\nArquivo: " + Pdf() +
                                  "\r\n1 arquivo ignorado.");
+    EXPECT_EQ(final[0].caption, vcl::ApplicationTitle());
+    EXPECT_TRUE(final[0].utf8);
 }
 
 TEST_F(FolhaTest, ALabelSheetFromItsSeventhLabelTellsTheCharactersTheFontLacks) {
     Lote(1, 1, 25);
-    // A control character (\x81 in the program's code page) has no glyph in
-    // the caption's font; é and · have.
-    ASSERT_EQ(Executar({"--modelo=PIMACO-6180", "--inicio=7",
-                        "--legenda=Mesa {atendimento} é "
-                        "\xb7 \x81"}),
-              kFolhaPronta);
+    // The caption's font has no Japanese; é and · it has.
+    ASSERT_EQ(
+        Executar({"--modelo=PIMACO-6180", "--inicio=7", "--legenda=Mesa {atendimento} é · 日本"}),
+        kFolhaPronta);
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
     EXPECT_EQ(final[0].text,
               "Folha pronta: 25 cartões em 2 páginas.\r\nArquivo: " + Pdf() +
-                  "\r\n0 arquivos ignorados.\r\n25 caracteres sem desenho na fonte.");
+                  "\r\n0 arquivos ignorados.\r\n50 caracteres sem desenho na fonte.");
 }
 
 TEST_F(FolhaTest, TheLayoutsAreListedWithTheirSizes) {
@@ -152,7 +156,9 @@ TEST_F(FolhaTest, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
 TEST_F(FolhaTest, AViewerThatCannotOpenIsToldAndThePdfStays) {
     Lote(1, 1, 1);
     for (const auto& [resposta, motivo] :
-         {std::pair<INT_PTR, std::string>{SE_ERR_NOASSOC, "A existe associação."},
+         {std::pair<INT_PTR, std::string>{SE_ERR_NOASSOC,
+                                          "Não há programa associado a arquivos PDF neste "
+                                          "computador."},
           std::pair<INT_PTR, std::string>{0, "O sistema respondeu 0."}}) {
         SCOPED_TRACE(resposta);
         caixas_.boxes.clear();
@@ -223,6 +229,8 @@ TEST_P(FolhaRefuses, WithOneBoxAndNothingWritten) {
     }
     const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
     ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].caption, "Erro");
+    EXPECT_TRUE(erros[0].utf8);
     if (GetParam().inicio) {
         EXPECT_THAT(erros[0].text, StartsWith(GetParam().message(*this)));
     } else {
@@ -374,43 +382,54 @@ TEST_F(FolhaTest, ABadOptionWritesNoCalibrationEither) {
 // ------------------------------------------------------- the real program
 
 // Runs mesavia-folha.exe (beside this test program) with its standard error
-// read, answering every box it shows with OK and keeping the boxes' texts.
+// read, answering every box it shows with OK and keeping the boxes' captions
+// and texts (UTF-8, as read from the real windows).
+struct TCaixaReal {
+    std::string titulo, texto;
+};
+
 struct TExecucaoReal {
     DWORD codigo = 0;
     std::string erros;
-    std::vector<std::string> caixas;
+    std::vector<TCaixaReal> caixas;
 };
 
+std::string TextoDaJanela(HWND janela) {
+    wchar_t texto[1024] = {};
+    GetWindowTextW(janela, texto, static_cast<int>(std::size(texto)));
+    return vcl::WideToUtf8(texto);
+}
+
 BOOL CALLBACK ResponderCaixa(HWND janela, LPARAM dados) {
-    auto* contexto = reinterpret_cast<std::pair<DWORD, std::vector<std::string>*>*>(dados);
+    auto* contexto = reinterpret_cast<std::pair<DWORD, std::vector<TCaixaReal>*>*>(dados);
     DWORD processo = 0;
     GetWindowThreadProcessId(janela, &processo);
     char classe[16] = {};
     GetClassNameA(janela, classe, sizeof classe);
     if (processo == contexto->first && IsWindowVisible(janela) && std::string(classe) == "#32770") {
-        char texto[1024] = {};
-        GetDlgItemTextA(janela, 0xFFFF, texto, sizeof texto); // MessageBoxA's text
-        contexto->second->push_back(texto);
+        contexto->second->push_back(
+            {TextoDaJanela(janela), TextoDaJanela(GetDlgItem(janela, vcl::kMessageBoxTextId))});
         PostMessageA(janela, WM_COMMAND, IDOK, 0);
     }
     return TRUE;
 }
 
+// The arguments are UTF-8.
 TExecucaoReal ExecutarProgramaReal(const std::string& argumentos) {
     SECURITY_ATTRIBUTES herdavel{sizeof herdavel, nullptr, TRUE};
     HANDLE leitura = nullptr, escrita = nullptr;
     EXPECT_TRUE(CreatePipe(&leitura, &escrita, &herdavel, 0));
     SetHandleInformation(leitura, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA inicio{};
+    STARTUPINFOW inicio{};
     inicio.cb = sizeof inicio;
     inicio.dwFlags = STARTF_USESTDHANDLES;
     inicio.hStdError = escrita;
     const std::string programa = vcl::ExtractFilePath(vcl::ProgramFileName()) + "mesavia-folha.exe";
-    std::string linha = "\"" + programa + "\" " + argumentos;
+    std::wstring linha = vcl::Utf8ToWide("\"" + programa + "\" " + argumentos);
     PROCESS_INFORMATION processo{};
     TExecucaoReal execucao;
-    if (!CreateProcessA(programa.c_str(), linha.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &inicio, &processo)) {
+    if (!CreateProcessW(vcl::AnsiToWide(programa).c_str(), linha.data(), nullptr, nullptr, TRUE, 0,
+                        nullptr, nullptr, &inicio, &processo)) {
         ADD_FAILURE() << "cannot start " << programa;
         CloseHandle(escrita);
         CloseHandle(leitura);
@@ -423,7 +442,7 @@ TExecucaoReal ExecutarProgramaReal(const std::string& argumentos) {
         while (ReadFile(leitura, bloco, sizeof bloco, &lidos, nullptr) && lidos > 0)
             execucao.erros.append(bloco, lidos);
     });
-    std::pair<DWORD, std::vector<std::string>*> contexto{processo.dwProcessId, &execucao.caixas};
+    std::pair<DWORD, std::vector<TCaixaReal>*> contexto{processo.dwProcessId, &execucao.caixas};
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (WaitForSingleObject(processo.hProcess, 100) == WAIT_TIMEOUT) {
         EnumWindows(ResponderCaixa, reinterpret_cast<LPARAM>(&contexto));
@@ -447,7 +466,8 @@ TEST(RealProgram, ABadOptionGoesToTheBoxAndStandardErrorWithExitCodeTwo) {
         "Opção inválida: \"--marcas=talvez\". --marcas aceita sim ou nao (ex.: --marcas=nao).";
     EXPECT_EQ(execucao.erros, "mesavia-folha: " + mensagem + "\r\n");
     ASSERT_EQ(execucao.caixas.size(), 1u);
-    EXPECT_EQ(execucao.caixas[0], mensagem);
+    EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
+    EXPECT_EQ(execucao.caixas[0].texto, mensagem);
 }
 
 TEST(RealProgram, AFolderGivenOnTheCommandLineIsTheOneRead) {
@@ -456,7 +476,8 @@ TEST(RealProgram, AFolderGivenOnTheCommandLineIsTheOneRead) {
     EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaNaoGravada));
     EXPECT_EQ(execucao.erros, "");
     ASSERT_EQ(execucao.caixas.size(), 1u);
-    EXPECT_EQ(execucao.caixas[0],
+    EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
+    EXPECT_EQ(execucao.caixas[0].texto,
               "A pasta \"" + pasta.Path() + "Vazia\" não existe.\r\nNenhuma folha foi gravada.");
 }
 
@@ -471,10 +492,6 @@ std::optional<std::string> PastaDoVerificador() {
 
 std::string Mm(double valor) {
     return vcl::Format("%.4f", valor);
-}
-
-std::string Utf8(const std::string& ansi) {
-    return vcl::WideToUtf8(vcl::AnsiToWide(ansi));
 }
 
 struct TLoteDaFolha {
@@ -504,7 +521,7 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
         << Mm(layout.AlturaDaPaginaMm()) << '\t' << layout.Paginas(static_cast<int>(ordem.size()))
         << '\t' << layout.CartoesPorPagina() << '\t'
         << (layout.MarcasDeCorte(0, static_cast<int>(ordem.size())).empty() ? 0 : 1) << '\t'
-        << (layout.Modelo().Livre() ? "cards" : "labels") << '\t' << Utf8(kCriadorDoPdf) << '\t'
+        << (layout.Modelo().Livre() ? "cards" : "labels") << '\t' << kCriadorDoPdf << '\t'
         << opcoes.inicio - 1 << '\n';
     for (std::size_t i = 0; i < ordem.size(); ++i) {
         const auto [unidade, atendimento] = ordem[i];

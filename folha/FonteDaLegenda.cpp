@@ -153,7 +153,3 @@ std::u32string Caracteres(std::string_view utf8) {
     }
     return caracteres;
 }
-
-std::string TextoDoProgramaEmUtf8(const std::string& texto) {
-    return vcl::WideToUtf8(vcl::AnsiToWide(texto));
-}

@@ -46,7 +46,3 @@ private:
 // The code points of a UTF-8 text; a byte that starts no valid sequence
 // reads as U+FFFD.
 std::u32string Caracteres(std::string_view utf8);
-
-// A text of the program's own (its strings and the system's, in the
-// program's code page) in UTF-8, as the captions are measured and drawn.
-std::string TextoDoProgramaEmUtf8(const std::string& texto);

@@ -12,11 +12,6 @@ namespace {
 constexpr double kFolga = 1e-9;
 constexpr double kMmPorPt = 25.4 / 72;
 
-// A UTF-8 text whatever the program's own code page.
-std::string U8(const char8_t* texto) {
-    return reinterpret_cast<const char*>(texto);
-}
-
 TOpcoesDaFolha Opcoes(const std::string& modelo, double simboloMm = 30, double dx = 0,
                       double dy = 0) {
     TOpcoesDaFolha opcoes;
@@ -75,7 +70,7 @@ TEST_P(EveryLayout, PlacesHoldTheCodeAndTheCaptionApartAndOnThePaper) {
         for (int j = 0; j < i; ++j)
             EXPECT_TRUE(Separados(lugar.cartao, layout.Lugar(j).cartao)) << "and " << j;
         // The default caption fits every place at 8 pt.
-        const auto legenda = layout.Legenda(i, U8(u8"Unidade 1 \u00b7 Atendimento 12"));
+        const auto legenda = layout.Legenda(i, "Unidade 1 · Atendimento 12");
         ASSERT_TRUE(legenda);
         EXPECT_GE(legenda->corpoPt, livre ? kCorpoDaLegendaPt : kMenorCorpoDaLegendaPt);
     }
@@ -311,22 +306,19 @@ TEST_P(Caption, FullSizeInOneLineElseTwoElseShrunkToSixPoints) {
 INSTANTIATE_TEST_SUITE_P(
     Captions, Caption,
     ::testing::Values(
-        CaptionCase{"DefaultInOneLine", "livre-a4", U8(u8"Unidade 1 \u00b7 Atendimento 12"), 1, 8,
-                    8},
+        CaptionCase{"DefaultInOneLine", "livre-a4", "Unidade 1 · Atendimento 12", 1, 8, 8},
         CaptionCase{"LongUnitAndNumberInTwoLines", "livre-a4",
-                    U8(u8"Unidade 2147483647 \u00b7 Atendimento 2147483647"), 2, 8, 8},
+                    "Unidade 2147483647 · Atendimento 2147483647", 2, 8, 8},
         CaptionCase{"ADomainShrunkInTwoLines", "livre-a4",
-                    U8(u8"www.restaurante-do-porto.com.br \u00b7 Mesa 120"), 2, 6, 7.9},
+                    "www.restaurante-do-porto.com.br · Mesa 120", 2, 6, 7.9},
         CaptionCase{"OneWordTooLongForAnyLine", "livre-a4",
                     "www.um-dominio-bem-comprido-demais-para-um-cartao-de-mesa.com.br", 0, 0, 0},
-        CaptionCase{"BesideTheCodeOnAWideLabel", "pimaco-6180",
-                    U8(u8"Unidade 1 \u00b7 Atendimento 12"), 2, 8, 8},
-        CaptionCase{"NotLettersOfTheCodePage", "livre-a4",
-                    U8(u8"Mesa 12 \u00b7 \u65e5\u672c \u00b7 \u0391\u03b8\u03ae\u03bd\u03b1"), 1, 8,
+        CaptionCase{"BesideTheCodeOnAWideLabel", "pimaco-6180", "Unidade 1 · Atendimento 12", 2, 8,
                     8},
+        CaptionCase{"NotLettersOfTheCodePage", "livre-a4", "Mesa 12 · 日本 · Αθήνα", 1, 8, 8},
         CaptionCase{"TooMuchForTwoLines", "hisago-op3030",
-                    U8(u8"Unidade 1 \u00b7 Atendimento 12 \u00b7 www.example.com \u00b7 Bem-vindo "
-                       u8"ao restaurante"),
+                    "Unidade 1 · Atendimento 12 · www.example.com · Bem-vindo "
+                    "ao restaurante",
                     0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -43,10 +43,8 @@ public:
         const char* nome = CarregarFonte();
         fonte_ = HPDF_GetFont(Documento(), nome, "UTF-8");
         Verificar(fonte_ != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
-        Verificar(
-            HPDF_SetInfoAttr(Documento(), HPDF_INFO_TITLE, TextoDoProgramaEmUtf8(titulo).c_str()));
-        Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_CREATOR,
-                                   TextoDoProgramaEmUtf8(kCriadorDoPdf).c_str()));
+        Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_TITLE, titulo.c_str()));
+        Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_CREATOR, kCriadorDoPdf));
         Verificar(HPDF_SetInfoDateAttr(Documento(), HPDF_INFO_CREATION_DATE, Agora()));
     }
 
@@ -179,15 +177,14 @@ public:
         Ok(HPDF_Page_GRestore(pagina_));
     }
 
-    // Text centred on x, baseline at y, shrunk to fit the width; in the
-    // program's own texts.
+    // Text centred on x, baseline at y, shrunk to fit the width.
     void TextoCentrado(const std::string& texto, double xMm, double yMm, double larguraMm,
                        double corpoPt) {
-        const std::string utf8 = TextoDoProgramaEmUtf8(texto);
-        const double largura = TFonteDaLegenda::Embutida().LarguraEm(utf8) * corpoPt / kPontosPorMm;
+        const double largura =
+            TFonteDaLegenda::Embutida().LarguraEm(texto) * corpoPt / kPontosPorMm;
         if (largura > larguraMm)
             corpoPt *= larguraMm / largura;
-        Texto(utf8, xMm - std::min(largura, larguraMm) / 2, yMm, corpoPt);
+        Texto(texto, xMm - std::min(largura, larguraMm) / 2, yMm, corpoPt);
     }
 
 private:

@@ -24,12 +24,6 @@ std::pair<int, int> CartoesDaPagina(const TLayoutDaFolha& layout, int cartoes, i
             std::clamp((pagina + 1) * porPagina - vazias, 0, cartoes)};
 }
 
-// The caption of a card in the program's own texts.
-std::string LegendaDoCartao(const TOpcoesDaFolha& opcoes, const TCartao& cartao) {
-    return Legenda(opcoes.legenda, cartao.nome.dominio, cartao.nome.unidade,
-                   cartao.nome.atendimento);
-}
-
 } // namespace
 
 void TPintorDaFolha::Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) {
@@ -41,7 +35,8 @@ void TPintorDaFolha::Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& c
 }
 
 std::string TextoDaLegenda(const TOpcoesDaFolha& opcoes, const TCartao& cartao) {
-    return TextoDoProgramaEmUtf8(LegendaDoCartao(opcoes, cartao));
+    return Legenda(opcoes.legenda, cartao.nome.dominio, cartao.nome.unidade,
+                   cartao.nome.atendimento);
 }
 
 void DesenharPagina(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes, int pagina,
@@ -69,7 +64,7 @@ std::optional<std::string> RecusaDaFolha(const TLayoutDaFolha& layout,
             continue;
         const TRetanguloMm cartao = layout.Lugar(indice).cartao;
         return "Opção inválida: \"--legenda=" + layout.Opcoes().legenda + "\". A legenda \"" +
-               LegendaDoCartao(layout.Opcoes(), cartoes[i]) + "\" não cabe " +
+               TextoDaLegenda(layout.Opcoes(), cartoes[i]) + "\" não cabe " +
                (layout.Modelo().Livre() ? "num cartão" : "numa etiqueta") + " de " +
                Milimetros(cartao.largura) + " × " + Milimetros(cartao.altura) +
                " mm, nem em duas linhas de 6 pt. Encurte a legenda ou escolha um código ou um "
