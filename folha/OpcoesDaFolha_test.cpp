@@ -37,6 +37,16 @@ TEST(Options, EveryOptionWithAFolder) {
     EXPECT_EQ(Legenda(opcoes.legenda, "abc-81", -5, 1000000), "abc-81 -5/1000000");
 }
 
+TEST(Options, ALayoutByItsIdentifierAndItsFirstLabel) {
+    const TOpcoesDaFolha opcoes =
+        LerOpcoes({"--pagina=Carta", "--modelo=Pimaco-6182", "--inicio=7"});
+    EXPECT_EQ(opcoes.modelo, "pimaco-6182");
+    EXPECT_EQ(opcoes.inicio, 7);
+    EXPECT_FALSE(opcoes.listarModelos);
+    EXPECT_EQ(LerOpcoes({"--modelo=livre-carta", "--pagina=A4"}).modelo, "livre-a4");
+    EXPECT_TRUE(LerOpcoes({"--modelos"}).listarModelos);
+}
+
 struct BadOption {
     const char* name;
     std::vector<std::string> argumentos;
@@ -55,6 +65,22 @@ TEST_P(OptionsRefuse, NamingTheOptionAndWhatItAccepts) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, OptionsRefuse,
     ::testing::Values(
+        BadOption{"UnknownLayout",
+                  {"--modelo=pimaco-9999"},
+                  "Opção inválida: \"--modelo=pimaco-9999\". --modelo aceita um dos modelos que "
+                  "--modelos lista (ex.: --modelo=pimaco-6180)."},
+        BadOption{
+            "LayoutWithoutValue", {"--modelo"}, "Opção inválida: \"--modelo\". --modelo aceita"},
+        BadOption{"ListWithAValue",
+                  {"--modelos=todos"},
+                  "Opção inválida: \"--modelos=todos\". --modelos não aceita valor"},
+        BadOption{"FirstLabelZero",
+                  {"--inicio=0"},
+                  "Opção inválida: \"--inicio=0\". --inicio aceita o número da primeira etiqueta"},
+        BadOption{"FirstLabelSigned", {"--inicio=+7"}, "Opção inválida: \"--inicio=+7\"."},
+        BadOption{"FirstLabelNotANumber", {"--inicio=7a"}, "Opção inválida: \"--inicio=7a\"."},
+        BadOption{
+            "FirstLabelInFullwidthDigits", {"--inicio=７"}, "Opção inválida: \"--inicio=７\"."},
         BadOption{"UnknownPage",
                   {"--pagina=A3"},
                   "Opção inválida: \"--pagina=A3\". --pagina aceita A4 ou Carta"},
