@@ -240,7 +240,8 @@ std::optional<TLegendaDoCartao> TLayoutDaFolha::Legenda(int indice,
     double base =
         caixa.y + (caixa.altura - AlturaEm(quantas) * corpoMm) / 2 + Fonte().Ascendente() * corpoMm;
     // Beside a code it starts at the code's side; below it, it is centred.
-    const bool aoLado = !modelo_.Livre() && caixa.y > Lugar(indice).quadrado.y;
+    const TRetanguloMm quadrado = Lugar(indice).quadrado;
+    const bool aoLado = caixa.x >= quadrado.x + quadrado.largura - 1e-9;
     for (std::string& linha : linhas) {
         const double largura = Fonte().LarguraEm(linha) * corpoMm;
         const double x = aoLado ? caixa.x : caixa.x + (caixa.largura - largura) / 2;

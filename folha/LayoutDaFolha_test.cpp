@@ -121,6 +121,18 @@ TEST(Layout, APimaco6180IsTheMakersSheet) {
     EXPECT_EQ(ModelosDaFolha()[1].identificador, std::string("livre-carta"));
 }
 
+TEST(Layout, OnAWideLabelTheCaptionStartsBesideTheCode) {
+    for (const char* modelo : {"pimaco-6180", "pimaco-6183", "a4-63x38"}) {
+        SCOPED_TRACE(modelo);
+        const TLayoutDaFolha layout(Opcoes(modelo));
+        const TLugarDoCartao lugar = layout.Lugar(0);
+        const auto legenda = layout.Legenda(0, "Unidade 1 · Atendimento 12");
+        ASSERT_TRUE(legenda);
+        for (const TLinhaDaLegenda& linha : legenda->linhas)
+            EXPECT_DOUBLE_EQ(linha.xMm, lugar.quadrado.x + lugar.quadrado.largura);
+    }
+}
+
 TEST(Layout, ASquareLabelHasItsCaptionBelow) {
     const TLugarDoCartao lugar = TLayoutDaFolha(Opcoes("hisago-op3030")).Lugar(0);
     EXPECT_LE(lugar.quadrado.y + lugar.quadrado.altura, lugar.caixaDaLegenda.y + kFolga);
