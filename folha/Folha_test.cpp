@@ -366,8 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--simbolo=10"},
                  [](FolhaTest&) {
                      return std::string("Opção inválida: \"--simbolo=10\". --simbolo aceita o lado "
-                                        "do QR Code com a sua zona de silêncio, em milímetros, de "
-                                        "15 a 180 (ex.: --simbolo=30).");
+                                        "do QR Code impresso (a zona de silêncio fica fora dele), "
+                                        "em milímetros, de 15 a 180 (ex.: --simbolo=30).");
                  },
                  kOpcaoInvalida,
                  false}),

@@ -268,6 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"A4MovedFarUpLeftWithoutMarks", "livre-a4", 30, -10, -10, false, 4, 5, nullptr},
         SheetCase{"CartaMovedFarDownRight", "livre-carta", 25, 10, 10, true, 5, 5,
                   "A folha não cabe na área que as impressoras imprimem: a legenda ficaria a 3,"},
+        SheetCase{"ALabelsQuietZoneOffThePaper", "pimaco-6183", 30, -5, 0, false, 2, 5,
+                  "A folha não cabe no papel: a zona de silêncio do código sairia pela borda "
+                  "esquerda."},
         SheetCase{"ALabelSheetMovedOffItsLabels", "pimaco-6180", 30, -5, 0, false, 3, 10,
                   "A folha não cabe na área que as impressoras imprimem: o código ficaria a 3,3 "
                   "mm da borda esquerda do papel, e nada é impresso a menos de 4 mm da borda."}),

@@ -92,8 +92,8 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
         const auto mm =
             valor ? LerMilimetros(*valor, kMenorSimboloMm, kMaiorSimboloMm) : std::nullopt;
         if (!mm)
-            Recusar(argumento, "--simbolo aceita o lado do QR Code com a sua zona de silêncio, em "
-                               "milímetros, de 15 a 180 (ex.: --simbolo=30).");
+            Recusar(argumento, "--simbolo aceita o lado do QR Code impresso (a zona de silêncio "
+                               "fica fora dele), em milímetros, de 15 a 180 (ex.: --simbolo=30).");
         opcoes.simboloMm = *mm;
     } else if (nome == "--marcas") {
         if (valor && vcl::SameText(*valor, "sim"))
