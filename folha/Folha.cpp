@@ -43,11 +43,6 @@ std::size_t InicioDoNome(std::string_view caminho) {
     return separador == std::string_view::npos ? 0 : separador + 1;
 }
 
-// The folder of a path, with its separator.
-std::string PastaDe(const std::string& caminho) {
-    return caminho.substr(0, InicioDoNome(caminho));
-}
-
 std::string SemSeparadorNoFim(std::string pasta) {
     while (pasta.size() > 1 && pasta.ends_with('\\') && !pasta.ends_with(":\\"))
         pasta.pop_back();
@@ -75,29 +70,37 @@ struct TImagensDaPasta {
     int ignorados = 0;
 };
 
+// Far beyond any batch image (version 40 at the window's scale of 3 is under
+// 600 pixels across): a larger file, or a header that claims more, is refused
+// before its pixels are read.
+constexpr vcl::TBmpLimits kLimitesDaImagem{4000, 64 << 20};
+
 // One image named as the batch names them; refused with a box that names the
 // file when it is not one of the batch's.
 TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
-    const std::string naoLido = "Não foi possível ler o arquivo \"" + arquivo + "\".\r\n";
+    const std::string doLote =
+        "O arquivo \"" + arquivo + "\" tem o nome de uma imagem do lote, mas ";
+    const std::string nenhuma = "\r\nNenhuma folha foi gravada.";
+    const std::string naoEInteira = "não é uma imagem BMP de 24 bits inteira.";
     try {
         vcl::TFileStream stream(Largo(arquivo));
-        return {nome, LerGradeDeModulos(vcl::ReadBmp(stream))};
-    } catch (const vcl::EInvalidGraphic&) {
-        throw EFolhaNaoGravada("O arquivo \"" + arquivo +
-                               "\" tem o nome de uma imagem do lote, mas não é uma imagem BMP de "
-                               "24 bits inteira.\r\nNenhuma folha foi gravada.");
+        return {nome, LerGradeDeModulos(vcl::ReadBmp(stream, kLimitesDaImagem))};
+    } catch (const vcl::EGraphicTooLarge&) {
+        throw EFolhaNaoGravada(doLote +
+                               "é grande demais para ser uma (mais de 4000 pixels de lado ou de 64 "
+                               "MB)." +
+                               nenhuma);
     } catch (const EImagemDesconhecida& erro) {
-        throw EFolhaNaoGravada(
-            "O arquivo \"" + arquivo +
-            "\" tem o nome de uma imagem do lote, mas não é um QR Code do lote: " + erro.Message() +
-            ".\r\nNenhuma folha foi gravada.");
+        throw EFolhaNaoGravada(doLote + "não é um QR Code do lote: " + erro.Message() + "." +
+                               nenhuma);
     } catch (const vcl::EFOpenError& erro) {
-        throw EFolhaNaoGravada(naoLido + vcl::Utf8SysErrorMessageTrimmed(erro.SystemError()) +
-                               ".\r\nNenhuma folha foi gravada.");
-    } catch (const vcl::EStreamError&) {
-        throw EFolhaNaoGravada(naoLido +
-                               "O arquivo terminou antes do que ele mesmo diz.\r\nNenhuma folha "
-                               "foi gravada.");
+        throw EFolhaNaoGravada("Não foi possível ler o arquivo \"" + arquivo + "\".\r\n" +
+                               vcl::Utf8SysErrorMessageTrimmed(erro.SystemError()) + "." + nenhuma);
+    } catch (const vcl::EInvalidGraphic&) {
+        throw EFolhaNaoGravada(doLote + naoEInteira + nenhuma);
+    } catch (const vcl::EReadError&) {
+        // Shorter than it was a moment before: not whole either.
+        throw EFolhaNaoGravada(doLote + naoEInteira + nenhuma);
     }
 }
 
@@ -151,11 +154,23 @@ std::string MotivoDoSistema(const vcl::EStreamError& erro) {
                        : vcl::Utf8SysErrorMessageTrimmed(codigo) + ".";
 }
 
+// What stands where the sheet goes, named in the operator's words; the
+// system's reason where nothing there tells.
+std::string MotivoDeNaoGravar(const std::string& arquivo, const vcl::EStreamError& erro) {
+    if (vcl::DirectoryExists(Largo(arquivo)))
+        return "Há uma pasta com esse nome no lugar da folha. Mude essa pasta de nome ou de lugar "
+               "e tente de novo.";
+    if (vcl::FileIsReadOnly(Largo(arquivo)))
+        return "O arquivo com esse nome é somente leitura, e a folha não o substitui. Tire dele o "
+               "atributo somente leitura, ou mude-o de nome, e tente de novo.";
+    return MotivoDoSistema(erro);
+}
+
 // The whole file under its final name, or a box saying why not. A file held
 // open by a viewer is named as such: the previous sheet stays as it was.
 void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) {
     try {
-        vcl::WriteWholeFile(vcl::WideToAnsi(Largo(arquivo)), [&](vcl::TStream& stream) {
+        vcl::WriteWholeFile(Largo(arquivo), [&](vcl::TStream& stream) {
             stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         });
     } catch (const vcl::EStreamError& erro) {
@@ -164,7 +179,7 @@ void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) 
                                    "\" está aberto em outro programa, talvez um visualizador de "
                                    "PDF. Feche-o e tente de novo; o arquivo ficou como estava.");
         throw EFolhaNaoGravada("Não foi possível gravar a folha \"" + arquivo + "\".\r\n" +
-                               MotivoDoSistema(erro));
+                               MotivoDeNaoGravar(arquivo, erro));
     }
 }
 
@@ -268,12 +283,16 @@ int OpcaoRecusada(const EOpcaoInvalida& erro) {
 
 } // namespace
 
+std::string PastaDoCaminho(const std::string& caminho) {
+    return caminho.substr(0, InicioDoNome(caminho));
+}
+
 std::string ArquivoDaFolha(const std::string& pasta) {
-    return PastaDe(pasta) + NomeDaPasta(pasta) + ".pdf";
+    return PastaDoCaminho(pasta) + NomeDaPasta(pasta) + ".pdf";
 }
 
 std::string ArquivoDaCalibracao(const std::string& pasta) {
-    return PastaDe(pasta) + NomeDaPasta(pasta) + "-calibracao.pdf";
+    return PastaDoCaminho(pasta) + NomeDaPasta(pasta) + "-calibracao.pdf";
 }
 
 namespace {

@@ -25,6 +25,9 @@ constexpr int kOpcaoInvalida = 2;
 // Arguments and folder are UTF-8.
 int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string& pastaDoPrograma);
 
+// The folder of a path, with its separator.
+std::string PastaDoCaminho(const std::string& caminho);
+
 // Where the sheet of a folder goes: beside it, named after it ("QRCodes.pdf"
 // for the folder QRCodes).
 std::string ArquivoDaFolha(const std::string& pasta);

@@ -11,6 +11,7 @@
 #include "tests/support/TestSupport.h"
 #include "vcl/core/AppState.h"
 #include "vcl/core/Classes.h"
+#include "vcl/core/FileSearch.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/MessageDialogs.h"
 
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -84,7 +86,18 @@ public:
         return caixas_.Of(tipo);
     }
 
+    // A file another program holds without sharing, until the test ends.
+    void Reter(const std::string& arquivo) {
+        retido_.reset(
+            CreateFileA(arquivo.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_NE(retido_.get(), INVALID_HANDLE_VALUE);
+    }
+
     const TTempFolder programa_{"folha"};
+    struct TFechar {
+        void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+    };
+    std::unique_ptr<void, TFechar> retido_;
     TLoteDeTeste lote_{programa_.Path()};
     TRecordingMessageBoxes caixas_;
     TShellGravado shell_;
@@ -184,12 +197,75 @@ TEST_F(FolhaTest, CalibrationNeedsNoImages) {
     EXPECT_EQ(final[0].text, "Folha de calibração pronta: 1 página.\r\nArquivo: " + arquivo);
 }
 
+// A folder named with letters of no code page, made and removed through the
+// wide calls (the tests' own folder helpers speak the code page), with the
+// sheet beside it.
+class TPastaLarga {
+public:
+    explicit TPastaLarga(std::string caminho) : caminho_(std::move(caminho)) {
+        EXPECT_TRUE(CreateDirectoryW(vcl::Utf8ToWide(caminho_).c_str(), nullptr));
+    }
+    ~TPastaLarga() {
+        WIN32_FIND_DATAW entrada{};
+        const std::wstring pasta = vcl::Utf8ToWide(caminho_) + L"\\";
+        if (const vcl::TFileSearch busca(pasta + L"*", entrada); busca.Found()) {
+            do
+                DeleteFileW((pasta + entrada.cFileName).c_str());
+            while (busca.Next(entrada));
+        }
+        RemoveDirectoryW(pasta.c_str());
+        DeleteFileW(vcl::Utf8ToWide(caminho_ + ".pdf").c_str());
+    }
+    TPastaLarga(const TPastaLarga&) = delete;
+    TPastaLarga& operator=(const TPastaLarga&) = delete;
+
+    const std::string& Caminho() const { return caminho_; }
+
+private:
+    std::string caminho_;
+};
+
+bool ExisteLargo(const std::string& caminho) {
+    return GetFileAttributesW(vcl::Utf8ToWide(caminho).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Every folder a user can make is read, and an image's name may hold any
+// letters: the sheet goes beside the folder, under its name.
+TEST_F(FolhaTest, AFolderAndAnImageNamedWithLettersOfNoCodePage) {
+    Lote(1, 1, 2);
+    const TPastaLarga pasta(Programa() + "Cardápio 日本");
+    const auto mover = [&](std::int32_t atendimento, const std::string& nome) {
+        EXPECT_TRUE(MoveFileW(vcl::Utf8ToWide(Imagem(1, atendimento)).c_str(),
+                              vcl::Utf8ToWide(pasta.Caminho() + "\\" + nome).c_str()));
+    };
+    mover(1, NomeDoAtendimento(lote_.dominio, 1, 1));
+    mover(2, NomeDoAtendimento("mesa-日本.jp", 1, 2));
+
+    ASSERT_EQ(Executar({pasta.Caminho()}), kFolhaPronta);
+
+    const std::string pdf = Programa() + "Cardápio 日本.pdf";
+    ASSERT_TRUE(ExisteLargo(pdf));
+    vcl::TFileStream folha(vcl::Utf8ToWide(pdf));
+    std::string inicio(5, '\0');
+    folha.ReadBuffer(inicio.data(), 5);
+    EXPECT_EQ(inicio, "%PDF-");
+    ASSERT_EQ(shell_.chamadas.size(), 1u);
+    EXPECT_EQ(shell_.chamadas[0].arquivo, pdf);
+    EXPECT_TRUE(Caixas(vcl::TMessageBoxKind::ErrorBox).empty());
+    const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
+    ASSERT_EQ(final.size(), 1u);
+    EXPECT_EQ(final[0].text, "Folha pronta: 2 cartões em 1 página.\r\nArquivo: " + pdf +
+                                 "\r\n0 arquivos ignorados.");
+}
+
 TEST(SheetName, BesideTheFolderAndNamedAfterIt) {
     for (const auto& [pasta, folha, calibracao] :
          {std::tuple<std::string, std::string, std::string>{
               "C:\\Lotes\\QRCodes", "C:\\Lotes\\QRCodes.pdf", "C:\\Lotes\\QRCodes-calibracao.pdf"},
           {"D:\\Janeiro", "D:\\Janeiro.pdf", "D:\\Janeiro-calibracao.pdf"},
-          {"E:\\", "E:\\QRCodes.pdf", "E:\\QRCodes-calibracao.pdf"}}) {
+          {"E:\\", "E:\\QRCodes.pdf", "E:\\QRCodes-calibracao.pdf"},
+          {"C:\\Lotes\\Cardápio 日本", "C:\\Lotes\\Cardápio 日本.pdf",
+           "C:\\Lotes\\Cardápio 日本-calibracao.pdf"}}) {
         EXPECT_EQ(ArquivoDaFolha(pasta), folha);
         EXPECT_EQ(ArquivoDaCalibracao(pasta), calibracao);
     }
@@ -250,6 +326,42 @@ std::string HeldOpenMessage(FolhaTest& f) {
            "novo; o arquivo ficou como estava.";
 }
 
+std::string GrandeDemais(const std::string& arquivo) {
+    return "O arquivo \"" + arquivo +
+           "\" tem o nome de uma imagem do lote, mas é grande demais para ser uma (mais de 4000 "
+           "pixels de lado ou de 64 MB).\r\nNenhuma folha foi gravada.";
+}
+
+// A 24-bit BMP header of width × height pixels in a file of that many bytes,
+// all zeros after the header, written sparse: the disk holds the header alone.
+void ImagemEnorme(const std::string& arquivo, std::int32_t largura, std::int32_t altura,
+                  std::int64_t bytes) {
+    std::vector<std::uint8_t> cabecalho(54, 0);
+    const auto poe = [&](std::size_t em, std::uint32_t valor, int tamanho) {
+        for (int i = 0; i < tamanho; ++i)
+            cabecalho[em + static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(valor >> (8 * i));
+    };
+    poe(0, 0x4D42, 2);                               // "BM"
+    poe(10, 54, 4);                                  // bfOffBits
+    poe(14, 40, 4);                                  // biSize
+    poe(18, static_cast<std::uint32_t>(largura), 4); // biWidth
+    poe(22, static_cast<std::uint32_t>(altura), 4);  // biHeight
+    poe(26, 1, 2);                                   // biPlanes
+    poe(28, 24, 2);                                  // biBitCount
+    HANDLE arquivoAberto = CreateFileA(arquivo.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(arquivoAberto, INVALID_HANDLE_VALUE);
+    DWORD escritos = 0;
+    WriteFile(arquivoAberto, cabecalho.data(), static_cast<DWORD>(cabecalho.size()), &escritos,
+              nullptr);
+    LARGE_INTEGER fim{};
+    fim.QuadPart = bytes;
+    EXPECT_TRUE(SetFilePointerEx(arquivoAberto, fim, nullptr, FILE_BEGIN));
+    EXPECT_TRUE(SetEndOfFile(arquivoAberto));
+    CloseHandle(arquivoAberto);
+}
+
 std::string NaoEQrCode(const std::string& arquivo, const std::string& motivo) {
     return "O arquivo \"" + arquivo + "\" tem o nome de uma imagem do lote, mas não é " + motivo +
            ".\r\nNenhuma folha foi gravada.";
@@ -307,17 +419,57 @@ INSTANTIATE_TEST_SUITE_P(
                  [](FolhaTest& f) {
                      return NaoEQrCode(f.Imagem(1, 2), "uma imagem BMP de 24 bits inteira");
                  }},
-        BadInput{
-            "AnUnwritableDestination",
-            [](FolhaTest& f) {
-                f.Lote(1, 1, 1);
-                DeleteFileA(f.Pdf().c_str());
-                CreateDirectoryA(f.Pdf().c_str(), nullptr); // a folder in the sheet's place
-            },
-            {},
-            [](FolhaTest& f) { return "Não foi possível gravar a folha \"" + f.Pdf() + "\".\r\n"; },
-            kFolhaNaoGravada,
-            true},
+        BadInput{"AnImageHeldByAnotherProgram",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 1);
+                     f.Reter(f.Imagem(1, 1));
+                 },
+                 {},
+                 [](FolhaTest& f) {
+                     return "Não foi possível ler o arquivo \"" + f.Imagem(1, 1) + "\".\r\n" +
+                            vcl::Utf8SysErrorMessageTrimmed(ERROR_SHARING_VIOLATION) +
+                            ".\r\nNenhuma folha foi gravada.";
+                 }},
+        BadInput{"AFolderWhereTheSheetGoes",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 1);
+                     DeleteFileA(f.Pdf().c_str());
+                     CreateDirectoryA(f.Pdf().c_str(), nullptr);
+                 },
+                 {},
+                 [](FolhaTest& f) {
+                     return "Não foi possível gravar a folha \"" + f.Pdf() +
+                            "\".\r\nHá uma pasta com esse nome no lugar da folha. Mude essa pasta "
+                            "de nome ou de lugar e tente de novo.";
+                 }},
+        BadInput{"AReadOnlySheetInTheWay",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 1);
+                     SetFileAttributesA(f.Pdf().c_str(), FILE_ATTRIBUTE_READONLY);
+                 },
+                 {},
+                 [](FolhaTest& f) {
+                     return "Não foi possível gravar a folha \"" + f.Pdf() +
+                            "\".\r\nO arquivo com esse nome é somente leitura, e a folha não o "
+                            "substitui. Tire dele o atributo somente leitura, ou mude-o de nome, e "
+                            "tente de novo.";
+                 }},
+        // Headers that claim more than any batch image, in files as large as
+        // they claim (sparse on the disk): refused before the pixels are read.
+        BadInput{"AnImageOfTwentyThousandPixelsASide",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 2);
+                     ImagemEnorme(f.Imagem(1, 2), 20000, 20000, 1'200'000'054);
+                 },
+                 {},
+                 [](FolhaTest& f) { return GrandeDemais(f.Imagem(1, 2)); }},
+        BadInput{"ATwoGigabyteFile",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 2);
+                     ImagemEnorme(f.Imagem(1, 1), 500, 500, 2'000'000'000);
+                 },
+                 {},
+                 [](FolhaTest& f) { return GrandeDemais(f.Imagem(1, 1)); }},
         BadInput{"HeldOpenByAViewer",
                  [](FolhaTest& f) { f.Lote(1, 1, 1); },
                  {},
@@ -468,6 +620,59 @@ TEST(RealProgram, ABadOptionGoesToTheBoxAndStandardErrorWithExitCodeTwo) {
     ASSERT_EQ(execucao.caixas.size(), 1u);
     EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
     EXPECT_EQ(execucao.caixas[0].texto, mensagem);
+}
+
+struct RealBadOption {
+    const char* name;
+    std::string argumentos;
+    std::string mensagem; // the box's text, and after "mesavia-folha: " the line on standard error
+};
+
+class RealProgramRefuses : public testing::TestWithParam<RealBadOption> {};
+
+// The command line reaches the options as the user typed it: no letter is
+// turned into a look-alike of the code page on the way.
+TEST_P(RealProgramRefuses, TheOptionWithExitCodeTwo) {
+    const TExecucaoReal execucao = ExecutarProgramaReal(GetParam().argumentos);
+    EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kOpcaoInvalida));
+    EXPECT_EQ(execucao.erros, "mesavia-folha: " + GetParam().mensagem + "\r\n");
+    ASSERT_EQ(execucao.caixas.size(), 1u);
+    EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
+    EXPECT_EQ(execucao.caixas[0].texto, GetParam().mensagem);
+}
+
+std::string AsOpcoesSao(const std::string& argumento) {
+    return "Opção inválida: \"" + argumento +
+           "\". As opções são --modelo, --modelos, --pagina, --inicio, --simbolo, --marcas, "
+           "--deslocamento-x, --deslocamento-y, --legenda e --calibracao.";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, RealProgramRefuses,
+    testing::Values(
+        RealBadOption{
+            "FullwidthDigits", "--simbolo=３０",
+            "Opção inválida: \"--simbolo=３０\". --simbolo aceita o lado do QR Code impresso (a "
+            "zona de silêncio fica fora dele), em milímetros, de 15 a 180 (ex.: --simbolo=30)."},
+        RealBadOption{"MinusSign", "--deslocamento-x=−2",
+                      "Opção inválida: \"--deslocamento-x=−2\". --deslocamento-x aceita "
+                      "milímetros de -10 a 10 (ex.: --deslocamento-x=-1,5)."},
+        RealBadOption{"OneDash", "-simbolo=20", AsOpcoesSao("-simbolo=20")},
+        RealBadOption{"Slash", "/simbolo=20", AsOpcoesSao("/simbolo=20")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RealProgram, AFolderNamedWithLettersOfNoCodePageAndAWordInCapitals) {
+    const TTempFolder base("folha");
+    const TPastaLarga pasta(base.Path() + "Cardápio 日本");
+    const TExecucaoReal execucao = ExecutarProgramaReal("--marcas=NÃO \"" + pasta.Caminho() + "\"");
+    EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaNaoGravada));
+    EXPECT_EQ(execucao.erros, "");
+    ASSERT_EQ(execucao.caixas.size(), 1u);
+    EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
+    EXPECT_EQ(execucao.caixas[0].texto,
+              "A pasta \"" + pasta.Caminho() +
+                  "\" não tem nenhuma imagem do lote (0 arquivos ignorados).\r\nNenhuma folha foi "
+                  "gravada.");
 }
 
 TEST(RealProgram, AFolderGivenOnTheCommandLineIsTheOneRead) {

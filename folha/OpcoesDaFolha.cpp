@@ -3,8 +3,8 @@
 #include "folha/ModelosDaFolha.h"
 #include "vcl/core/SysUtils.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <string_view>
 
 namespace {
@@ -23,18 +23,42 @@ const std::vector<std::string_view>& NomesNaLegenda() {
     throw EOpcaoInvalida("Opção inválida: \"" + argumento + "\". " + aceita);
 }
 
+bool Digito(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Digits, then a decimal comma or point and more digits: ASCII only, a
+// hyphen-minus for a sign, no exponent, nothing else.
+bool NumeroDecimal(std::string_view texto) {
+    if (texto.starts_with('-'))
+        texto.remove_prefix(1);
+    const std::size_t separador = texto.find_first_of(",.");
+    const std::string_view inteiro = texto.substr(0, separador);
+    const std::string_view fracao =
+        separador == std::string_view::npos ? "0" : texto.substr(separador + 1);
+    return !inteiro.empty() && !fracao.empty() &&
+           std::all_of(inteiro.begin(), inteiro.end(), Digito) &&
+           std::all_of(fracao.begin(), fracao.end(), Digito);
+}
+
 // Millimetres within [menor, maior], with a decimal comma or point.
 std::optional<double> LerMilimetros(std::string texto, double menor, double maior) {
+    if (!NumeroDecimal(texto))
+        return std::nullopt;
     for (char& c : texto)
         if (c == ',')
             c = '.';
     double valor = 0;
     const char* fim = texto.data() + texto.size();
     const auto [lido, erro] = std::from_chars(texto.data(), fim, valor);
-    if (texto.empty() || erro != std::errc() || lido != fim || !std::isfinite(valor) ||
-        valor < menor || valor > maior)
+    if (erro != std::errc() || lido != fim || valor < menor || valor > maior)
         return std::nullopt;
     return valor;
+}
+
+// Whether the value is the word, the case of its letters ignored.
+bool ValorIgual(const std::optional<std::string>& valor, std::string_view palavra) {
+    return valor && vcl::SameTextUtf8(*valor, palavra);
 }
 
 // The caption's name that starts at position i, if any.
@@ -65,9 +89,9 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
         igual == std::string::npos ? std::nullopt : std::optional(argumento.substr(igual + 1));
 
     if (nome == "--pagina") {
-        if (valor && vcl::SameText(*valor, "A4"))
+        if (ValorIgual(valor, "A4"))
             opcoes.modelo = FolhaLivre(TPagina::A4).identificador;
-        else if (valor && vcl::SameText(*valor, "Carta"))
+        else if (ValorIgual(valor, "Carta"))
             opcoes.modelo = FolhaLivre(TPagina::Carta).identificador;
         else
             Recusar(argumento, "--pagina aceita A4 ou Carta (ex.: --pagina=A4).");
@@ -83,8 +107,8 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
         opcoes.listarModelos = true;
     } else if (nome == "--inicio") {
         std::int32_t inicio = 0;
-        if (!valor || !vcl::TryStrToInt(*valor, inicio) || inicio < 1 || inicio > kMaiorInicio ||
-            valor->find_first_not_of("0123456789") != std::string::npos)
+        if (!valor || valor->empty() || !std::all_of(valor->begin(), valor->end(), Digito) ||
+            !vcl::TryStrToInt(*valor, inicio) || inicio < 1 || inicio > kMaiorInicio)
             Recusar(argumento, "--inicio aceita o número da primeira etiqueta a usar, de 1 em "
                                "diante (ex.: --inicio=7).");
         opcoes.inicio = inicio;
@@ -96,9 +120,9 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
                                "fica fora dele), em milímetros, de 15 a 180 (ex.: --simbolo=30).");
         opcoes.simboloMm = *mm;
     } else if (nome == "--marcas") {
-        if (valor && vcl::SameText(*valor, "sim"))
+        if (ValorIgual(valor, "sim"))
             opcoes.marcasDeCorte = true;
-        else if (valor && (vcl::SameText(*valor, "nao") || vcl::SameText(*valor, "não")))
+        else if (ValorIgual(valor, "nao") || ValorIgual(valor, "não"))
             opcoes.marcasDeCorte = false;
         else
             Recusar(argumento, "--marcas aceita sim ou nao (ex.: --marcas=nao).");
@@ -129,7 +153,8 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
 TOpcoesDaFolha LerOpcoes(const std::vector<std::string>& argumentos) {
     TOpcoesDaFolha opcoes;
     for (const std::string& argumento : argumentos) {
-        if (argumento.starts_with("--")) {
+        // A folder is never "-x" or "/x": such an argument is a misspelt option.
+        if (argumento.starts_with('-') || argumento.starts_with('/')) {
             LerOpcao(argumento, opcoes);
         } else if (opcoes.pasta) {
             throw EOpcaoInvalida("Só uma pasta pode ser dada, e foram dadas \"" + *opcoes.pasta +

@@ -13,7 +13,10 @@
 //   --legenda=TEXTO             caption with {unidade}, {atendimento}, {dominio}
 //   --calibracao                one calibration page instead of the cards
 //
-// Millimetres take a decimal comma or point.
+// Millimetres are ASCII digits with a decimal comma or point (and a
+// hyphen-minus for a negative offset); words compare with the case of every
+// letter ignored (--marcas=NÃO is não). An argument that starts with "-" or
+// "/" is an option: one not listed here is refused as a bad option.
 #pragma once
 
 #include "vcl/core/SysUtils.h"

@@ -36,12 +36,6 @@ std::vector<std::string> Argumentos() {
     return argumentos;
 }
 
-// The program's folder, with its separator, in UTF-8.
-std::string PastaDoPrograma() {
-    const std::wstring programa = vcl::WideProgramFileName();
-    return vcl::WideToUtf8(programa.substr(0, programa.find_last_of(L"\\/:") + 1));
-}
-
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -54,6 +48,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             {"Dialogs", [] { vcl::SetDefaultMessageBoxPresenter(&vcl::WindowMessageBoxes()); },
              [] { vcl::SetDefaultMessageBoxPresenter(nullptr); }},
         },
-        [&] { codigo = ExecutarFolha(Argumentos(), PastaDoPrograma()); });
+        [&] {
+            codigo = ExecutarFolha(Argumentos(),
+                                   PastaDoCaminho(vcl::WideToUtf8(vcl::WideProgramFileName())));
+        });
     return inicio != 0 ? inicio : codigo;
 }

@@ -207,30 +207,10 @@ std::string CannotCreateInCodePage(const std::wstring& fileName, DWORD error) {
     return CannotCreateFileMessage(IsDeviceName(name) ? name : ExpandFileName(name), error);
 }
 
-std::wstring ExpandWideFileName(const std::wstring& fileName) {
-    std::vector<wchar_t> buffer(MAX_PATH + 1);
-    for (;;) {
-        const DWORD length = GetFullPathNameW(fileName.c_str(), static_cast<DWORD>(buffer.size()),
-                                              buffer.data(), nullptr);
-        if (length == 0)
-            return fileName;
-        if (length < buffer.size())
-            return std::wstring(buffer.data(), length);
-        buffer.resize(length + 1);
-    }
-}
-
 std::string CannotCreateInUtf8(const std::wstring& fileName, DWORD error) {
     const std::string name = WideToUtf8(fileName);
-    const std::string shown = IsDeviceName(name) ? name : WideToUtf8(ExpandWideFileName(fileName));
-    return "Cannot create file \"" + shown + "\". " +
-           WideToUtf8(AnsiToWide(SysErrorMessageTrimmed(error)));
-}
-
-bool IsReadOnlyFile(const std::wstring& fileName) {
-    const DWORD attributes = GetFileAttributesW(fileName.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-           (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    const std::string shown = IsDeviceName(name) ? name : WideToUtf8(ExpandFileName(fileName));
+    return "Cannot create file \"" + shown + "\". " + Utf8SysErrorMessageTrimmed(error);
 }
 
 // Temporary files made by this process so far: with the process id, a name
@@ -298,7 +278,7 @@ public:
             wholeFileSeams.beforeMove(WideToAnsi(temporaryName_));
         // Windows never moves over a read-only file; Wine, run by the
         // superuser, would. The operator's protection holds on both.
-        if (IsReadOnlyFile(fileName_))
+        if (FileIsReadOnly(fileName_))
             Raise(ERROR_ACCESS_DENIED);
         DWORD error = ERROR_SUCCESS;
         for (int attempt = 0; attempt < kMoveAttempts; ++attempt) {
