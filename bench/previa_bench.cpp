@@ -71,7 +71,7 @@ BENCHMARK_DEFINE_F(TJanelaComLote, SoODesenho)(benchmark::State& state) {
     TPreviaDaFolha previa;
     const TLayoutDaFolha layout(*janela_->Opcoes());
     for (auto _ : state) {
-        previa.Desenhar(layout, janela_->Cartoes(), true, janela_->pbPrevia->Width(),
+        previa.Desenhar(layout, janela_->Cartoes(), janela_->pbPrevia->Width(),
                         janela_->pbPrevia->Height());
         GdiFlush();
     }

@@ -20,8 +20,7 @@ struct TAjuste {
 };
 
 const TAjuste kAjustes[] = {
-    {"pagina", [](auto& o) { return std::string(o.pagina == TPagina::Carta ? "Carta" : "A4"); },
-     [](auto& d, auto& l) { d.pagina = l.pagina; }},
+    {"modelo", [](auto& o) { return o.modelo; }, [](auto& d, auto& l) { d.modelo = l.modelo; }},
     {"simbolo", [](auto& o) { return TextoDeMilimetros(o.simboloMm); },
      [](auto& d, auto& l) { d.simboloMm = l.simboloMm; }},
     {"marcas", [](auto& o) { return std::string(o.marcasDeCorte ? "sim" : "nao"); },

@@ -4,7 +4,8 @@
 //
 // A file that is missing or unreadable, and every line whose value the option
 // would refuse, leave the defaults in place without a word. The folder and
-// the command line's one-run options (--calibracao) are not kept.
+// the choices that belong to one run (the first label of a partly used
+// sheet, --calibracao) are not kept.
 #pragma once
 
 #include "folha/OpcoesDaFolha.h"

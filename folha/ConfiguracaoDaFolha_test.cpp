@@ -15,7 +15,7 @@ using testing_files::WriteFileText;
 
 TOpcoesDaFolha Escolhidas() {
     TOpcoesDaFolha opcoes;
-    opcoes.pagina = TPagina::Carta;
+    opcoes.modelo = "pimaco-6180";
     opcoes.simboloMm = 42.25;
     opcoes.marcasDeCorte = false;
     opcoes.deslocamentoXMm = -1.5;
@@ -25,7 +25,7 @@ TOpcoesDaFolha Escolhidas() {
 }
 
 void EsperarIguais(const TOpcoesDaFolha& lidas, const TOpcoesDaFolha& esperadas) {
-    EXPECT_EQ(lidas.pagina, esperadas.pagina);
+    EXPECT_EQ(lidas.modelo, esperadas.modelo);
     EXPECT_EQ(lidas.simboloMm, esperadas.simboloMm);
     EXPECT_EQ(lidas.marcasDeCorte, esperadas.marcasDeCorte);
     EXPECT_EQ(lidas.deslocamentoXMm, esperadas.deslocamentoXMm);
@@ -35,7 +35,7 @@ void EsperarIguais(const TOpcoesDaFolha& lidas, const TOpcoesDaFolha& esperadas)
 
 TEST(Configuracao, IsWrittenAsTheOptionsNameThemAndReadBackExactly) {
     const std::string texto = TextoDaConfiguracao(Escolhidas());
-    EXPECT_EQ(texto, "[Folha]\r\npagina=Carta\r\nsimbolo=42.25\r\nmarcas=nao\r\n"
+    EXPECT_EQ(texto, "[Folha]\r\nmodelo=pimaco-6180\r\nsimbolo=42.25\r\nmarcas=nao\r\n"
                      "deslocamento-x=-1.5\r\ndeslocamento-y=10\r\n"
                      "legenda=Mesa {atendimento} = {dominio}\r\n");
     EsperarIguais(LerConfiguracao(texto), Escolhidas());
@@ -64,7 +64,8 @@ const TLinhaRecusada kLinhasRecusadas[] = {
     {"OffsetOutOfRange", "deslocamento-x=10.01"},
     {"OffsetOverflowing", "deslocamento-x=1e400"},
     {"MarksNeitherYesNorNo", "marcas=talvez"},
-    {"UnknownPage", "pagina=A3"},
+    {"UnknownLayout", "modelo=pimaco-0000"},
+    {"FirstLabelNotKept", "inicio=7"},
     {"CaptionWithAnUnknownName", "legenda=Mesa {mesa}"},
     {"UnknownSetting", "calibracao"},
     {"OneShotOptionNotKept", "calibracao="},

@@ -1,24 +1,47 @@
 #include "folha/window/PreviaDaFolha.h"
 
-#include "folha/OpcoesDaFolha.h"
+#include "folha/FonteDaLegenda.h"
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 constexpr double kPontosPorMm = 72 / 25.4;
 constexpr int kMargemPx = 6;
-constexpr int kZonaDeSilencio = 4;
 constexpr COLORREF kFundo = RGB(160, 160, 160);
 constexpr COLORREF kPapel = RGB(255, 255, 255);
 constexpr COLORREF kTinta = RGB(0, 0, 0);
-constexpr double kEspessuraDaMarcaMm = 0.3 / kPontosPorMm;
 
 void Preencher(HDC dc, const RECT& area, COLORREF cor) {
     SetBkColor(dc, cor);
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
+}
+
+// The caption's font, from the bytes the PDF embeds, known to GDI in this
+// process from the first caption drawn to the program's end.
+class TFonteNoGdi {
+public:
+    TFonteNoGdi() {
+        const auto bytes = BytesDaFonte();
+        DWORD fontes = 0;
+        handle_ = AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()),
+                                       static_cast<DWORD>(bytes.size()), nullptr, &fontes);
+        if (handle_ == nullptr)
+            throw vcl::EOutOfResources("Out of system resources");
+    }
+    ~TFonteNoGdi() { RemoveFontMemResourceEx(handle_); }
+    TFonteNoGdi(const TFonteNoGdi&) = delete;
+    TFonteNoGdi& operator=(const TFonteNoGdi&) = delete;
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+void CarregarFonte() {
+    static const TFonteNoGdi fonte;
 }
 
 } // namespace
@@ -49,9 +72,10 @@ void TPintorGdi::Linha(const TSegmentoMm& s, double espessuraMm) {
 HFONT TPintorGdi::Fonte(int alturaPx) {
     auto& fonte = fontes_[alturaPx];
     if (fonte == nullptr) {
+        CarregarFonte();
         fonte.reset(CreateFontW(-alturaPx, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                                DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
+                                DEFAULT_PITCH | FF_SWISS, vcl::Utf8ToWide(kNomeDaFonte).c_str()));
         if (fonte == nullptr)
             throw vcl::EOutOfResources("Out of system resources");
     }
@@ -71,9 +95,8 @@ void TPintorGdi::Texto(const std::string& texto, double xMm, double baseMm, doub
     SelectObject(dc_, anterior);
 }
 
-// One pixel a module, stretched over the code's place in one call: a
-// rectangle a run of modules would cost more than the whole page's other
-// drawing.
+// A rectangle for each run of modules would cost more than the whole page's
+// other drawing.
 void TPintorGdi::Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) {
     const int lado = grade.Lado();
     modulos_.SetPixelFormat(vcl::TPixelFormat::pf24bit);
@@ -107,7 +130,7 @@ void TPreviaDaFolha::Limpar(int largura, int altura) {
 }
 
 void TPreviaDaFolha::Desenhar(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes,
-                              bool marcas, int largura, int altura) {
+                              int largura, int altura) {
     Limpar(largura, altura);
     HDC dc = imagem_.Canvas().Handle();
     const double escala = std::min((largura - 2 * kMargemPx) / layout.LarguraDaPaginaMm(),
@@ -116,19 +139,6 @@ void TPreviaDaFolha::Desenhar(const TLayoutDaFolha& layout, const std::vector<TC
     const int alturaPx = static_cast<int>(std::lround(layout.AlturaDaPaginaMm() * escala));
     const POINT origem{(largura - larguraPx) / 2, (altura - alturaPx) / 2};
     Preencher(dc, {origem.x, origem.y, origem.x + larguraPx, origem.y + alturaPx}, kPapel);
-
     TPintorGdi pintor(dc, escala, origem);
-    const int naPagina = std::min(static_cast<int>(cartoes.size()), layout.CartoesPorPagina());
-    for (int i = 0; i < naPagina; ++i) {
-        const TLugarDoCartao lugar = layout.Lugar(i);
-        const TCartao& cartao = cartoes[static_cast<std::size_t>(i)];
-        const int lado = cartao.grade.Lado();
-        const double modulo = lugar.quadrado.largura / (lado + 2 * kZonaDeSilencio);
-        pintor.Simbolo(cartao.grade,
-                       {lugar.quadrado.x + kZonaDeSilencio * modulo,
-                        lugar.quadrado.y + kZonaDeSilencio * modulo, lado * modulo, lado * modulo});
-    }
-    if (naPagina > 0 && marcas)
-        for (const TSegmentoMm& marca : layout.MarcasDeCorte(naPagina))
-            pintor.Linha(marca, kEspessuraDaMarcaMm);
+    DesenharPagina(layout, cartoes, 0, pintor);
 }

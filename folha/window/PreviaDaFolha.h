@@ -1,9 +1,11 @@
 // The window's preview: the first page of the sheet drawn with GDI into a
-// bitmap, from the same layout as the PDF, scaled to fit the preview's area.
+// bitmap, by the same walk of the layout as the PDF (DesenharPagina), scaled
+// to fit the preview's area. The captions are drawn in the font the PDF
+// embeds, loaded from the program's own bytes.
 #pragma once
 
-#include "folha/Folha.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/PintorDaFolha.h"
 #include "vcl/core/Graphics.h"
 
 #include <map>
@@ -14,20 +16,18 @@
 
 // Draws in millimetres from the page's top-left corner onto a device
 // context, at `escala` pixels a millimetre from the pixel `origem`.
-class TPintorGdi {
+class TPintorGdi final : public TPintorDaFolha {
 public:
     TPintorGdi(HDC dc, double escala, POINT origem) : dc_(dc), escala_(escala), origem_(origem) {}
     TPintorGdi(const TPintorGdi&) = delete;
     TPintorGdi& operator=(const TPintorGdi&) = delete;
 
-    // A filled dark rectangle; at least one pixel wide and high.
-    void Retangulo(const TRetanguloMm& retangulo);
-    // A dark line of that thickness (at least one pixel).
-    void Linha(const TSegmentoMm& segmento, double espessuraMm);
-    // Text with its baseline starting at x.
-    void Texto(const std::string& texto, double xMm, double baseMm, double corpoPt);
-    // The dark modules of a code over the printed code's place.
-    void Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo);
+    // At least one pixel wide and high.
+    void Retangulo(const TRetanguloMm& retangulo) override;
+    void Linha(const TSegmentoMm& segmento, double espessuraMm) override;
+    void Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) override;
+    // One pixel a module, stretched over the code's place in one call.
+    void Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) override;
 
 private:
     int X(double mm) const;
@@ -48,8 +48,8 @@ class TPreviaDaFolha {
 public:
     // Draws the first page of these cards' sheet into an image of that
     // size: the page white on grey, centred, as large as fits.
-    void Desenhar(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes, bool marcas,
-                  int largura, int altura);
+    void Desenhar(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes, int largura,
+                  int altura);
     // The area's grey only (no layout to show).
     void Limpar(int largura, int altura);
 

@@ -2,6 +2,8 @@
 
 #include "folha/ConfiguracaoDaFolha.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/ModelosDaFolha.h"
+#include "folha/PintorDaFolha.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/Busy.h"
 #include "vcl/window/FolderDialog.h"
@@ -21,16 +23,6 @@ const std::pair<const char*, THandler> kHandlers[] = {
     {"btnGerarPdfClick", &T_fmFolha::btnGerarPdfClick},
 };
 
-// The layouts the operator chooses from, in the list's order.
-struct TModeloDaJanela {
-    const char* nome;
-    TPagina pagina;
-};
-const TModeloDaJanela kModelos[] = {
-    {"Folha livre A4", TPagina::A4},
-    {"Folha livre Carta", TPagina::Carta},
-};
-
 // Millimetres as the operator writes them, with a decimal comma.
 std::string MilimetrosNoCampo(double mm) {
     std::string texto = TextoDeMilimetros(mm);
@@ -46,8 +38,8 @@ T_fmFolha::T_fmFolha(vcl::TComponent* owner) : vcl::TForm(owner, vcl::TTextEncod
     ReadDescription(kFmFolhaDescription);
     CheckFields();
     std::vector<std::string> nomes;
-    for (const TModeloDaJanela& modelo : kModelos)
-        nomes.push_back(modelo.nome);
+    for (const TModeloDaFolha& modelo : ModelosDaFolha())
+        nomes.push_back(NomeDoModelo(modelo));
     cbModelo->SetItems(std::move(nomes));
     OnDropFiles = [this](const std::vector<std::string>& nomes) { SoltarArquivos(nomes); };
 }
@@ -64,29 +56,51 @@ void T_fmFolha::Iniciar(const std::string& pastaDoPrograma,
 }
 
 void T_fmFolha::MostrarOpcoes(const TOpcoesDaFolha& opcoes) {
-    for (std::size_t i = 0; i < std::size(kModelos); ++i)
-        if (kModelos[i].pagina == opcoes.pagina)
+    const auto& modelos = ModelosDaFolha();
+    for (std::size_t i = 0; i < modelos.size(); ++i)
+        if (vcl::SameText(modelos[i].identificador, opcoes.modelo))
             cbModelo->SetItemIndex(static_cast<int>(i));
     edSimbolo->SetText(MilimetrosNoCampo(opcoes.simboloMm));
+    speInicio->SetValue(opcoes.inicio);
     edLegenda->SetText(opcoes.legenda);
     chkMarcas->SetChecked(opcoes.marcasDeCorte);
     edDeslocamentoX->SetText(MilimetrosNoCampo(opcoes.deslocamentoXMm));
     edDeslocamentoY->SetText(MilimetrosNoCampo(opcoes.deslocamentoYMm));
-    speInicio->SetEnabled(false);
-    lblInicio->SetEnabled(false);
+    MostrarCamposDoModelo();
 }
 
-// The fields as the command line would give them.
+const TModeloDaFolha& T_fmFolha::ModeloEscolhido() const {
+    return ModelosDaFolha()[static_cast<std::size_t>(std::max(cbModelo->ItemIndex(), 0))];
+}
+
+// A label sheet decides the code's size and has no cut marks; only a label
+// sheet may be partly used.
+void T_fmFolha::MostrarCamposDoModelo() {
+    const bool livre = ModeloEscolhido().Livre();
+    vcl::TControl* const deFolhaLivre[] = {lblSimbolo, edSimbolo, chkMarcas};
+    for (vcl::TControl* campo : deFolhaLivre)
+        campo->SetEnabled(livre);
+    vcl::TControl* const deEtiquetas[] = {lblInicio, speInicio};
+    for (vcl::TControl* campo : deEtiquetas)
+        campo->SetEnabled(!livre);
+}
+
+// The fields that apply to the layout, as the command line would give them.
 std::vector<std::string> T_fmFolha::ArgumentosDosCampos() const {
-    const int modelo = std::max(cbModelo->ItemIndex(), 0);
-    return {
-        std::string("--pagina=") + (kModelos[modelo].pagina == TPagina::Carta ? "Carta" : "A4"),
-        "--simbolo=" + edSimbolo->Text(),
-        std::string("--marcas=") + (chkMarcas->Checked() ? "sim" : "nao"),
+    const TModeloDaFolha& modelo = ModeloEscolhido();
+    std::vector<std::string> argumentos{
+        std::string("--modelo=") + modelo.identificador,
         "--deslocamento-x=" + edDeslocamentoX->Text(),
         "--deslocamento-y=" + edDeslocamentoY->Text(),
         "--legenda=" + edLegenda->Text(),
     };
+    if (modelo.Livre()) {
+        argumentos.push_back("--simbolo=" + edSimbolo->Text());
+        argumentos.push_back(std::string("--marcas=") + (chkMarcas->Checked() ? "sim" : "nao"));
+    } else {
+        argumentos.push_back("--inicio=" + speInicio->Text());
+    }
+    return argumentos;
 }
 
 void T_fmFolha::LerPasta() {
@@ -109,18 +123,21 @@ void T_fmFolha::LerPasta() {
         problemaDaPasta_ = "A pasta \"" + pasta + "\" não tem nenhuma imagem do lote.";
 }
 
-// Reads the fields as options; the preview, the count and the note follow.
+// Reads the fields as options and checks their layout against the paper and
+// the captions; the preview, the count and the note follow.
 void T_fmFolha::AtualizarPrevia() {
-    std::string recusa;
+    std::optional<std::string> recusa;
     opcoes_.reset();
     try {
         opcoes_ = LerOpcoes(ArgumentosDosCampos());
         opcoes_->pasta = edPasta->Text();
+        recusa = RecusaDaFolha(TLayoutDaFolha(*opcoes_), cartoes_);
     } catch (const EOpcaoInvalida& erro) {
         recusa = erro.Message();
     }
-    btnGerarPdf->SetEnabled(opcoes_.has_value());
-    lblAviso->SetCaption(!recusa.empty() ? recusa : problemaDaPasta_);
+    podeGerar_ = opcoes_.has_value() && !recusa.has_value();
+    btnGerarPdf->SetEnabled(podeGerar_);
+    lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
     const int cartoes = static_cast<int>(cartoes_.size());
     lblContagem->SetCaption(
         opcoes_ ? ContagemDaFolha(cartoes, TLayoutDaFolha(*opcoes_).Paginas(cartoes)) : "");
@@ -148,6 +165,7 @@ void T_fmFolha::SoltarArquivos(const std::vector<std::string>& nomes) {
 }
 
 void T_fmFolha::cbModeloChange(vcl::TPersistent*) {
+    MostrarCamposDoModelo();
     AtualizarPrevia();
 }
 
@@ -159,8 +177,8 @@ void T_fmFolha::OpcaoChange(vcl::TPersistent*) {
 void T_fmFolha::pbPreviaPaint(vcl::TPersistent*) {
     if (!previaDesenhada_) {
         if (opcoes_)
-            previa_.Desenhar(TLayoutDaFolha(*opcoes_), cartoes_, opcoes_->marcasDeCorte,
-                             pbPrevia->Width(), pbPrevia->Height());
+            previa_.Desenhar(TLayoutDaFolha(*opcoes_), cartoes_, pbPrevia->Width(),
+                             pbPrevia->Height());
         else
             previa_.Limpar(pbPrevia->Width(), pbPrevia->Height());
         previaDesenhada_ = true;
@@ -169,7 +187,7 @@ void T_fmFolha::pbPreviaPaint(vcl::TPersistent*) {
 }
 
 void T_fmFolha::btnGerarPdfClick(vcl::TPersistent*) {
-    if (!opcoes_)
+    if (!podeGerar_)
         return;
     const TOpcoesDaFolha opcoes = *opcoes_;
     {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "folha/Folha.h"
+#include "folha/ModelosDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
 #include "folha/window/PreviaDaFolha.h"
 #include "vcl/window/Forms.h"
@@ -76,7 +77,8 @@ public:
     // A folder dropped on the window is the one read; a file names its folder.
     void SoltarArquivos(const std::vector<std::string>& nomes);
 
-    // The options the fields give, when they read and fit.
+    // The options the fields give, when they read (they may still be refused
+    // by the layout: the note says why).
     const std::optional<TOpcoesDaFolha>& Opcoes() const {
         return opcoes_;
     }
@@ -94,6 +96,8 @@ protected:
 private:
     void CheckFields() const;
     void MostrarOpcoes(const TOpcoesDaFolha& opcoes);
+    const TModeloDaFolha& ModeloEscolhido() const;
+    void MostrarCamposDoModelo();
     std::vector<std::string> ArgumentosDosCampos() const;
     void LerPasta();
     void AtualizarPrevia();
@@ -104,6 +108,7 @@ private:
     std::string problemaDaPasta_;
     std::optional<TOpcoesDaFolha> opcoes_;
     TPreviaDaFolha previa_;
+    bool podeGerar_ = false; // the options read and fit the paper and the captions
     bool previaDesenhada_ = false;
     bool mostrando_ = false; // the fields are being set from the settings
 };

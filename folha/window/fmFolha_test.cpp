@@ -1,6 +1,7 @@
 #include "folha/window/fmFolha.h"
 
 #include "folha/ConfiguracaoDaFolha.h"
+#include "folha/ModelosDaFolha.h"
 #include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TLoteDeTeste.h"
@@ -107,7 +108,7 @@ TEST_F(FolhaWindowTest, OpensInPortugueseWithTheDefaultsAndTheBatchBesideTheProg
     EXPECT_EQ(form->lblInicio->Caption(), "Começar na etiqueta:");
     EXPECT_EQ(form->edPasta->Text(), programa.Path() + "QRCodes");
     EXPECT_THAT(form->cbModelo->Items(),
-                testing::IsSupersetOf({"Folha livre A4", "Folha livre Carta"}));
+                testing::Contains("Pimaco 6180 (Carta, 30 etiquetas de 66,7 × 25,4 mm)"));
     EXPECT_EQ(form->cbModelo->Items()[0], "Folha livre A4");
     EXPECT_EQ(form->cbModelo->Items()[1], "Folha livre Carta");
     EXPECT_EQ(form->cbModelo->ItemIndex(), 0);
@@ -153,7 +154,7 @@ TEST_F(FolhaWindowTest, TheCountFollowsTheCodesSizeAndTheLayoutChosen) {
     EXPECT_EQ(form->Opcoes()->simboloMm, 60);
     EXPECT_EQ(form->lblContagem->Caption(), "7 cartões em 2 páginas");
     EscolherModelo(1);
-    EXPECT_EQ(form->Opcoes()->pagina, TPagina::Carta);
+    EXPECT_EQ(form->Opcoes()->modelo, "livre-carta");
     Digitar(*form->edSimbolo, "180");
     EXPECT_EQ(form->lblContagem->Caption(), "7 cartões em 7 páginas");
 }
@@ -172,6 +173,59 @@ TEST_F(FolhaWindowTest, AValueTheOptionsRefuseIsNotedAndGerarPdfWaitsUntilItFits
     Digitar(*form->edDeslocamentoX, "-1,5");
     ASSERT_TRUE(form->Opcoes().has_value());
     EXPECT_EQ(form->Opcoes()->deslocamentoXMm, -1.5);
+    EXPECT_EQ(form->lblAviso->Caption(), "");
+    EXPECT_TRUE(IsWindowEnabled(form->btnGerarPdf->Handle()));
+    EXPECT_THAT(boxes.boxes, IsEmpty());
+}
+
+int IndiceDoModelo(const std::string& identificador) {
+    const auto& modelos = ModelosDaFolha();
+    for (std::size_t i = 0; i < modelos.size(); ++i)
+        if (identificador == modelos[i].identificador)
+            return static_cast<int>(i);
+    return -1;
+}
+
+TEST_F(FolhaWindowTest, ALabelSheetDecidesTheSizeAndStartsWhereTheOperatorSays) {
+    Lote(1, 24);
+    Abrir();
+    EXPECT_FALSE(IsWindowEnabled(form->speInicio->Handle()));
+    EscolherModelo(IndiceDoModelo("pimaco-6180"));
+    ASSERT_TRUE(form->Opcoes().has_value());
+    EXPECT_EQ(form->Opcoes()->modelo, "pimaco-6180");
+    EXPECT_EQ(form->lblContagem->Caption(), "24 cartões em 1 página");
+    // The label decides the code's size; a label sheet has no cut marks.
+    EXPECT_FALSE(IsWindowEnabled(form->edSimbolo->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(form->chkMarcas->Handle()));
+    EXPECT_TRUE(IsWindowEnabled(form->speInicio->Handle()));
+    // Labels 7 to 30 hold the 24 cards; from label 8 the last goes over.
+    Digitar(*form->speInicio, "7");
+    EXPECT_EQ(form->Opcoes()->inicio, 7);
+    EXPECT_EQ(form->lblContagem->Caption(), "24 cartões em 1 página");
+    Digitar(*form->speInicio, "8");
+    EXPECT_EQ(form->lblContagem->Caption(), "24 cartões em 2 páginas");
+    // Back on a free sheet, the size and the marks are the operator's again.
+    EscolherModelo(0);
+    EXPECT_TRUE(IsWindowEnabled(form->edSimbolo->Handle()));
+    EXPECT_TRUE(IsWindowEnabled(form->chkMarcas->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(form->speInicio->Handle()));
+}
+
+TEST_F(FolhaWindowTest, InkNearThePapersEdgeIsNotedAndGerarPdfWaitsUntilItFits) {
+    Lote(1, 2);
+    Abrir();
+    // Moved far up and left, the cut marks would reach the printer's margin.
+    Digitar(*form->edDeslocamentoX, "-10");
+    Digitar(*form->edDeslocamentoY, "-10");
+    ASSERT_TRUE(form->Opcoes().has_value());
+    EXPECT_THAT(form->lblAviso->Caption(),
+                StartsWith("A folha não cabe na área que as impressoras imprimem"));
+    EXPECT_FALSE(IsWindowEnabled(form->btnGerarPdf->Handle()));
+    form->edLegenda->SetFocus();
+    PressKey(VK_RETURN);
+    EXPECT_FALSE(Exists(Pdf()));
+    Digitar(*form->edDeslocamentoX, "0");
+    Digitar(*form->edDeslocamentoY, "0");
     EXPECT_EQ(form->lblAviso->Caption(), "");
     EXPECT_TRUE(IsWindowEnabled(form->btnGerarPdf->Handle()));
     EXPECT_THAT(boxes.boxes, IsEmpty());
