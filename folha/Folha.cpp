@@ -3,6 +3,7 @@
 #include "app/NomeDoAtendimento.h"
 #include "folha/CaixasDaFolha.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/ModelosDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "vcl/core/AppState.h"
@@ -225,7 +226,7 @@ void Abrir(const std::string& arquivo) {
 
 int GerarCalibracao(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     const std::string arquivo = ArquivoDaCalibracao(pasta);
-    Gravar(arquivo, PdfDeCalibracao(opcoes));
+    Gravar(arquivo, PdfDeCalibracao(opcoes, NomeDaPasta(pasta)));
     Abrir(arquivo);
     MostrarAviso("Folha de calibração pronta: 1 página.\r\nArquivo: " + arquivo);
     return kFolhaPronta;
@@ -242,15 +243,42 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
         throw EFolhaNaoGravada("A pasta \"" + pasta + "\" não tem nenhuma imagem do lote (" +
                                ignorados + ").\r\nNenhuma folha foi gravada.");
 
+    const TLayoutDaFolha layout(opcoes);
+    VerificarFolha(layout, imagens.cartoes);
     const std::string arquivo = ArquivoDaFolha(pasta);
-    Gravar(arquivo, PdfDaFolha(imagens.cartoes, opcoes));
+    Gravar(arquivo, PdfDaFolha(imagens.cartoes, opcoes, NomeDaPasta(pasta)));
     Abrir(arquivo);
     const auto cartoes = static_cast<long long>(imagens.cartoes.size());
-    const int paginas = TLayoutDaFolha(opcoes).Paginas(static_cast<int>(cartoes));
+    const int paginas = layout.Paginas(static_cast<int>(cartoes));
+    const int semDesenho = CaracteresSemDesenho(layout, imagens.cartoes);
     MostrarAviso("Folha pronta: " + Plural(cartoes, "cartão", "cartões") + " em " +
                  Plural(paginas, "página", "páginas") + ".\r\nArquivo: " + arquivo + "\r\n" +
-                 ignorados + ".");
+                 ignorados + "." +
+                 (semDesenho > 0 ? "\r\n" +
+                                       Plural(semDesenho, "caractere sem desenho na fonte",
+                                              "caracteres sem desenho na fonte") +
+                                       "."
+                                 : ""));
     return kFolhaPronta;
+}
+
+// The layouts, one a line, as --modelo takes them.
+int ListarModelos() {
+    std::string lista = "Modelos (--modelo=):";
+    for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
+        const std::string linha =
+            std::string(modelo.identificador) + ": " + DescricaoDoModelo(modelo);
+        EscreverNoConsole(linha);
+        lista += "\r\n" + linha;
+    }
+    MostrarAviso(lista);
+    return kFolhaPronta;
+}
+
+int OpcaoRecusada(const EOpcaoInvalida& erro) {
+    EscreverNoConsole("mesavia-folha: " + erro.Message());
+    MostrarErro(erro.Message());
+    return kOpcaoInvalida;
 }
 
 } // namespace
@@ -324,13 +352,16 @@ int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string&
     try {
         opcoes = LerOpcoes(argumentos);
     } catch (const EOpcaoInvalida& erro) {
-        EscreverNoConsole("mesavia-folha: " + erro.Message());
-        MostrarErro(erro.Message());
-        return kOpcaoInvalida;
+        return OpcaoRecusada(erro);
     }
+    if (opcoes.listarModelos)
+        return ListarModelos();
     const std::string pasta = PastaDasImagens(opcoes, pastaDoPrograma);
     try {
         return opcoes.calibracao ? GerarCalibracao(opcoes, pasta) : GerarFolha(opcoes, pasta);
+    } catch (const EOpcaoInvalida& erro) {
+        // The options do not fit these cards: nothing was written.
+        return OpcaoRecusada(erro);
     } catch (const vcl::Exception& erro) {
         // Raised before the file was written (or in place of it): nothing new stands.
         MostrarErro(erro.Message());

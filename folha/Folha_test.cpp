@@ -4,6 +4,7 @@
 #include "app/NomeDoAtendimento.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/PdfDaFolha.h"
 #include "funcoes2/funcoes2.h"
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
@@ -127,6 +128,31 @@ TEST_F(FolhaTest, WritesTheSheetOpensItAndTellsWhere) {
                                  "\r\n1 arquivo ignorado.");
     EXPECT_EQ(final[0].caption, vcl::ApplicationTitle());
     EXPECT_TRUE(final[0].utf8);
+}
+
+TEST_F(FolhaTest, ALabelSheetFromItsSeventhLabelTellsTheCharactersTheFontLacks) {
+    Lote(1, 1, 25);
+    // The caption's font has no Japanese; é and · it has.
+    ASSERT_EQ(
+        Executar({"--modelo=PIMACO-6180", "--inicio=7", "--legenda=Mesa {atendimento} é · 日本"}),
+        kFolhaPronta);
+    const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
+    ASSERT_EQ(final.size(), 1u);
+    EXPECT_EQ(final[0].text,
+              "Folha pronta: 25 cartões em 2 páginas.\r\nArquivo: " + Pdf() +
+                  "\r\n0 arquivos ignorados.\r\n50 caracteres sem desenho na fonte.");
+}
+
+TEST_F(FolhaTest, TheLayoutsAreListedWithTheirSizes) {
+    ASSERT_EQ(Executar({"--modelos"}), kFolhaPronta);
+    const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
+    ASSERT_EQ(final.size(), 1u);
+    EXPECT_THAT(final[0].text, StartsWith("Modelos (--modelo=):\r\nlivre-a4: Folha livre A4 (210 × "
+                                          "297 mm)\r\nlivre-carta: Folha livre Carta (215,9 × "
+                                          "279,4 mm)\r\npimaco-6180: Pimaco 6180 (Carta, 30 "
+                                          "etiquetas de 66,7 × 25,4 mm)\r\n"));
+    EXPECT_FALSE(Exists(Pdf()));
+    EXPECT_TRUE(shell_.chamadas.empty());
 }
 
 TEST_F(FolhaTest, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
@@ -465,13 +491,41 @@ INSTANTIATE_TEST_SUITE_P(
                  kFolhaNaoGravada,
                  false,
                  FILE_SHARE_READ | FILE_SHARE_WRITE},
+        BadInput{"ACaptionThatFitsNoCard",
+                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
+                 {"--legenda={dominio}{dominio}{dominio}"},
+                 [](FolhaTest&) {
+                     return std::string(
+                         "Opção inválida: \"--legenda={dominio}{dominio}{dominio}\". A legenda "
+                         "\"www.example.comwww.example.comwww.example.com\" não cabe num cartão "
+                         "de 45,4 × 52,0 mm, nem em duas linhas de 6 pt. Encurte a legenda ou "
+                         "escolha um código ou um modelo maior.");
+                 },
+                 kOpcaoInvalida},
+        BadInput{"ACodeTooLargeForThePaper",
+                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
+                 {"--simbolo=180"},
+                 [](FolhaTest&) {
+                     return std::string("A folha não cabe na área que as impressoras imprimem: o "
+                                        "cartão sairia pela borda esquerda do papel. Ajuste o "
+                                        "tamanho do código, os deslocamentos ou o modelo.");
+                 },
+                 kOpcaoInvalida},
+        BadInput{"AFirstLabelPastTheSheet",
+                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
+                 {"--modelo=pimaco-6183", "--inicio=11"},
+                 [](FolhaTest&) {
+                     return std::string("Opção inválida: \"--inicio=11\". --inicio aceita de 1 a "
+                                        "10 neste modelo (ex.: --inicio=7).");
+                 },
+                 kOpcaoInvalida},
         BadInput{"ABadOption",
                  [](FolhaTest& f) { f.Lote(1, 1, 1); },
                  {"--simbolo=10"},
                  [](FolhaTest&) {
                      return std::string("Opção inválida: \"--simbolo=10\". --simbolo aceita o lado "
-                                        "do QR Code com a sua zona de silêncio, em milímetros, de "
-                                        "15 a 180 (ex.: --simbolo=30).");
+                                        "do QR Code impresso (a zona de silêncio fica fora dele), "
+                                        "em milímetros, de 15 a 180 (ex.: --simbolo=30).");
                  },
                  kOpcaoInvalida,
                  false}),
@@ -627,8 +681,8 @@ TEST_P(RealProgramRefuses, TheOptionWithExitCodeTwo) {
 
 std::string AsOpcoesSao(const std::string& argumento) {
     return "Opção inválida: \"" + argumento +
-           "\". As opções são --pagina, --simbolo, --marcas, --deslocamento-x, --deslocamento-y, "
-           "--legenda e --calibracao.";
+           "\". As opções são --modelo, --modelos, --pagina, --inicio, --simbolo, --marcas, "
+           "--deslocamento-x, --deslocamento-y, --legenda e --calibracao.";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -636,8 +690,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RealBadOption{
             "FullwidthDigits", "--simbolo=３０",
-            "Opção inválida: \"--simbolo=３０\". --simbolo aceita o lado do QR Code com a "
-            "sua zona de silêncio, em milímetros, de 15 a 180 (ex.: --simbolo=30)."},
+            "Opção inválida: \"--simbolo=３０\". --simbolo aceita o lado do QR Code impresso (a "
+            "zona de silêncio fica fora dele), em milímetros, de 15 a 180 (ex.: --simbolo=30)."},
         RealBadOption{"MinusSign", "--deslocamento-x=−2",
                       "Opção inválida: \"--deslocamento-x=−2\". --deslocamento-x aceita "
                       "milímetros de -10 a 10 (ex.: --deslocamento-x=-1,5)."},
@@ -687,9 +741,10 @@ struct TLoteDaFolha {
     std::int32_t unidade, primeiro, ultimo;
 };
 
-// Writes the batches into DIR\<nome>\QRCodes, the sheet beside them, and
-// DIR\<nome>\layout.tsv: a line for the sheet, then one for every card in
-// the sheet's order, with its place and the URL it must decode to.
+// Writes the batches into a program folder's QRCodes, the sheet beside them,
+// and DIR\<nome>.tsv: a line for the sheet, then one for every card in the
+// sheet's order, with its place, its caption as laid out and the URL it must
+// decode to; the sheet is copied to DIR\<nome>.pdf.
 void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
                            const std::vector<TLoteDaFolha>& lotes,
                            const std::vector<std::string>& argumentos,
@@ -707,19 +762,28 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
     std::ostringstream tsv;
     tsv << "sheet\tQRCodes.pdf\t" << Mm(layout.LarguraDaPaginaMm()) << '\t'
         << Mm(layout.AlturaDaPaginaMm()) << '\t' << layout.Paginas(static_cast<int>(ordem.size()))
-        << '\t' << layout.CartoesPorPagina() << '\t' << (opcoes.marcasDeCorte ? 1 : 0) << '\n';
+        << '\t' << layout.CartoesPorPagina() << '\t'
+        << (layout.MarcasDeCorte(0, static_cast<int>(ordem.size())).empty() ? 0 : 1) << '\t'
+        << (layout.Modelo().Livre() ? "cards" : "labels") << '\t' << kCriadorDoPdf << '\t'
+        << opcoes.inicio - 1 << '\n';
     for (std::size_t i = 0; i < ordem.size(); ++i) {
         const auto [unidade, atendimento] = ordem[i];
         const std::string arquivo =
             programa.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, unidade, atendimento);
         vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
-        const int modulos = LerGradeDeModulos(vcl::ReadBmp(stream)).Lado();
-        const TLugarDoCartao lugar = layout.Lugar(static_cast<int>(i));
+        TCartao cartao{*LerNomeDoAtendimento(vcl::ExtractFileName(arquivo)),
+                       LerGradeDeModulos(vcl::ReadBmp(stream))};
+        const int indice = static_cast<int>(i);
+        const TLugarDoCartao lugar = layout.Lugar(indice);
+        const auto legenda = layout.Legenda(indice, TextoDaLegenda(opcoes, cartao));
+        ASSERT_TRUE(legenda);
+        std::string linhas;
+        for (const TLinhaDaLegenda& linha : legenda->linhas)
+            linhas += (linhas.empty() ? "" : "|") + linha.texto;
         tsv << lugar.pagina << '\t' << Mm(lugar.cartao.x) << '\t' << Mm(lugar.cartao.y) << '\t'
             << Mm(lugar.cartao.largura) << '\t' << Mm(lugar.cartao.altura) << '\t'
-            << Mm(lugar.quadrado.x) << '\t' << Mm(lugar.quadrado.y) << '\t'
-            << Mm(lugar.quadrado.largura) << '\t' << modulos << '\t'
-            << Legenda(opcoes.legenda, lote.dominio, unidade, atendimento) << '\t'
+            << Mm(lugar.codigo.x) << '\t' << Mm(lugar.codigo.y) << '\t' << Mm(lugar.codigo.largura)
+            << '\t' << cartao.grade.Lado() << '\t' << linhas << '\t' << Mm(legenda->corpoPt) << '\t'
             << UrlDoAtendimento(lote.dominio, lote.porta, unidade, atendimento) << '\n';
     }
     WriteFileText(dir + nome + ".tsv", tsv.str());
@@ -728,31 +792,58 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
         CopyFileA((programa.Path() + "QRCodes.pdf").c_str(), (dir + nome + ".pdf").c_str(), FALSE));
 }
 
+std::vector<std::pair<std::int32_t, std::int32_t>>
+Atendimentos(std::int32_t unidade, std::int32_t primeiro, std::int32_t ultimo) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> ordem;
+    for (std::int32_t n = primeiro; n <= ultimo; ++n)
+        ordem.push_back({unidade, n});
+    return ordem;
+}
+
 TEST(SheetForTheDecoder, DefaultsOnTwoPagesInTheOrderOfUnitThenNumber) {
     const auto dir = PastaDoVerificador();
     if (!dir)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
-    std::vector<std::pair<std::int32_t, std::int32_t>> ordem;
-    for (int n = 40; n <= 45; ++n)
-        ordem.push_back({1, n});
-    for (int n = 1; n <= 37; ++n)
-        ordem.push_back({2, n});
+    auto ordem = Atendimentos(1, 40, 45);
+    for (const auto& atendimento : Atendimentos(2, 1, 27))
+        ordem.push_back(atendimento);
     // Unit 2 written first: the order is the names', not the writing's.
-    FolhaParaOVerificador(*dir, "padrao", {{2, 1, 37}, {1, 40, 45}}, {}, ordem);
+    FolhaParaOVerificador(*dir, "padrao", {{2, 1, 27}, {1, 40, 45}}, {}, ordem);
 }
 
 TEST(SheetForTheDecoder, LetterMovedSmallerWithItsOwnCaptionAndNoMarks) {
     const auto dir = PastaDoVerificador();
     if (!dir)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
-    std::vector<std::pair<std::int32_t, std::int32_t>> ordem;
-    for (int n = 100; n <= 111; ++n)
-        ordem.push_back({7, n});
     FolhaParaOVerificador(*dir, "carta", {{7, 100, 111}},
                           {"--pagina=Carta", "--simbolo=22", "--deslocamento-x=3",
                            "--deslocamento-y=-2,5", "--marcas=nao",
                            "--legenda={dominio} · mesa {atendimento}"},
-                          ordem);
+                          Atendimentos(7, 100, 111));
+}
+
+// Every label sheet of the table, each of its labels used.
+TEST(SheetForTheDecoder, EveryLabelSheetWhole) {
+    const auto dir = PastaDoVerificador();
+    if (!dir)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
+        if (modelo.Livre())
+            continue;
+        SCOPED_TRACE(modelo.identificador);
+        FolhaParaOVerificador(*dir, modelo.identificador, {{3, 1, modelo.Etiquetas()}},
+                              {std::string("--modelo=") + modelo.identificador},
+                              Atendimentos(3, 1, modelo.Etiquetas()));
+    }
+}
+
+// A partly used sheet: from its seventh label on, onto a second page.
+TEST(SheetForTheDecoder, APimacoSheetFromItsSeventhLabel) {
+    const auto dir = PastaDoVerificador();
+    if (!dir)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    FolhaParaOVerificador(*dir, "pimaco-6180-inicio-7", {{12, 990, 1020}},
+                          {"--modelo=pimaco-6180", "--inicio=7"}, Atendimentos(12, 990, 1020));
 }
 
 TEST(SheetForTheDecoder, CalibrationPage) {
