@@ -107,7 +107,8 @@ void TLabel::Paint() {
     Canvas().SetBrushColor(Color());
     Canvas().FillRect(Canvas().ClipRect());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(Font().color)));
+    SetTextColor(dc, Enabled() ? static_cast<COLORREF>(ColorToRGB(Font().color))
+                               : GetSysColor(COLOR_GRAYTEXT));
     RECT area{0, 0, Width(), Height()};
     DrawControlText(dc, Text(), area, DrawFlags());
 }

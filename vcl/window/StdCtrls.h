@@ -22,8 +22,9 @@ protected:
     void TextChanged() override;
 };
 
-// Text painted on the parent. Sizes itself to its text unless AutoSize is
-// off; a word-wrapped label keeps its width and wraps within it.
+// Text painted on the parent, in the system's grey while disabled. Sizes
+// itself to its text unless AutoSize is off; a word-wrapped label keeps its
+// width and wraps within it.
 class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* owner) : TGraphicControl(owner) {}
@@ -41,6 +42,7 @@ protected:
     void Paint() override;
     void TextChanged() override;
     void FontChanged() override;
+    void EnabledChanged() override { Invalidate(); }
 
 private:
     UINT DrawFlags() const;
