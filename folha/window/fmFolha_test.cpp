@@ -2,6 +2,7 @@
 
 #include "folha/ConfiguracaoDaFolha.h"
 #include "folha/ModelosDaFolha.h"
+#include "folha/window/PreviaDaFolha.h"
 #include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TLoteDeTeste.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -229,6 +231,44 @@ TEST_F(FolhaWindowTest, InkNearThePapersEdgeIsNotedAndGerarPdfWaitsUntilItFits) 
     EXPECT_EQ(form->lblAviso->Caption(), "");
     EXPECT_TRUE(IsWindowEnabled(form->btnGerarPdf->Handle()));
     EXPECT_THAT(boxes.boxes, IsEmpty());
+}
+
+// The preview's own picture of a one-card sheet, drawn large enough for a
+// decoder: left with its URL for the host's ZXing (folha_gui_tests_decoded),
+// and its caption's ink under the code.
+TEST_F(FolhaWindowTest, ThePreviewDrawsTheCodeAndTheCaptionFromTheLayout) {
+    Lote(1, 1);
+    Abrir();
+    ASSERT_TRUE(form->Opcoes().has_value());
+    const TLayoutDaFolha layout(*form->Opcoes());
+    TPreviaDaFolha previa;
+    constexpr double kPixelsPorMm = 4;
+    const int largura = static_cast<int>(layout.LarguraDaPaginaMm() * kPixelsPorMm) + 12;
+    const int altura = static_cast<int>(layout.AlturaDaPaginaMm() * kPixelsPorMm) + 12;
+    previa.Desenhar(layout, form->Cartoes(), largura, altura);
+    GdiFlush();
+    vcl::TBitmap& imagem = previa.Imagem();
+    // The page fills the image but for the 6-pixel margins: 4 pixels a millimetre.
+    auto escuro = [&](double xMm, double yMm) {
+        const std::uint8_t* pixel = imagem.ScanLine(6 + static_cast<int>(yMm * kPixelsPorMm)) +
+                                    3 * (6 + static_cast<int>(xMm * kPixelsPorMm));
+        return pixel[0] < 128;
+    };
+    const TLugarDoCartao lugar = layout.Lugar(0);
+    // The finder pattern's corner is dark, the quiet zone beside it white.
+    EXPECT_TRUE(escuro(lugar.codigo.x + 0.5, lugar.codigo.y + 0.5));
+    EXPECT_FALSE(escuro(lugar.codigo.x - 1, lugar.codigo.y + 0.5));
+    int tinta = 0;
+    const TRetanguloMm& legenda = lugar.caixaDaLegenda;
+    for (double y = legenda.y; y < legenda.y + legenda.altura; y += 0.25)
+        for (double x = legenda.x; x < legenda.x + legenda.largura; x += 0.25)
+            tinta += escuro(x, y) ? 1 : 0;
+    EXPECT_GT(tinta, 20);
+    if (const char* pasta = std::getenv("MESAVIA_DECODE_DIR")) {
+        imagem.SaveToFile(std::string(pasta) + "\\previa.bmp");
+        WriteFileText(std::string(pasta) + "\\expected.tsv",
+                      "previa.bmp\t" + UrlDoAtendimento("www.example.com", "8682", 1, 1) + "\n");
+    }
 }
 
 // ---------------------------------------------------------------- Gerar PDF
