@@ -277,7 +277,11 @@ TEST_F(FolhaWindowTest, EnterWritesTheSheetOpensItTellsAndTheWindowStaysOpen) {
     Lote(1, 3);
     Abrir();
     Digitar(*form->edLegenda, "Mesa {atendimento}");
+    bool ocupadoNaCaixa = false;
+    boxes.onShow = [&](const vcl::TMessageBox&) { ocupadoNaCaixa = vcl::BusyPointer(); };
     PressKey(VK_RETURN);
+    // The run went under the busy pointer, which is gone after it.
+    EXPECT_TRUE(ocupadoNaCaixa);
     EXPECT_TRUE(Exists(Pdf()));
     EXPECT_THAT(shell.opened, ElementsAre(Pdf()));
     ASSERT_EQ(boxes.boxes.size(), 1u);
