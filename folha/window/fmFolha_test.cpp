@@ -81,13 +81,16 @@ protected:
             SendMessageW(campo.Handle(), WM_CHAR, c, 1);
         Pump();
     }
-    // The user's pick of the layout list's item.
+    // The user's pick of the layout list's item, with the keyboard: Home,
+    // then Down as many times as needed.
     void EscolherModelo(int indice) {
-        SendMessageA(form->cbModelo->Handle(), CB_SETCURSEL, static_cast<WPARAM>(indice), 0);
-        SendMessageA(form->Handle(), WM_COMMAND,
-                     MAKEWPARAM(GetDlgCtrlID(form->cbModelo->Handle()), CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(form->cbModelo->Handle()));
+        HWND lista = form->cbModelo->Handle();
+        form->cbModelo->SetFocus();
+        SendMessageA(lista, WM_KEYDOWN, VK_HOME, 1);
+        for (int i = 0; i < indice; ++i)
+            SendMessageA(lista, WM_KEYDOWN, VK_DOWN, 1);
         Pump();
+        ASSERT_EQ(form->cbModelo->ItemIndex(), indice);
     }
     std::string Ini() const { return ArquivoDaConfiguracao(programa.Path()); }
     std::string Pdf() const { return programa.File("QRCodes.pdf"); }
