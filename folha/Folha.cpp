@@ -49,12 +49,6 @@ std::string SemSeparadorNoFim(std::string pasta) {
     return pasta;
 }
 
-// The folder the operator means: the one given, or QRCodes beside the program.
-std::string PastaDasImagens(const TOpcoesDaFolha& opcoes, const std::string& pastaDoPrograma) {
-    return SemSeparadorNoFim(
-        Utf8(vcl::ExpandFileName(Largo(opcoes.pasta.value_or(pastaDoPrograma + "QRCodes")))));
-}
-
 // The folder's name, or "QRCodes" for a drive's root, which has none.
 std::string NomeDaPasta(const std::string& pasta) {
     const std::string nome = pasta.substr(InicioDoNome(pasta));
@@ -64,11 +58,6 @@ std::string NomeDaPasta(const std::string& pasta) {
 std::string Plural(long long quantidade, const char* um, const char* varios) {
     return std::to_string(quantidade) + " " + (quantidade == 1 ? um : varios);
 }
-
-struct TImagensDaPasta {
-    std::vector<TCartao> cartoes;
-    int ignorados = 0;
-};
 
 // Far beyond any batch image (version 40 at the window's scale of 3 is under
 // 600 pixels across): a larger file, or a header that claims more, is refused
@@ -104,9 +93,8 @@ TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
     }
 }
 
-// The batch's images of the folder, sorted by unit, then number (then domain,
-// so that the order never depends on the listing); every other file is only
-// counted. Subfolders are not looked into.
+} // namespace
+
 TImagensDaPasta LerImagens(const std::string& pasta) {
     TImagensDaPasta imagens;
     WIN32_FIND_DATAW entrada{};
@@ -128,6 +116,8 @@ TImagensDaPasta LerImagens(const std::string& pasta) {
               });
     return imagens;
 }
+
+namespace {
 
 // Another program (a PDF viewer) holds the file so that it cannot be written
 // or replaced: the move over it needs it shared for deletion too.
@@ -248,12 +238,11 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     const std::string arquivo = ArquivoDaFolha(pasta);
     Gravar(arquivo, PdfDaFolha(imagens.cartoes, opcoes, NomeDaPasta(pasta)));
     Abrir(arquivo);
-    const auto cartoes = static_cast<long long>(imagens.cartoes.size());
-    const int paginas = layout.Paginas(static_cast<int>(cartoes));
+    const auto cartoes = static_cast<int>(imagens.cartoes.size());
+    const int paginas = layout.Paginas(cartoes);
     const int semDesenho = CaracteresSemDesenho(layout, imagens.cartoes);
-    MostrarAviso("Folha pronta: " + Plural(cartoes, "cartão", "cartões") + " em " +
-                 Plural(paginas, "página", "páginas") + ".\r\nArquivo: " + arquivo + "\r\n" +
-                 ignorados + "." +
+    MostrarAviso("Folha pronta: " + ContagemDaFolha(cartoes, paginas) + ".\r\nArquivo: " + arquivo +
+                 "\r\n" + ignorados + "." +
                  (semDesenho > 0 ? "\r\n" +
                                        Plural(semDesenho, "caractere sem desenho na fonte",
                                               "caracteres sem desenho na fonte") +
@@ -282,6 +271,28 @@ int OpcaoRecusada(const EOpcaoInvalida& erro) {
 }
 
 } // namespace
+
+std::string PastaDasImagens(const TOpcoesDaFolha& opcoes, const std::string& pastaDoPrograma) {
+    return SemSeparadorNoFim(
+        Utf8(vcl::ExpandFileName(Largo(opcoes.pasta.value_or(pastaDoPrograma + "QRCodes")))));
+}
+
+int GerarNaPasta(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
+    try {
+        return opcoes.calibracao ? GerarCalibracao(opcoes, pasta) : GerarFolha(opcoes, pasta);
+    } catch (const EOpcaoInvalida& erro) {
+        // The options do not fit these cards: nothing was written.
+        return OpcaoRecusada(erro);
+    } catch (const vcl::Exception& erro) {
+        // Raised before the file was written (or in place of it): nothing new stands.
+        MostrarErro(erro.Message());
+        return kFolhaNaoGravada;
+    }
+}
+
+std::string ContagemDaFolha(int cartoes, int paginas) {
+    return Plural(cartoes, "cartão", "cartões") + " em " + Plural(paginas, "página", "páginas");
+}
 
 std::string PastaDoCaminho(const std::string& caminho) {
     return caminho.substr(0, InicioDoNome(caminho));
@@ -356,15 +367,5 @@ int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string&
     }
     if (opcoes.listarModelos)
         return ListarModelos();
-    const std::string pasta = PastaDasImagens(opcoes, pastaDoPrograma);
-    try {
-        return opcoes.calibracao ? GerarCalibracao(opcoes, pasta) : GerarFolha(opcoes, pasta);
-    } catch (const EOpcaoInvalida& erro) {
-        // The options do not fit these cards: nothing was written.
-        return OpcaoRecusada(erro);
-    } catch (const vcl::Exception& erro) {
-        // Raised before the file was written (or in place of it): nothing new stands.
-        MostrarErro(erro.Message());
-        return kFolhaNaoGravada;
-    }
+    return GerarNaPasta(opcoes, PastaDasImagens(opcoes, pastaDoPrograma));
 }

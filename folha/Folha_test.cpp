@@ -713,9 +713,10 @@ TEST(RealProgram, AFolderNamedWithLettersOfNoCodePageAndAWordInCapitals) {
                   "gravada.");
 }
 
-TEST(RealProgram, AFolderGivenOnTheCommandLineIsTheOneRead) {
+TEST(RealProgram, AFolderGivenWithAnOptionIsTheOneRead) {
     const TTempFolder pasta("folha");
-    const TExecucaoReal execucao = ExecutarProgramaReal("\"" + pasta.Path() + "Vazia\"");
+    const TExecucaoReal execucao =
+        ExecutarProgramaReal("\"" + pasta.Path() + "Vazia\" --marcas=sim");
     EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaNaoGravada));
     EXPECT_EQ(execucao.erros, "");
     ASSERT_EQ(execucao.caixas.size(), 1u);
