@@ -62,6 +62,7 @@ constexpr double kAreaSemImpressaoMm = 4;
 
 class TLayoutDaFolha {
 public:
+    // EOpcaoInvalida when the options name no layout of the table.
     explicit TLayoutDaFolha(const TOpcoesDaFolha& opcoes);
 
     const TOpcoesDaFolha& Opcoes() const { return opcoes_; }

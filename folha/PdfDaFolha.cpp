@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include <hpdf.h>
 // libharu's own parts, to load the embedded font from memory as its file
-// loader does from a file.
+// loader does from a file, and to mend the font's ToUnicode map.
 #include <hpdf_doc.h>
+#include <hpdf_font.h>
 #include <hpdf_fontdef.h>
 
 #include <windows.h>
@@ -43,6 +46,7 @@ public:
         const char* nome = CarregarFonte();
         fonte_ = HPDF_GetFont(Documento(), nome, "UTF-8");
         Verificar(fonte_ != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
+        CorrigirMapaUnicode();
         Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_TITLE, titulo.c_str()));
         Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_CREATOR, kCriadorDoPdf));
         Verificar(HPDF_SetInfoDateAttr(Documento(), HPDF_INFO_CREATION_DATE, Agora()));
@@ -109,6 +113,38 @@ private:
         std::memcpy(pdf->ttfont_tag, "HPDFAA", 6);
         HPDF_TTFontDef_SetTagName(definicao, reinterpret_cast<char*>(pdf->ttfont_tag));
         return definicao->base_font;
+    }
+
+    // libharu gives its UTF-8 font, as the ToUnicode map, the encoding's own
+    // CMap ("begincidrange"), which readers reject: its content becomes the
+    // map it stands for, every code the character of that number (the UTF-8
+    // encoder's codes are Unicode's basic plane).
+    void CorrigirMapaUnicode() {
+        const auto* atributos = static_cast<HPDF_FontAttr>(fonte_->attr);
+        HPDF_Stream conteudo = atributos->cmap_stream->stream;
+        HPDF_MemStream_FreeData(conteudo);
+        Verificar(HPDF_Stream_WriteStr(conteudo, MapaUnicode().c_str()));
+    }
+
+    // A ToUnicode CMap of the identity over the basic plane, surrogates left
+    // out: ranges that vary in their last byte only, at most 100 a block.
+    static std::string MapaUnicode() {
+        std::vector<std::string> faixas;
+        for (unsigned alto = 0; alto <= 0xFF; ++alto)
+            if (alto < 0xD8 || alto > 0xDF)
+                faixas.push_back(vcl::Format("<%02X00> <%02XFF> <%02X00>\n", alto, alto, alto));
+        std::string mapa = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> "
+                           "def\n/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                           "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        for (std::size_t i = 0; i < faixas.size(); i += 100) {
+            const std::size_t fim = std::min(faixas.size(), i + 100);
+            mapa += std::to_string(fim - i) + " beginbfrange\n";
+            for (std::size_t f = i; f < fim; ++f)
+                mapa += faixas[f];
+            mapa += "endbfrange\n";
+        }
+        return mapa + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     }
 
     static HPDF_Date Agora() {

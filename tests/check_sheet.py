@@ -182,10 +182,14 @@ def font_height(raw):
     return (int(ascent.group(1)) - int(descent.group(1))) / 1000
 
 
-def words_on(pdf, page):
+def words_on(pdf, page, failures, where):
     """Every word of the page with its box in mm."""
-    xml = subprocess.run(["pdftotext", "-bbox", "-f", str(page + 1), "-l", str(page + 1), str(pdf),
-                          "-"], check=True, capture_output=True, text=True).stdout
+    run = subprocess.run(["pdftotext", "-bbox", "-f", str(page + 1), "-l", str(page + 1), str(pdf),
+                          "-"], check=True, capture_output=True, text=True)
+    # poppler reads the whole text, its ToUnicode map included, without a word.
+    if run.stderr:
+        failures.append(f"{where}: pdftotext complains: {run.stderr.strip()}")
+    xml = run.stdout
     words = []
     for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">'
                          r'([^<]*)</word>', xml):
@@ -198,7 +202,7 @@ def check_captions(sheet, page, cards, failures, where):
     """Each card's caption is the words inside it, in its lines, at its size:
     never under 6 pt, and 8 pt on a free sheet at the defaults."""
     height = font_height(sheet.pdf.read_bytes())
-    words = words_on(sheet.pdf, page)
+    words = words_on(sheet.pdf, page, failures, where)
     for n, card in enumerate(cards):
         cx, cy, cw, ch = card["card"]
         inside = [w for w in words if w["box"][0] >= cx and w["box"][2] <= cx + cw
