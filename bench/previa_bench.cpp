@@ -69,7 +69,7 @@ BENCHMARK_REGISTER_F(TJanelaComLote, SoAsOpcoes)->Unit(benchmark::kMillisecond)-
 
 BENCHMARK_DEFINE_F(TJanelaComLote, SoODesenho)(benchmark::State& state) {
     TPreviaDaFolha previa;
-    const TLayoutDaFolha layout(*janela_->Opcoes());
+    const TLayoutDaFolha& layout = *janela_->Layout();
     for (auto _ : state) {
         previa.Desenhar(layout, janela_->Cartoes(), janela_->pbPrevia->Width(),
                         janela_->pbPrevia->Height());

@@ -127,20 +127,20 @@ void T_fmFolha::LerPasta() {
 // the captions; the preview, the count and the note follow.
 void T_fmFolha::AtualizarPrevia() {
     std::optional<std::string> recusa;
-    opcoes_.reset();
+    layout_.reset();
     try {
-        opcoes_ = LerOpcoes(ArgumentosDosCampos());
-        opcoes_->pasta = edPasta->Text();
-        recusa = RecusaDaFolha(TLayoutDaFolha(*opcoes_), cartoes_);
+        TOpcoesDaFolha opcoes = LerOpcoes(ArgumentosDosCampos());
+        opcoes.pasta = edPasta->Text();
+        layout_.emplace(opcoes);
+        recusa = RecusaDaFolha(*layout_, cartoes_);
     } catch (const EOpcaoInvalida& erro) {
         recusa = erro.Message();
     }
-    podeGerar_ = opcoes_.has_value() && !recusa.has_value();
+    podeGerar_ = layout_.has_value() && !recusa.has_value();
     btnGerarPdf->SetEnabled(podeGerar_);
     lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
     const int cartoes = static_cast<int>(cartoes_.size());
-    lblContagem->SetCaption(
-        opcoes_ ? ContagemDaFolha(cartoes, TLayoutDaFolha(*opcoes_).Paginas(cartoes)) : "");
+    lblContagem->SetCaption(layout_ ? ContagemDaFolha(cartoes, layout_->Paginas(cartoes)) : "");
     previaDesenhada_ = false;
     pbPrevia->Invalidate();
 }
@@ -176,9 +176,8 @@ void T_fmFolha::OpcaoChange(vcl::TPersistent*) {
 
 void T_fmFolha::pbPreviaPaint(vcl::TPersistent*) {
     if (!previaDesenhada_) {
-        if (opcoes_)
-            previa_.Desenhar(TLayoutDaFolha(*opcoes_), cartoes_, pbPrevia->Width(),
-                             pbPrevia->Height());
+        if (layout_)
+            previa_.Desenhar(*layout_, cartoes_, pbPrevia->Width(), pbPrevia->Height());
         else
             previa_.Limpar(pbPrevia->Width(), pbPrevia->Height());
         previaDesenhada_ = true;
@@ -189,7 +188,7 @@ void T_fmFolha::pbPreviaPaint(vcl::TPersistent*) {
 void T_fmFolha::btnGerarPdfClick(vcl::TPersistent*) {
     if (!podeGerar_)
         return;
-    const TOpcoesDaFolha opcoes = *opcoes_;
+    const TOpcoesDaFolha opcoes = layout_->Opcoes();
     {
         const vcl::TBusyPointerScope ocupado;
         GerarNaPasta(opcoes, PastaDasImagens(opcoes, pastaDoPrograma_));
@@ -200,8 +199,8 @@ void T_fmFolha::btnGerarPdfClick(vcl::TPersistent*) {
 }
 
 void T_fmFolha::GuardarEscolhas() const {
-    if (opcoes_ && !pastaDoPrograma_.empty())
-        GuardarConfiguracao(ArquivoDaConfiguracao(pastaDoPrograma_), *opcoes_);
+    if (layout_ && !pastaDoPrograma_.empty())
+        GuardarConfiguracao(ArquivoDaConfiguracao(pastaDoPrograma_), layout_->Opcoes());
 }
 
 LRESULT T_fmFolha::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

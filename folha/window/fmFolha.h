@@ -18,6 +18,7 @@
 #pragma once
 
 #include "folha/Folha.h"
+#include "folha/LayoutDaFolha.h"
 #include "folha/ModelosDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
 #include "folha/window/PreviaDaFolha.h"
@@ -77,10 +78,10 @@ public:
     // A folder dropped on the window is the one read; a file names its folder.
     void SoltarArquivos(const std::vector<std::string>& nomes);
 
-    // The options the fields give, when they read (they may still be refused
-    // by the layout: the note says why).
-    const std::optional<TOpcoesDaFolha>& Opcoes() const {
-        return opcoes_;
+    // The layout of the options the fields give, when they read (it may
+    // still be refused: the note says why).
+    const std::optional<TLayoutDaFolha>& Layout() const {
+        return layout_;
     }
     // The batch's images of the folder, as last read.
     const std::vector<TCartao>& Cartoes() const {
@@ -106,7 +107,7 @@ private:
     std::string pastaDoPrograma_;
     std::vector<TCartao> cartoes_;
     std::string problemaDaPasta_;
-    std::optional<TOpcoesDaFolha> opcoes_;
+    std::optional<TLayoutDaFolha> layout_;
     TPreviaDaFolha previa_;
     bool podeGerar_ = false; // the options read and fit the paper and the captions
     bool previaDesenhada_ = false;

@@ -155,11 +155,11 @@ TEST_F(FolhaWindowTest, TheCountFollowsTheCodesSizeAndTheLayoutChosen) {
     EXPECT_EQ(form->lblContagem->Caption(), "7 cartões em 1 página");
     // 60 mm codes: 2 columns of 3 rows on A4.
     Digitar(*form->edSimbolo, "60");
-    ASSERT_TRUE(form->Opcoes().has_value());
-    EXPECT_EQ(form->Opcoes()->simboloMm, 60);
+    ASSERT_TRUE(form->Layout().has_value());
+    EXPECT_EQ(form->Layout()->Opcoes().simboloMm, 60);
     EXPECT_EQ(form->lblContagem->Caption(), "7 cartões em 2 páginas");
     EscolherModelo(1);
-    EXPECT_EQ(form->Opcoes()->modelo, "livre-carta");
+    EXPECT_EQ(form->Layout()->Opcoes().modelo, "livre-carta");
     Digitar(*form->edSimbolo, "180");
     EXPECT_EQ(form->lblContagem->Caption(), "7 cartões em 7 páginas");
 }
@@ -168,7 +168,7 @@ TEST_F(FolhaWindowTest, AValueTheOptionsRefuseIsNotedAndGerarPdfWaitsUntilItFits
     Lote(1, 2);
     Abrir();
     Digitar(*form->edDeslocamentoX, "11");
-    EXPECT_FALSE(form->Opcoes().has_value());
+    EXPECT_FALSE(form->Layout().has_value());
     EXPECT_THAT(form->lblAviso->Caption(), HasSubstr("-10 a 10"));
     EXPECT_FALSE(IsWindowEnabled(form->btnGerarPdf->Handle()));
     // Enter presses nothing while the button is disabled.
@@ -176,8 +176,8 @@ TEST_F(FolhaWindowTest, AValueTheOptionsRefuseIsNotedAndGerarPdfWaitsUntilItFits
     PressKey(VK_RETURN);
     EXPECT_FALSE(Exists(Pdf()));
     Digitar(*form->edDeslocamentoX, "-1,5");
-    ASSERT_TRUE(form->Opcoes().has_value());
-    EXPECT_EQ(form->Opcoes()->deslocamentoXMm, -1.5);
+    ASSERT_TRUE(form->Layout().has_value());
+    EXPECT_EQ(form->Layout()->Opcoes().deslocamentoXMm, -1.5);
     EXPECT_EQ(form->lblAviso->Caption(), "");
     EXPECT_TRUE(IsWindowEnabled(form->btnGerarPdf->Handle()));
     EXPECT_THAT(boxes.boxes, IsEmpty());
@@ -196,8 +196,8 @@ TEST_F(FolhaWindowTest, ALabelSheetDecidesTheSizeAndStartsWhereTheOperatorSays) 
     Abrir();
     EXPECT_FALSE(IsWindowEnabled(form->speInicio->Handle()));
     EscolherModelo(IndiceDoModelo("pimaco-6180"));
-    ASSERT_TRUE(form->Opcoes().has_value());
-    EXPECT_EQ(form->Opcoes()->modelo, "pimaco-6180");
+    ASSERT_TRUE(form->Layout().has_value());
+    EXPECT_EQ(form->Layout()->Opcoes().modelo, "pimaco-6180");
     EXPECT_EQ(form->lblContagem->Caption(), "24 cartões em 1 página");
     // The label decides the code's size; a label sheet has no cut marks.
     EXPECT_FALSE(IsWindowEnabled(form->edSimbolo->Handle()));
@@ -205,7 +205,7 @@ TEST_F(FolhaWindowTest, ALabelSheetDecidesTheSizeAndStartsWhereTheOperatorSays) 
     EXPECT_TRUE(IsWindowEnabled(form->speInicio->Handle()));
     // Labels 7 to 30 hold the 24 cards; from label 8 the last goes over.
     Digitar(*form->speInicio, "7");
-    EXPECT_EQ(form->Opcoes()->inicio, 7);
+    EXPECT_EQ(form->Layout()->Opcoes().inicio, 7);
     EXPECT_EQ(form->lblContagem->Caption(), "24 cartões em 1 página");
     Digitar(*form->speInicio, "8");
     EXPECT_EQ(form->lblContagem->Caption(), "24 cartões em 2 páginas");
@@ -222,7 +222,7 @@ TEST_F(FolhaWindowTest, InkNearThePapersEdgeIsNotedAndGerarPdfWaitsUntilItFits) 
     // Moved far up and left, the cut marks would reach the printer's margin.
     Digitar(*form->edDeslocamentoX, "-10");
     Digitar(*form->edDeslocamentoY, "-10");
-    ASSERT_TRUE(form->Opcoes().has_value());
+    ASSERT_TRUE(form->Layout().has_value());
     EXPECT_THAT(form->lblAviso->Caption(),
                 StartsWith("A folha não cabe na área que as impressoras imprimem"));
     EXPECT_FALSE(IsWindowEnabled(form->btnGerarPdf->Handle()));
@@ -242,8 +242,8 @@ TEST_F(FolhaWindowTest, InkNearThePapersEdgeIsNotedAndGerarPdfWaitsUntilItFits) 
 TEST_F(FolhaWindowTest, ThePreviewDrawsTheCodeAndTheCaptionFromTheLayout) {
     Lote(1, 1);
     Abrir();
-    ASSERT_TRUE(form->Opcoes().has_value());
-    const TLayoutDaFolha layout(*form->Opcoes());
+    ASSERT_TRUE(form->Layout().has_value());
+    const TLayoutDaFolha& layout = *form->Layout();
     TPreviaDaFolha previa;
     constexpr double kPixelsPorMm = 4;
     const int largura = static_cast<int>(layout.LarguraDaPaginaMm() * kPixelsPorMm) + 12;
