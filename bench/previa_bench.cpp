@@ -1,5 +1,5 @@
 // The sheet window's preview redrawn after an option changes, at the default
-// page (A4, 30 mm codes: a full first page of 30 cards): each iteration sets
+// page (A4, 30 mm codes: a full first page of 4 × 5 cards): each iteration sets
 // the code's size to another value, as the operator's typing does (the
 // field's change runs the options, the layout, the count and the note), and
 // paints the preview before returning. Goal: at most 30 ms a redraw. The
@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kCartoes = 30;
+constexpr int kCartoes = 20;
 
 // The window shown over a program folder whose QRCodes holds one page of cards.
 class TJanelaComLote : public benchmark::Fixture {
