@@ -26,16 +26,16 @@ const std::vector<TModeloDaFolha>& Tabela() {
         // top 1,27 cm, pitch 6,985 cm across (the 5160 geometry).
         {"pimaco-6180", "Pimaco 6180", TPagina::Carta, 3, 10, Pol(2.625), Pol(1), Pol(0.1875),
          Pol(0.5), Pol(2.75), Pol(1)},
-        // glabels-data 3.4.1, avery-us-templates.xml, part 5161 (the same sheet).
+        // glabels-data 3.4.1, its US Letter templates, part 5161 (the same sheet).
         {"pimaco-6181", "Pimaco 6181", TPagina::Carta, 2, 10, Pol(4), Pol(1), Pol(0.15625),
          Pol(0.5), Pol(4.1875), Pol(1)},
-        // glabels-data 3.4.1, avery-us-templates.xml, part 5162 (the same sheet).
+        // glabels-data 3.4.1, its US Letter templates, part 5162 (the same sheet).
         {"pimaco-6182", "Pimaco 6182", TPagina::Carta, 2, 7, Pol(4), Pol(4.0 / 3), Pol(0.15625),
          Pol(0.833333333), Pol(4.1875), Pol(4.0 / 3)},
-        // glabels-data 3.4.1, avery-us-templates.xml, part 5163 (the same sheet).
+        // glabels-data 3.4.1, its US Letter templates, part 5163 (the same sheet).
         {"pimaco-6183", "Pimaco 6183", TPagina::Carta, 2, 5, Pol(4), Pol(2), Pol(0.1625), Pol(0.5),
          Pol(4.1875), Pol(2)},
-        // glabels-data 3.4.1, avery-iso-templates.xml, part 7160 (L7160): pitch
+        // glabels-data 3.4.1, its ISO templates, part 7160 (L7160): pitch
         // 187.2 × 108 pt; the labels of 63,5 × 38,1 mm centred on the page as
         // the maker's sheet gives them (margins 7,21 and 15,15 mm).
         {"a4-63x38", "Etiquetas 7160", TPagina::A4, 3, 7, 63.5, 38.1, 7.21, 15.15, Pt(187.2),
