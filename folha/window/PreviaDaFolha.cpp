@@ -14,6 +14,7 @@ constexpr int kMargemPx = 6;
 constexpr COLORREF kFundo = RGB(160, 160, 160);
 constexpr COLORREF kPapel = RGB(255, 255, 255);
 constexpr COLORREF kTinta = RGB(0, 0, 0);
+constexpr COLORREF kEtiqueta = RGB(200, 200, 200);
 
 void Preencher(HDC dc, const RECT& area, COLORREF cor) {
     SetBkColor(dc, cor);
@@ -47,6 +48,16 @@ void CarregarFonte() {
 } // namespace
 
 // --- TPintorGdi ---
+
+void TPintorGdi::Contorno(const TRetanguloMm& r, COLORREF cor) {
+    const RECT area{X(r.x), Y(r.y), X(r.x + r.largura), Y(r.y + r.altura)};
+    const RECT lados[] = {{area.left, area.top, area.right, area.top + 1},
+                          {area.left, area.bottom - 1, area.right, area.bottom},
+                          {area.left, area.top, area.left + 1, area.bottom},
+                          {area.right - 1, area.top, area.right, area.bottom}};
+    for (const RECT& lado : lados)
+        Preencher(dc_, lado, cor);
+}
 
 int TPintorGdi::X(double mm) const {
     return origem_.x + static_cast<int>(std::lround(mm * escala_));
@@ -129,6 +140,17 @@ void TPreviaDaFolha::Limpar(int largura, int altura) {
     Preencher(imagem_.Canvas().Handle(), {0, 0, imagem_.Width(), imagem_.Height()}, kFundo);
 }
 
+// A label sheet's labels where the paper has them (the offsets move only the
+// printing), so that the operator sees where each card falls.
+void TPreviaDaFolha::DesenharEtiquetas(const TModeloDaFolha& modelo, TPintorGdi& pintor) {
+    for (int linha = 0; linha < modelo.linhas; ++linha)
+        for (int coluna = 0; coluna < modelo.colunas; ++coluna)
+            pintor.Contorno({modelo.margemEsquerdaMm + coluna * modelo.passoXMm,
+                             modelo.margemTopoMm + linha * modelo.passoYMm, modelo.larguraMm,
+                             modelo.alturaMm},
+                            kEtiqueta);
+}
+
 void TPreviaDaFolha::Desenhar(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes,
                               int largura, int altura) {
     Limpar(largura, altura);
@@ -140,5 +162,6 @@ void TPreviaDaFolha::Desenhar(const TLayoutDaFolha& layout, const std::vector<TC
     const POINT origem{(largura - larguraPx) / 2, (altura - alturaPx) / 2};
     Preencher(dc, {origem.x, origem.y, origem.x + larguraPx, origem.y + alturaPx}, kPapel);
     TPintorGdi pintor(dc, escala, origem);
+    DesenharEtiquetas(layout.Modelo(), pintor);
     DesenharPagina(layout, cartoes, 0, pintor);
 }

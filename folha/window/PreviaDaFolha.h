@@ -5,6 +5,7 @@
 #pragma once
 
 #include "folha/LayoutDaFolha.h"
+#include "folha/ModelosDaFolha.h"
 #include "folha/PintorDaFolha.h"
 #include "vcl/core/Graphics.h"
 
@@ -28,6 +29,9 @@ public:
     void Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) override;
     // One pixel a module, stretched over the code's place in one call.
     void Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) override;
+    // A rectangle's one-pixel outline in that colour (what the preview shows
+    // besides the ink).
+    void Contorno(const TRetanguloMm& retangulo, COLORREF cor);
 
 private:
     int X(double mm) const;
@@ -47,7 +51,8 @@ private:
 class TPreviaDaFolha {
 public:
     // Draws the first page of these cards' sheet into an image of that
-    // size: the page white on grey, centred, as large as fits.
+    // size: the page white on grey, centred, as large as fits, a label
+    // sheet's labels outlined in light grey.
     void Desenhar(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes, int largura,
                   int altura);
     // The area's grey only (no layout to show).
@@ -57,6 +62,7 @@ public:
 
 private:
     void Dimensionar(int largura, int altura);
+    static void DesenharEtiquetas(const TModeloDaFolha& modelo, TPintorGdi& pintor);
 
     vcl::TBitmap imagem_;
 };
