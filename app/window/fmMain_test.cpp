@@ -177,6 +177,21 @@ TEST_F(MainWindowTest, HiddenPanelIsNeverShownAndTheParametersAre) {
     EXPECT_FALSE(IsWindowVisible(form->GroupBox1->Handle()));
 }
 
+// The batch's repaint and refresh: what was uncovered or changed on screen
+// (the window's margin, the parameters' panel, a field) is painted before the
+// call returns.
+TEST_F(MainWindowTest, RepaintAndRefreshPaintWhatIsInvalidBeforeReturning) {
+    TLoteHost& host = *form;
+    const HWND invalid[] = {form->Handle(), form->GroupBox2->Handle(), form->edDominio->Handle()};
+    for (void (TLoteHost::*redraw)() : {&TLoteHost::Repaint, &TLoteHost::Refresh}) {
+        for (HWND window : invalid)
+            InvalidateRect(window, nullptr, TRUE);
+        (host.*redraw)();
+        for (HWND window : invalid)
+            EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE));
+    }
+}
+
 TEST_F(MainWindowTest, NoteIsFourLinesInMaroonWrappedWithinItsWidth) {
     EXPECT_EQ(
         form->Label6->Caption(),
