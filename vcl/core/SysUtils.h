@@ -44,7 +44,6 @@ VCL_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 VCL_DECLARE_EXCEPTION(EResNotFound, Exception);
 VCL_DECLARE_EXCEPTION(EOSError, Exception);
 VCL_DECLARE_EXCEPTION(EStreamError, Exception);
-VCL_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 VCL_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 VCL_DECLARE_EXCEPTION(EReadError, EStreamError);
 
@@ -57,6 +56,20 @@ public:
                                                         unsigned long systemError = 0)
         : EStreamError(std::move(message)), systemError_(systemError) {}
     const char* ClassName() const noexcept override { return "EWriteError"; }
+    unsigned long SystemError() const noexcept { return systemError_; }
+
+private:
+    unsigned long systemError_;
+};
+
+// A file that could not be created or replaced; the system's reason travels
+// with it (0 where none was given), so that a caller can word its own box.
+class EFCreateError : public EStreamError {
+public:
+    __attribute__((always_inline)) explicit EFCreateError(std::string message,
+                                                          unsigned long systemError = 0)
+        : EStreamError(std::move(message)), systemError_(systemError) {}
+    const char* ClassName() const noexcept override { return "EFCreateError"; }
     unsigned long SystemError() const noexcept { return systemError_; }
 
 private:
