@@ -115,8 +115,8 @@ void TBenchHost::SetMemTexto(const std::string& text) {
     AtualizarCodigo();
 }
 
-void BatchImage(TBenchHost& host, TBitmap& image, const std::string& folder, int atendimento) {
-    GerarImagem(host, image, folder, kUnidade, atendimento);
+void BatchImage(TBenchHost& host, TBitmap& image, vcl::TWholeFileFolder& saida, int atendimento) {
+    GerarImagem(host, image, saida, kUnidade, atendimento);
 }
 
 double SecondsNow() {

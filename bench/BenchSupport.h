@@ -8,6 +8,7 @@
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
 #include "tests/support/WindowSymbolSettings.h"
+#include "vcl/core/Classes.h"
 #include "vcl/core/Dialogs.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
@@ -117,8 +118,9 @@ private:
     std::string memTexto_;
 };
 
-// One image as the batch makes it (GerarImagem), on a host without windows.
-void BatchImage(TBenchHost& host, TBitmap& image, const std::string& folder, int atendimento);
+// One image as the batch makes it (GerarImagem), on a host without windows,
+// into the output folder of a run.
+void BatchImage(TBenchHost& host, TBitmap& image, vcl::TWholeFileFolder& saida, int atendimento);
 
 // Seconds since an arbitrary start, from the performance counter.
 double SecondsNow();

@@ -130,9 +130,10 @@ void BM_BatchImage(benchmark::State& state) {
         TPreviewedBarcode symbol(state.range(0) != 0);
         TBenchHost host(symbol.Barcode(), folder.Path(), kAtendimentos);
         TBitmap image;
+        vcl::TWholeFileFolder saida(folder.Path());
         std::int64_t volta = 0;
         for (auto _ : state)
-            BatchImage(host, image, folder.Path(), AtendimentoDaVolta(volta++));
+            BatchImage(host, image, saida, AtendimentoDaVolta(volta++));
     });
 }
 BENCHMARK(BM_BatchImage)
@@ -154,6 +155,7 @@ void BM_ImageVsBare(benchmark::State& state) {
         TPreviewedBarcode symbol(state.range(0) != 0);
         TBenchHost host(symbol.Barcode(), imageFolder.Path(), kAtendimentos);
         TBitmap image;
+        vcl::TWholeFileFolder saida(imageFolder.Path());
         double bareSeconds = 0;
         double imageSeconds = 0;
         std::int64_t volta = 0;
@@ -162,7 +164,7 @@ void BM_ImageVsBare(benchmark::State& state) {
             const double start = SecondsNow();
             BareImage(*bare, bytes, bareFolder.Path(), n);
             const double middle = SecondsNow();
-            BatchImage(host, image, imageFolder.Path(), n);
+            BatchImage(host, image, saida, n);
             bareSeconds += middle - start;
             imageSeconds += SecondsNow() - middle;
         }

@@ -130,7 +130,11 @@ BENCHMARK_CAPTURE(Clear, Bare, BareClear)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
-BENCHMARK_CAPTURE(Clear, ApagarPasta, ApagarPasta)
+void ClearAsTheBatchDoes(const std::string& folder) {
+    ApagarPasta(folder);
+}
+
+BENCHMARK_CAPTURE(Clear, ApagarPasta, ClearAsTheBatchDoes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
