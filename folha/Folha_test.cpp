@@ -8,8 +8,10 @@
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TestSupport.h"
+#include "vcl/core/AppState.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/window/MessageDialogs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -42,7 +45,7 @@ std::string TextoDe(const std::vector<std::uint8_t>& bytes) {
     return {bytes.begin(), bytes.end()};
 }
 
-// The shell call of the sheet program, recorded and answered.
+// The shell call of the sheet program, recorded (in UTF-8) and answered.
 class TShellGravado {
 public:
     struct TChamada {
@@ -52,8 +55,9 @@ public:
     INT_PTR resposta = 42; // above 32: opened
 
 private:
-    TScopedShellOpener scope_{[this](HWND, LPCSTR operacao, LPCSTR arquivo, LPCSTR, LPCSTR, INT) {
-        chamadas.push_back({operacao ? operacao : "", arquivo});
+    TScopedAbridorDoShell scope_{[this](HWND, LPCWSTR operacao, LPCWSTR arquivo, LPCWSTR, LPCWSTR,
+                                        INT) {
+        chamadas.push_back({vcl::WideToUtf8(operacao ? operacao : L""), vcl::WideToUtf8(arquivo)});
         return reinterpret_cast<HINSTANCE>(resposta);
     }};
 };
@@ -104,6 +108,8 @@ TEST_F(FolhaTest, WritesTheSheetOpensItAndTellsWhere) {
     ASSERT_EQ(final.size(), 1u);
     EXPECT_EQ(final[0].text, "Folha pronta: 4 cartões em 1 página.\r\nArquivo: " + Pdf() +
                                  "\r\n1 arquivo ignorado.");
+    EXPECT_EQ(final[0].caption, vcl::ApplicationTitle());
+    EXPECT_TRUE(final[0].utf8);
 }
 
 TEST_F(FolhaTest, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
@@ -124,7 +130,9 @@ TEST_F(FolhaTest, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
 TEST_F(FolhaTest, AViewerThatCannotOpenIsToldAndThePdfStays) {
     Lote(1, 1, 1);
     for (const auto& [resposta, motivo] :
-         {std::pair<INT_PTR, std::string>{SE_ERR_NOASSOC, "A existe associação."},
+         {std::pair<INT_PTR, std::string>{SE_ERR_NOASSOC,
+                                          "Não há programa associado a arquivos PDF neste "
+                                          "computador."},
           std::pair<INT_PTR, std::string>{0, "O sistema respondeu 0."}}) {
         SCOPED_TRACE(resposta);
         caixas_.boxes.clear();
@@ -195,6 +203,8 @@ TEST_P(FolhaRefuses, WithOneBoxAndNothingWritten) {
     }
     const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
     ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].caption, "Erro");
+    EXPECT_TRUE(erros[0].utf8);
     if (GetParam().inicio) {
         EXPECT_THAT(erros[0].text, StartsWith(GetParam().message(*this)));
     } else {
@@ -318,43 +328,54 @@ TEST_F(FolhaTest, ABadOptionWritesNoCalibrationEither) {
 // ------------------------------------------------------- the real program
 
 // Runs mesavia-folha.exe (beside this test program) with its standard error
-// read, answering every box it shows with OK and keeping the boxes' texts.
+// read, answering every box it shows with OK and keeping the boxes' captions
+// and texts (UTF-8, as read from the real windows).
+struct TCaixaReal {
+    std::string titulo, texto;
+};
+
 struct TExecucaoReal {
     DWORD codigo = 0;
     std::string erros;
-    std::vector<std::string> caixas;
+    std::vector<TCaixaReal> caixas;
 };
 
+std::string TextoDaJanela(HWND janela) {
+    wchar_t texto[1024] = {};
+    GetWindowTextW(janela, texto, static_cast<int>(std::size(texto)));
+    return vcl::WideToUtf8(texto);
+}
+
 BOOL CALLBACK ResponderCaixa(HWND janela, LPARAM dados) {
-    auto* contexto = reinterpret_cast<std::pair<DWORD, std::vector<std::string>*>*>(dados);
+    auto* contexto = reinterpret_cast<std::pair<DWORD, std::vector<TCaixaReal>*>*>(dados);
     DWORD processo = 0;
     GetWindowThreadProcessId(janela, &processo);
     char classe[16] = {};
     GetClassNameA(janela, classe, sizeof classe);
     if (processo == contexto->first && IsWindowVisible(janela) && std::string(classe) == "#32770") {
-        char texto[1024] = {};
-        GetDlgItemTextA(janela, 0xFFFF, texto, sizeof texto); // MessageBoxA's text
-        contexto->second->push_back(texto);
+        contexto->second->push_back(
+            {TextoDaJanela(janela), TextoDaJanela(GetDlgItem(janela, vcl::kMessageBoxTextId))});
         PostMessageA(janela, WM_COMMAND, IDOK, 0);
     }
     return TRUE;
 }
 
+// The arguments are UTF-8.
 TExecucaoReal ExecutarProgramaReal(const std::string& argumentos) {
     SECURITY_ATTRIBUTES herdavel{sizeof herdavel, nullptr, TRUE};
     HANDLE leitura = nullptr, escrita = nullptr;
     EXPECT_TRUE(CreatePipe(&leitura, &escrita, &herdavel, 0));
     SetHandleInformation(leitura, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA inicio{};
+    STARTUPINFOW inicio{};
     inicio.cb = sizeof inicio;
     inicio.dwFlags = STARTF_USESTDHANDLES;
     inicio.hStdError = escrita;
     const std::string programa = vcl::ExtractFilePath(vcl::ProgramFileName()) + "mesavia-folha.exe";
-    std::string linha = "\"" + programa + "\" " + argumentos;
+    std::wstring linha = vcl::Utf8ToWide("\"" + programa + "\" " + argumentos);
     PROCESS_INFORMATION processo{};
     TExecucaoReal execucao;
-    if (!CreateProcessA(programa.c_str(), linha.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &inicio, &processo)) {
+    if (!CreateProcessW(vcl::AnsiToWide(programa).c_str(), linha.data(), nullptr, nullptr, TRUE, 0,
+                        nullptr, nullptr, &inicio, &processo)) {
         ADD_FAILURE() << "cannot start " << programa;
         CloseHandle(escrita);
         CloseHandle(leitura);
@@ -367,7 +388,7 @@ TExecucaoReal ExecutarProgramaReal(const std::string& argumentos) {
         while (ReadFile(leitura, bloco, sizeof bloco, &lidos, nullptr) && lidos > 0)
             execucao.erros.append(bloco, lidos);
     });
-    std::pair<DWORD, std::vector<std::string>*> contexto{processo.dwProcessId, &execucao.caixas};
+    std::pair<DWORD, std::vector<TCaixaReal>*> contexto{processo.dwProcessId, &execucao.caixas};
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (WaitForSingleObject(processo.hProcess, 100) == WAIT_TIMEOUT) {
         EnumWindows(ResponderCaixa, reinterpret_cast<LPARAM>(&contexto));
@@ -391,7 +412,8 @@ TEST(RealProgram, ABadOptionGoesToTheBoxAndStandardErrorWithExitCodeTwo) {
         "Opção inválida: \"--marcas=talvez\". --marcas aceita sim ou nao (ex.: --marcas=nao).";
     EXPECT_EQ(execucao.erros, "mesavia-folha: " + mensagem + "\r\n");
     ASSERT_EQ(execucao.caixas.size(), 1u);
-    EXPECT_EQ(execucao.caixas[0], mensagem);
+    EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
+    EXPECT_EQ(execucao.caixas[0].texto, mensagem);
 }
 
 TEST(RealProgram, AFolderGivenOnTheCommandLineIsTheOneRead) {
@@ -400,7 +422,8 @@ TEST(RealProgram, AFolderGivenOnTheCommandLineIsTheOneRead) {
     EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaNaoGravada));
     EXPECT_EQ(execucao.erros, "");
     ASSERT_EQ(execucao.caixas.size(), 1u);
-    EXPECT_EQ(execucao.caixas[0],
+    EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
+    EXPECT_EQ(execucao.caixas[0].texto,
               "A pasta \"" + pasta.Path() + "Vazia\" não existe.\r\nNenhuma folha foi gravada.");
 }
 
@@ -415,10 +438,6 @@ std::optional<std::string> PastaDoVerificador() {
 
 std::string Mm(double valor) {
     return vcl::Format("%.4f", valor);
-}
-
-std::string Utf8(const std::string& ansi) {
-    return vcl::WideToUtf8(vcl::AnsiToWide(ansi));
 }
 
 struct TLoteDaFolha {
@@ -457,7 +476,7 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
             << Mm(lugar.cartao.largura) << '\t' << Mm(lugar.cartao.altura) << '\t'
             << Mm(lugar.quadrado.x) << '\t' << Mm(lugar.quadrado.y) << '\t'
             << Mm(lugar.quadrado.largura) << '\t' << modulos << '\t'
-            << Utf8(Legenda(opcoes.legenda, lote.dominio, unidade, atendimento)) << '\t'
+            << Legenda(opcoes.legenda, lote.dominio, unidade, atendimento) << '\t'
             << UrlDoAtendimento(lote.dominio, lote.porta, unidade, atendimento) << '\n';
     }
     WriteFileText(dir + nome + ".tsv", tsv.str());

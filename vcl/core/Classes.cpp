@@ -144,7 +144,17 @@ std::int32_t WriteToFile(HANDLE handle, const void* buffer, std::int32_t count) 
 
 } // namespace
 
-TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName_(fileName) {
+namespace {
+
+[[noreturn]] void RaiseCannotOpen(const std::string& shownName, DWORD error) {
+    throw EFOpenError(Format("Cannot open file \"%s\". %s", shownName.c_str(),
+                             SysErrorMessageTrimmed(error).c_str()),
+                      error);
+}
+
+} // namespace
+
+TFileStream::TFileStream(const std::string& fileName, TFileMode mode) {
     if (mode == TFileMode::fmCreate) {
         handle_ = CreateDiskFile(fileName, fileName);
     } else {
@@ -152,10 +162,17 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle_ == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
-            throw EFOpenError(Format("Cannot open file \"%s\". %s",
-                                     ExpandFileName(fileName).c_str(),
-                                     SysErrorMessageTrimmed(error).c_str()));
+            RaiseCannotOpen(ExpandFileName(fileName), error);
         }
+    }
+}
+
+TFileStream::TFileStream(const std::wstring& fileName)
+    : handle_(CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    if (handle_ == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        RaiseCannotOpen(WideToAnsi(ExpandFileName(fileName)), error);
     }
 }
 

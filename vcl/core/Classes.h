@@ -168,19 +168,20 @@ enum class TFileMode { fmCreate, fmOpenRead };
 // "Cannot create file \"%s\". %s" with the absolute name and the system's
 // trimmed text, also when what was opened is not a file on a disk (a
 // device). fmOpenRead opens an existing file; failure raises EFOpenError.
+// Both carry the system's error code.
 class TFileStream : public TStream {
 public:
     TFileStream(const std::string& fileName, TFileMode mode);
+    // Opens an existing file named in UTF-16 for reading (CreateFileW), as
+    // fmOpenRead does.
+    explicit TFileStream(const std::wstring& fileName);
     ~TFileStream() override;
 
     std::int32_t Read(void* buffer, std::int32_t count) override;
     std::int32_t Write(const void* buffer, std::int32_t count) override;
     std::int64_t Size() const override;
 
-    const std::string& FileName() const { return fileName_; }
-
 private:
-    std::string fileName_;
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
