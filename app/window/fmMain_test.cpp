@@ -626,6 +626,24 @@ TEST_F(MainWindowProgressTest, PointerIsBusyOverTheWindowWhileImagesAreMadeAndNo
     EXPECT_EQ(opened.size(), 1u);
 }
 
+// The clearing that the question's Yes starts is the progress's first part:
+// the pointer is busy from its first entry, and the taskbar counts its
+// entries before the images.
+TEST_F(MainWindowProgressTest, ClearingIsTheFirstPartOfTheProgress) {
+    Watch(recorded);
+    const std::string saida = folder.Path() + kOutputFolderName;
+    ASSERT_TRUE(CreateDirectoryA(saida.c_str(), nullptr));
+    WriteFileText(saida + "old1.bmp", "old");
+    WriteFileText(saida + "old2.bmp", "old");
+    SetRange("1", "2");
+    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    EXPECT_THAT(progress->busyAtSteps, ElementsAre(true, true, true, true));
+    EXPECT_EQ(taskbar.calls.front(), "0 of 4, busy");
+    EXPECT_FALSE(vcl::BusyPointer());
+    EXPECT_THAT(Listing(saida), ElementsAre("www.example.com_U0000001A0000001.bmp",
+                                            "www.example.com_U0000001A0000002.bmp"));
+}
+
 TEST_F(MainWindowProgressTest, PointerAndTaskbarProgressEndWhenTheRunFails) {
     Watch(recorded);
     SetRange("1", "3");

@@ -428,14 +428,6 @@ void WriteWholeFile(const std::wstring& fileName, const std::function<void(TStre
 
 namespace {
 
-std::string InCapitals(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 bool IsPlainFolder(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION info{};
     return GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
@@ -481,7 +473,7 @@ void TWholeFileFolder::ListReadOnlyNames() {
         do {
             if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
                 (entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-                readOnlyNames_.insert(InCapitals(entry.cFileName));
+                readOnlyNames_.insert(UpperCase(entry.cFileName));
         } while (search.Next(entry));
     }
 }
@@ -521,7 +513,7 @@ void TWholeFileFolder::MakeTemporaryFolder() {
 }
 
 bool TWholeFileFolder::IsReadOnly(const std::string& name) const {
-    return readOnlyNames_.contains(InCapitals(name));
+    return readOnlyNames_.contains(UpperCase(name));
 }
 
 void TWholeFileFolder::WriteWholeFile(const std::string& fileName,

@@ -242,7 +242,7 @@ private:
     std::string folder_;
     std::string temporaryFolder_;
     HANDLE temporaryFolderHandle_ = INVALID_HANDLE_VALUE;
-    std::set<std::string> readOnlyNames_; // in capitals, as SameText compares
+    std::set<std::string> readOnlyNames_; // UpperCase, as SameText compares
 };
 
 // Where the tests reach into WriteWholeFile; the program sets none of them.

@@ -129,6 +129,9 @@ bool DirectoryExists(const std::wstring& directory);
 
 // Whether two texts are equal when the ASCII letters' case is ignored.
 bool SameText(std::string_view a, std::string_view b);
+// The text with its ASCII letters in capitals: two texts are the same text
+// (SameText) exactly when their capitals are equal.
+std::string UpperCase(std::string_view text);
 
 // The absolute form of a file name.
 std::string ExpandFileName(const std::string& fileName);
