@@ -230,6 +230,16 @@ std::string CannotCreateInUtf8(const std::wstring& fileName, DWORD error) {
            WideToUtf8(AnsiToWide(SysErrorMessageTrimmed(error)));
 }
 
+// The system's own form of a full path, which a rename through a handle
+// takes: \??\C:\..., \??\UNC\server\share\....
+std::wstring NtPathName(const std::wstring& fullPath) {
+    if (fullPath.starts_with(L"\\\\?\\"))
+        return L"\\??\\" + fullPath.substr(4);
+    if (fullPath.starts_with(L"\\\\"))
+        return L"\\??\\UNC\\" + fullPath.substr(2);
+    return L"\\??\\" + fullPath;
+}
+
 bool IsReadOnlyFile(const std::wstring& fileName) {
     const DWORD attributes = GetFileAttributesW(fileName.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
@@ -319,7 +329,7 @@ public:
             Raise(ERROR_ACCESS_DENIED);
         DWORD error = ERROR_SUCCESS;
         for (int attempt = 0; attempt < kMoveAttempts; ++attempt) {
-            if (MoveFileExW(temporaryName_.c_str(), fileName_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            if (RenameOverFileName()) {
                 // Held no longer than needed: an open file under its final
                 // name would refuse the next run's replacement.
                 CloseHandle(handle_);
@@ -366,6 +376,23 @@ private:
         if (static_cast<std::size_t>(attempt) < planted.size())
             return AnsiToWide(planted[static_cast<std::size_t>(attempt)]);
         return TemporaryName(fileName_, place_.temporaryFolder);
+    }
+
+    // The move, through the handle that wrote the file: what takes the name is
+    // the file this run made, whatever its temporary name meanwhile became.
+    // (MoveFileEx would open the temporary name again, and under Wine look up
+    // the new name twice, each time re-reading a folder that lacks it.)
+    bool RenameOverFileName() const {
+        const std::wstring target = NtPathName(ExpandWideFileName(fileName_));
+        std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) +
+                                         target.size() * sizeof(wchar_t));
+        auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+        rename->ReplaceIfExists = TRUE;
+        rename->RootDirectory = nullptr;
+        rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+        std::memcpy(rename->FileName, target.data(), rename->FileNameLength);
+        return SetFileInformationByHandle(handle_, FileRenameInfo, rename,
+                                          static_cast<DWORD>(buffer.size())) != 0;
     }
 
     void DeleteThroughHandle() const {
