@@ -95,7 +95,9 @@ protected:
         for (const std::string& arquivo : arquivos_) {
             vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
             cartoes.push_back({*LerNomeDoAtendimento(vcl::ExtractFileName(arquivo)),
-                               LerGradeDeModulos(vcl::ReadBmp(stream))});
+                               LerGradeDeModulos(vcl::ReadBmp(stream)),
+                               vcl::ExtractFileName(arquivo),
+                               {}});
         }
         return cartoes;
     }

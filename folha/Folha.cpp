@@ -1,7 +1,9 @@
 #include "folha/Folha.h"
 
 #include "app/NomeDoAtendimento.h"
+#include "folha/ConferenciaDosCartoes.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/ListaDosCartoes.h"
 #include "folha/OpcoesDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "funcoes2/funcoes2.h"
@@ -55,7 +57,7 @@ struct TImagensDaPasta {
 TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
     try {
         vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
-        return {nome, LerGradeDeModulos(vcl::ReadBmp(stream))};
+        return {nome, LerGradeDeModulos(vcl::ReadBmp(stream)), vcl::ExtractFileName(arquivo), {}};
     } catch (const vcl::EInvalidGraphic&) {
         throw EFolhaNaoGravada("O arquivo \"" + arquivo +
                                "\" tem o nome de uma imagem do lote, mas não é uma imagem BMP de "
@@ -95,7 +97,16 @@ TImagensDaPasta LerImagens(const std::string& pasta) {
     return imagens;
 }
 
-// Another program (a PDF viewer) holds the file so that it cannot be written
+// Every card read back by the decoder, in the sheet's order, before anything
+// is written; the first that is not what its name asks for stops the run.
+void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes) {
+    TConferenciaDosCartoes conferencia;
+    for (TCartao& cartao : cartoes)
+        cartao.endereco =
+            conferencia.Conferir(pasta + "\\" + cartao.arquivo, cartao.nome, cartao.grade);
+}
+
+// Another program (a PDF viewer or a spreadsheet) holds the file so that it cannot be written
 // or replaced: the move over it needs it shared for deletion too.
 bool EmUsoPorOutroPrograma(const std::string& arquivo) {
     HANDLE handle = CreateFileA(arquivo.c_str(), GENERIC_WRITE | DELETE,
@@ -109,13 +120,17 @@ bool EmUsoPorOutroPrograma(const std::string& arquivo) {
     return erro == ERROR_SHARING_VIOLATION || erro == ERROR_LOCK_VIOLATION;
 }
 
+void GravarInteiro(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) {
+    vcl::WriteWholeFile(arquivo, [&](vcl::TStream& stream) {
+        stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    });
+}
+
 // The whole file under its final name, or a box saying why not. A file held
 // open by a viewer is named as such: the previous sheet stays as it was.
 void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) {
     try {
-        vcl::WriteWholeFile(arquivo, [&](vcl::TStream& stream) {
-            stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-        });
+        GravarInteiro(arquivo, bytes);
     } catch (const vcl::Exception& erro) {
         if (EmUsoPorOutroPrograma(arquivo))
             throw EFolhaNaoGravada("O arquivo \"" + arquivo +
@@ -123,6 +138,26 @@ void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) 
                                    "PDF. Feche-o e tente de novo; o arquivo ficou como estava.");
         throw EFolhaNaoGravada("Não foi possível gravar a folha \"" + arquivo + "\".\r\n" +
                                erro.Message());
+    }
+}
+
+// The list is written after the sheet: a spreadsheet that holds the previous
+// one open stops the run before the sheet is written.
+void RecusarListaAberta(const std::string& lista) {
+    if (EmUsoPorOutroPrograma(lista))
+        throw EFolhaNaoGravada("O arquivo \"" + lista +
+                               "\" está aberto em outro programa, talvez uma planilha. Feche-o e "
+                               "tente de novo; nenhuma folha foi gravada.");
+}
+
+void GravarLista(const std::string& lista, const std::vector<std::uint8_t>& bytes,
+                 const std::string& folha) {
+    try {
+        GravarInteiro(lista, bytes);
+    } catch (const vcl::Exception& erro) {
+        throw EFolhaNaoGravada("A folha foi gravada em \"" + folha +
+                               "\", mas não foi possível gravar a lista dos cartões \"" + lista +
+                               "\".\r\n" + erro.Message());
     }
 }
 
@@ -150,20 +185,29 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     if (!vcl::DirectoryExists(pasta))
         throw EFolhaNaoGravada("A pasta \"" + pasta +
                                "\" não existe.\r\nNenhuma folha foi gravada.");
-    const TImagensDaPasta imagens = LerImagens(pasta);
+    TImagensDaPasta imagens = LerImagens(pasta);
     const std::string ignorados =
         Plural(imagens.ignorados, "arquivo ignorado", "arquivos ignorados");
     if (imagens.cartoes.empty())
         throw EFolhaNaoGravada("A pasta \"" + pasta + "\" não tem nenhuma imagem do lote (" +
                                ignorados + ").\r\nNenhuma folha foi gravada.");
 
+    ConferirCartoes(pasta, imagens.cartoes);
+
+    const TLayoutDaFolha layout(opcoes);
     const std::string arquivo = ArquivoDaFolha(pasta);
+    const std::string lista = ArquivoDaLista(pasta);
+    RecusarListaAberta(lista);
     Gravar(arquivo, PdfDaFolha(imagens.cartoes, opcoes));
+    GravarLista(lista, ListaDosCartoes(imagens.cartoes, layout), arquivo);
     Abrir(arquivo);
     const auto cartoes = static_cast<long long>(imagens.cartoes.size());
-    const int paginas = TLayoutDaFolha(opcoes).Paginas(static_cast<int>(cartoes));
+    const int paginas = layout.Paginas(static_cast<int>(cartoes));
     vcl::ShowMessage("Folha pronta: " + Plural(cartoes, "cartão", "cartões") + " em " +
-                     Plural(paginas, "página", "páginas") + ".\r\nArquivo: " + arquivo + "\r\n" +
+                     Plural(paginas, "página", "páginas") + ".\r\n" +
+                     Plural(cartoes, "cartão conferido", "cartões conferidos") +
+                     "; o primeiro leva a " + imagens.cartoes.front().endereco.texto +
+                     "\r\nArquivo: " + arquivo + "\r\nLista dos cartões: " + lista + "\r\n" +
                      ignorados + ".");
     return kFolhaPronta;
 }
@@ -172,6 +216,10 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
 
 std::string ArquivoDaFolha(const std::string& pasta) {
     return vcl::ExtractFilePath(pasta) + NomeDaPasta(pasta) + ".pdf";
+}
+
+std::string ArquivoDaLista(const std::string& pasta) {
+    return vcl::ExtractFilePath(pasta) + NomeDaPasta(pasta) + ".csv";
 }
 
 std::string ArquivoDaCalibracao(const std::string& pasta) {

@@ -22,6 +22,8 @@ int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string&
 // Where the sheet of a folder goes: beside it, named after it ("QRCodes.pdf"
 // for the folder QRCodes).
 std::string ArquivoDaFolha(const std::string& pasta);
+// Where the list of the sheet's cards goes: beside the sheet, "QRCodes.csv".
+std::string ArquivoDaLista(const std::string& pasta);
 // Where the calibration page goes: beside the folder, "<name>-calibracao.pdf".
 std::string ArquivoDaCalibracao(const std::string& pasta);
 

@@ -2,6 +2,7 @@
 
 #include "app/Lote.h"
 #include "app/NomeDoAtendimento.h"
+#include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/LayoutDaFolha.h"
 #include "funcoes2/funcoes2.h"
@@ -64,6 +65,7 @@ public:
     std::string Programa() const { return programa_.Path(); }
     std::string Imagens() const { return Programa() + "QRCodes"; }
     std::string Pdf() const { return Programa() + "QRCodes.pdf"; }
+    std::string Lista() const { return Programa() + "QRCodes.csv"; }
     std::string Imagem(std::int32_t unidade, std::int32_t atendimento) const {
         return Imagens() + "\\" + NomeDoAtendimento(lote_.dominio, unidade, atendimento);
     }
@@ -102,8 +104,12 @@ TEST_F(FolhaTest, WritesTheSheetOpensItAndTellsWhere) {
     EXPECT_TRUE(Caixas(vcl::TMessageBoxKind::ErrorBox).empty());
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0].text, "Folha pronta: 4 cartões em 1 página.\r\nArquivo: " + Pdf() +
+    EXPECT_EQ(final[0].text, "Folha pronta: 4 cartões em 1 página.\r\n4 cartões conferidos; o "
+                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=1&atd=9"
+                             "\r\nArquivo: " +
+                                 Pdf() + "\r\nLista dos cartões: " + Lista() +
                                  "\r\n1 arquivo ignorado.");
+    EXPECT_TRUE(Exists(Lista()));
 }
 
 TEST_F(FolhaTest, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
@@ -117,8 +123,11 @@ TEST_F(FolhaTest, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
     EXPECT_FALSE(Exists(Pdf()));
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0].text, "Folha pronta: 1 cartão em 1 página.\r\nArquivo: " + Programa() +
-                                 "Janeiro.pdf\r\n0 arquivos ignorados.");
+    EXPECT_EQ(final[0].text, "Folha pronta: 1 cartão em 1 página.\r\n1 cartão conferido; o "
+                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=5&atd=7"
+                             "\r\nArquivo: " +
+                                 Programa() + "Janeiro.pdf\r\nLista dos cartões: " + Programa() +
+                                 "Janeiro.csv\r\n0 arquivos ignorados.");
 }
 
 TEST_F(FolhaTest, AViewerThatCannotOpenIsToldAndThePdfStays) {
@@ -148,6 +157,26 @@ TEST_F(FolhaTest, CalibrationNeedsNoImages) {
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
     EXPECT_EQ(final[0].text, "Folha de calibração pronta: 1 página.\r\nArquivo: " + arquivo);
+    EXPECT_FALSE(Exists(Lista()));
+    EXPECT_FALSE(Exists(Programa() + "QRCodes-calibracao.csv"));
+}
+
+// A spreadsheet holds the list of the previous sheet: neither file is written.
+TEST_F(FolhaTest, AListHeldOpenStopsTheRunBeforeTheSheetIsWritten) {
+    Lote(1, 1, 1);
+    WriteFileText(Lista(), "the previous list");
+    HANDLE planilha = CreateFileA(Lista().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(planilha, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Executar(), kFolhaNaoGravada);
+    CloseHandle(planilha);
+    const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].text, "O arquivo \"" + Lista() +
+                                 "\" está aberto em outro programa, talvez uma planilha. Feche-o "
+                                 "e tente de novo; nenhuma folha foi gravada.");
+    EXPECT_FALSE(Exists(Pdf()));
+    EXPECT_EQ(TextoDe(ReadFileBytes(Lista())), "the previous list");
 }
 
 TEST(SheetName, BesideTheFolderAndNamedAfterIt) {
@@ -206,6 +235,7 @@ TEST_P(FolhaRefuses, WithOneBoxAndNothingWritten) {
         EXPECT_EQ(TextoDe(ReadFileBytes(Pdf())), "the previous sheet");
     }
     EXPECT_FALSE(Exists(Programa() + "~QRCodes.pdf.tmp"));
+    EXPECT_FALSE(Exists(Lista()));
 }
 
 std::string HeldOpenMessage(FolhaTest& f) {
@@ -453,12 +483,13 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
         vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
         const int modulos = LerGradeDeModulos(vcl::ReadBmp(stream)).Lado();
         const TLugarDoCartao lugar = layout.Lugar(static_cast<int>(i));
+        const TEnderecoDoCartao endereco =
+            EnderecoDoCartao(lote.dominio, lote.porta, unidade, atendimento);
         tsv << lugar.pagina << '\t' << Mm(lugar.cartao.x) << '\t' << Mm(lugar.cartao.y) << '\t'
             << Mm(lugar.cartao.largura) << '\t' << Mm(lugar.cartao.altura) << '\t'
             << Mm(lugar.quadrado.x) << '\t' << Mm(lugar.quadrado.y) << '\t'
             << Mm(lugar.quadrado.largura) << '\t' << modulos << '\t'
-            << Utf8(Legenda(opcoes.legenda, lote.dominio, unidade, atendimento)) << '\t'
-            << UrlDoAtendimento(lote.dominio, lote.porta, unidade, atendimento) << '\n';
+            << Utf8(Legenda(opcoes.legenda, endereco)) << '\t' << endereco.texto << '\n';
     }
     WriteFileText(dir + nome + ".tsv", tsv.str());
     // The sheet goes beside the folder the checker reads; the program folder goes.

@@ -6,12 +6,14 @@
 //   --marcas=sim|nao            cut marks in the margins, on the cards' edges (sim)
 //   --deslocamento-x=MM         moves everything right (negative: left), -10 to 10 (0)
 //   --deslocamento-y=MM         moves everything down (negative: up), -10 to 10 (0)
-//   --legenda=TEXTO             caption with {unidade}, {atendimento}, {dominio}
+//   --legenda=TEXTO             caption with {unidade}, {atendimento}, {dominio},
+//                               {porta}, {endereco}
 //   --calibracao                one calibration page instead of the cards
 //
 // Millimetres take a decimal comma or point.
 #pragma once
 
+#include "folha/EnderecoDoCartao.h"
 #include "vcl/core/SysUtils.h"
 
 #include <optional>
@@ -37,6 +39,6 @@ struct TOpcoesDaFolha {
 // The options of a command line (the program's name left out).
 TOpcoesDaFolha LerOpcoes(const std::vector<std::string>& argumentos);
 
-// The caption of one card: the template with its three names replaced.
-std::string Legenda(const std::string& modelo, const std::string& dominio, std::int32_t unidade,
-                    std::int32_t atendimento);
+// The caption of one card: the template with its names replaced by the parts
+// of the address its code reads as ({endereco} the whole address).
+std::string Legenda(const std::string& modelo, const TEnderecoDoCartao& endereco);

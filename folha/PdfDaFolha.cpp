@@ -207,8 +207,7 @@ std::vector<std::uint8_t> PdfDaFolha(const std::vector<TCartao>& cartoes,
         }
         const TCartao& cartao = cartoes[i];
         DesenharSimbolo(*pagina, cartao.grade, lugar.quadrado);
-        pagina->TextoCentrado(Legenda(opcoes.legenda, cartao.nome.dominio, cartao.nome.unidade,
-                                      cartao.nome.atendimento),
+        pagina->TextoCentrado(Legenda(opcoes.legenda, cartao.endereco),
                               lugar.quadrado.x + lugar.quadrado.largura / 2, lugar.baseDaLegendaMm,
                               lugar.cartao.largura - 2, kCorpoDaLegendaPt);
     }

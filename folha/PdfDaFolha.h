@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/NomeDoAtendimento.h"
+#include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/OpcoesDaFolha.h"
 
@@ -16,6 +17,8 @@ VCL_DECLARE_EXCEPTION(EPdfError, vcl::Exception);
 struct TCartao {
     TNomeDoAtendimento nome;
     TGradeDeModulos grade;
+    std::string arquivo;        // the image's file name, as the folder lists it
+    TEnderecoDoCartao endereco; // what its code reads as, once checked
 };
 
 // The whole file of the sheet of these cards, in this order.
