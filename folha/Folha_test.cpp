@@ -455,15 +455,25 @@ struct TLoteDaFolha {
     std::int32_t unidade, primeiro, ultimo;
 };
 
-// Writes the batches into DIR\<nome>\QRCodes, the sheet beside them, and
-// DIR\<nome>\layout.tsv: a line for the sheet, then one for every card in
-// the sheet's order, with its place and the URL it must decode to.
+// The domain and port of a sheet's batches.
+struct TEnderecoDaFolha {
+    std::string dominio = "www.example.com";
+    std::string porta = "8682";
+};
+
+// Writes the batches into a program folder's QRCodes, and into DIR the sheet
+// made of them (<nome>.pdf), its list of cards (<nome>.csv) and <nome>.tsv: a
+// line for the sheet, then one for every card in the sheet's order, with its
+// place and the URL it must decode to.
 void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
                            const std::vector<TLoteDaFolha>& lotes,
                            const std::vector<std::string>& argumentos,
-                           const std::vector<std::pair<std::int32_t, std::int32_t>>& ordem) {
+                           const std::vector<std::pair<std::int32_t, std::int32_t>>& ordem,
+                           const TEnderecoDaFolha& enderecoDaFolha = {}) {
     const TTempFolder programa("folha");
     TLoteDeTeste lote(programa.Path());
+    lote.dominio = enderecoDaFolha.dominio;
+    lote.porta = enderecoDaFolha.porta;
     for (const TLoteDaFolha& l : lotes)
         lote.Gerar(l.unidade, l.primeiro, l.ultimo);
     TRecordingMessageBoxes caixas;
@@ -495,6 +505,8 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
     // The sheet goes beside the folder the checker reads; the program folder goes.
     ASSERT_TRUE(
         CopyFileA((programa.Path() + "QRCodes.pdf").c_str(), (dir + nome + ".pdf").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileA((programa.Path() + "QRCodes.csv").c_str(), (dir + nome + ".csv").c_str(), FALSE));
 }
 
 TEST(SheetForTheDecoder, DefaultsOnTwoPagesInTheOrderOfUnitThenNumber) {
@@ -522,6 +534,16 @@ TEST(SheetForTheDecoder, LetterMovedSmallerWithItsOwnCaptionAndNoMarks) {
                            "--deslocamento-y=-2,5", "--marcas=nao",
                            "--legenda={dominio} · mesa {atendimento}"},
                           ordem);
+}
+
+// The caption's fields from the address read: the domain typed with its ":"
+// keeps it, though the images' names hold "-".
+TEST(SheetForTheDecoder, CaptionOfTheAddressReadWithADomainTypedWithItsColon) {
+    const auto dir = PastaDoVerificador();
+    if (!dir)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    FolhaParaOVerificador(*dir, "campos", {{3, 1, 4}}, {"--legenda={dominio}|{porta}|{endereco}"},
+                          {{3, 1}, {3, 2}, {3, 3}, {3, 4}}, {"abc:81", "9"});
 }
 
 TEST(SheetForTheDecoder, CalibrationPage) {
