@@ -889,6 +889,38 @@ TEST_F(LoteTest, ImageNameThatIsALinkIsReplacedNotWrittenThrough) {
     ExpectBmpImage(host.programFolder + "QRCodes\\abc_U0000002A0000001.bmp");
 }
 
+// Whatever stands at a temporary name before the run (a link to a file
+// outside, to a read-only one, a dangling link, a folder, also at the name
+// the first image's temporary file once had) is never opened, written,
+// followed or deleted: the images are written whole beside it.
+TEST_F(LoteTest, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
+    const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
+    if (!base) {
+        GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
+    }
+    host.programFolder = *base + "planted\\";
+    host.atFim = "2";
+    const std::string saida = host.programFolder + "QRCodes\\";
+    std::vector<std::string> guesses;
+    for (const char* name :
+         {"guess-read-only", "guess-dangling", "guess-folder", "~abc_U0000002A0000001.bmp.tmp"})
+        guesses.push_back(saida + name);
+    const vcl::TScopedWholeFileSeams seams({-1, nullptr, guesses});
+
+    ASSERT_EQ(Run(), std::nullopt);
+    EXPECT_EQ(ReadFileText(*base + "outside\\planted.txt"), "precious\n");
+    EXPECT_EQ(ReadFileText(*base + "outside\\read-only.txt"), "precious\n");
+    // Written through, the dangling link would have made its target.
+    EXPECT_FALSE(Exists(*base + "outside\\missing.txt"));
+    EXPECT_TRUE(IsFolder(saida + "guess-folder"));
+    // Wine lists no dangling link: the other three stand, and nothing else.
+    EXPECT_THAT(Listing(saida),
+                ElementsAre("abc_U0000002A0000001.bmp", "abc_U0000002A0000002.bmp", "guess-folder",
+                            "guess-read-only", "~abc_U0000002A0000001.bmp.tmp"));
+    ExpectBmpImage(saida + "abc_U0000002A0000001.bmp");
+    ExpectBmpImage(saida + "abc_U0000002A0000002.bmp");
+}
+
 // ---------------------------------------------------------------- device names
 
 class DeviceNameDomainTest : public LoteTest, public testing::WithParamInterface<const char*> {};
@@ -994,8 +1026,10 @@ TEST(StoppedRunTest, LeavesOnlyATemporaryThatTheNextClearingRemoves) {
         },
         testing::ExitedWithCode(7), "");
     SetEnvironmentVariableA("MESAVIA_STOPPED_RUN_DIR", nullptr);
-    EXPECT_THAT(Listing(saida), ElementsAre("~" + imagem + ".tmp"));
-    ExpectBmpImage(saida + "~" + imagem + ".tmp");
+    const std::vector<std::string> left = Listing(saida);
+    ASSERT_THAT(left, ElementsAre(testing::StartsWith("~" + imagem + ".")));
+    EXPECT_THAT(left[0], testing::EndsWith(".tmp"));
+    ExpectBmpImage(saida + left[0]);
 
     run(TModalResult::mrYes);
     EXPECT_THAT(Listing(saida), ElementsAre(imagem));

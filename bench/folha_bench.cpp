@@ -14,7 +14,6 @@
 #include "tests/support/Files.h"
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
-#include "tests/support/TRecordingShellOpener.h"
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/SysUtils.h"
@@ -56,7 +55,10 @@ void BM_FolhaContraLote(benchmark::State& state) {
         lote.Gerar(1, 1, kCartoes);
         const double meio = SegundosAgora();
         TRecordingMessageBoxes caixas;
-        TRecordingShellOpener shell;
+        const TScopedAbridorDoShell semVisualizador(
+            [](HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) {
+                return reinterpret_cast<HINSTANCE>(33); // above 32: opened
+            });
         if (ExecutarFolha({}, programa.Path()) != kFolhaPronta) {
             state.SkipWithError(caixas.boxes.empty() ? "the sheet failed"
                                                      : caixas.boxes.back().text.c_str());

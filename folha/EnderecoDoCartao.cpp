@@ -4,6 +4,8 @@
 #include "funcoes2/funcoes2.h"
 #include "vcl/core/SysUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kInicio = "http://";
@@ -66,7 +68,10 @@ std::string PortaAparente(std::string_view texto) {
     if (!partes)
         return {};
     const std::size_t doisPontos = partes->autoridade.rfind(':');
-    return doisPontos == std::string_view::npos
-               ? std::string()
-               : std::string(partes->autoridade.substr(doisPontos + 1));
+    if (doisPontos == std::string_view::npos)
+        return {};
+    const std::string_view porta = partes->autoridade.substr(doisPontos + 1);
+    const bool numero = !porta.empty() && std::all_of(porta.begin(), porta.end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
+    return numero ? std::string(porta) : std::string();
 }

@@ -31,6 +31,6 @@ std::optional<TEnderecoDoCartao> LerEnderecoDoCartao(std::string_view texto,
                                                      std::string_view dominioDoNome);
 
 // The port the text of an address of the batch's form seems to hold when its
-// domain is unknown: what follows the last ":" between "http://" and the
-// page; empty when there is none.
+// domain is unknown: the digits after the last ":" between "http://" and the
+// page; empty when there are none.
 std::string PortaAparente(std::string_view texto);

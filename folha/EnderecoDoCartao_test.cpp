@@ -72,6 +72,7 @@ TEST(ApparentPort, WhatFollowsTheLastColonBeforeThePage) {
     EXPECT_EQ(PortaAparente("http://outro.com.br:8682/mesavia.html?und=1&atd=2"), "8682");
     EXPECT_EQ(PortaAparente("http://a:b:81/mesavia.html?und=1&atd=2"), "81");
     EXPECT_EQ(PortaAparente("http://outro.com.br/mesavia.html?und=1&atd=2"), "");
+    EXPECT_EQ(PortaAparente("http://mesa:日本.jp/mesavia.html?und=1&atd=2"), "");
     EXPECT_EQ(PortaAparente("Atendimento 15"), "");
 }
 

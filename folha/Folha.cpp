@@ -1,23 +1,27 @@
 #include "folha/Folha.h"
 
 #include "app/NomeDoAtendimento.h"
+#include "folha/CaixasDaFolha.h"
 #include "folha/ConferenciaDosCartoes.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/ListaDosCartoes.h"
 #include "folha/OpcoesDaFolha.h"
 #include "folha/PdfDaFolha.h"
-#include "funcoes2/funcoes2.h"
+#include "vcl/core/AppState.h"
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
-#include "vcl/core/Dialogs.h"
 #include "vcl/core/FileSearch.h"
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <tuple>
+#include <utility>
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace {
 
@@ -25,8 +29,23 @@ namespace {
 // error box's text.
 VCL_DECLARE_EXCEPTION(EFolhaNaoGravada, vcl::Exception);
 
+std::wstring Largo(const std::string& texto) {
+    return vcl::Utf8ToWide(texto);
+}
+
+std::string Utf8(const std::wstring& texto) {
+    return vcl::WideToUtf8(texto);
+}
+
+// Where a path's last part starts. In UTF-8 no byte of a letter is a
+// separator, so the bytes are looked at one by one.
+std::size_t InicioDoNome(std::string_view caminho) {
+    const std::size_t separador = caminho.find_last_of("\\/:");
+    return separador == std::string_view::npos ? 0 : separador + 1;
+}
+
 std::string SemSeparadorNoFim(std::string pasta) {
-    while (pasta.size() > 1 && vcl::EndsWithPathDelimiter(pasta) && !pasta.ends_with(":\\"))
+    while (pasta.size() > 1 && pasta.ends_with('\\') && !pasta.ends_with(":\\"))
         pasta.pop_back();
     return pasta;
 }
@@ -34,13 +53,13 @@ std::string SemSeparadorNoFim(std::string pasta) {
 // The folder the operator means: the one given, or QRCodes beside the program.
 std::string PastaDasImagens(const TOpcoesDaFolha& opcoes, const std::string& pastaDoPrograma) {
     return SemSeparadorNoFim(
-        vcl::ExpandFileName(opcoes.pasta.value_or(pastaDoPrograma + "QRCodes")));
+        Utf8(vcl::ExpandFileName(Largo(opcoes.pasta.value_or(pastaDoPrograma + "QRCodes")))));
 }
 
 // The folder's name, or "QRCodes" for a drive's root, which has none.
 std::string NomeDaPasta(const std::string& pasta) {
-    const std::string nome = vcl::ExtractFileName(pasta);
-    return nome.empty() || nome.ends_with(':') ? "QRCodes" : nome;
+    const std::string nome = pasta.substr(InicioDoNome(pasta));
+    return nome.empty() ? "QRCodes" : nome;
 }
 
 std::string Plural(long long quantidade, const char* um, const char* varios) {
@@ -52,24 +71,40 @@ struct TImagensDaPasta {
     int ignorados = 0;
 };
 
+// Far beyond any batch image (version 40 at the window's scale of 3 is under
+// 600 pixels across): a larger file, or a header that claims more, is refused
+// before its pixels are read.
+constexpr vcl::TBmpLimits kLimitesDaImagem{4000, 64 << 20};
+
 // One image named as the batch names them; refused with a box that names the
 // file when it is not one of the batch's.
 TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
+    const std::string doLote =
+        "O arquivo \"" + arquivo + "\" tem o nome de uma imagem do lote, mas ";
+    const std::string nenhuma = "\r\nNenhuma folha foi gravada.";
+    const std::string naoEInteira = "não é uma imagem BMP de 24 bits inteira.";
     try {
-        vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
-        return {nome, LerGradeDeModulos(vcl::ReadBmp(stream)), vcl::ExtractFileName(arquivo), {}};
-    } catch (const vcl::EInvalidGraphic&) {
-        throw EFolhaNaoGravada("O arquivo \"" + arquivo +
-                               "\" tem o nome de uma imagem do lote, mas não é uma imagem BMP de "
-                               "24 bits inteira.\r\nNenhuma folha foi gravada.");
+        vcl::TFileStream stream(Largo(arquivo));
+        return {nome,
+                LerGradeDeModulos(vcl::ReadBmp(stream, kLimitesDaImagem)),
+                arquivo.substr(InicioDoNome(arquivo)),
+                {}};
+    } catch (const vcl::EGraphicTooLarge&) {
+        throw EFolhaNaoGravada(doLote +
+                               "é grande demais para ser uma (mais de 4000 pixels de lado ou de 64 "
+                               "MB)." +
+                               nenhuma);
     } catch (const EImagemDesconhecida& erro) {
-        throw EFolhaNaoGravada(
-            "O arquivo \"" + arquivo +
-            "\" tem o nome de uma imagem do lote, mas não é um QR Code do lote: " + erro.Message() +
-            ".\r\nNenhuma folha foi gravada.");
-    } catch (const vcl::EStreamError& erro) {
+        throw EFolhaNaoGravada(doLote + "não é um QR Code do lote: " + erro.Message() + "." +
+                               nenhuma);
+    } catch (const vcl::EFOpenError& erro) {
         throw EFolhaNaoGravada("Não foi possível ler o arquivo \"" + arquivo + "\".\r\n" +
-                               erro.Message() + "\r\nNenhuma folha foi gravada.");
+                               vcl::Utf8SysErrorMessageTrimmed(erro.SystemError()) + "." + nenhuma);
+    } catch (const vcl::EInvalidGraphic&) {
+        throw EFolhaNaoGravada(doLote + naoEInteira + nenhuma);
+    } catch (const vcl::EReadError&) {
+        // Shorter than it was a moment before: not whole either.
+        throw EFolhaNaoGravada(doLote + naoEInteira + nenhuma);
     }
 }
 
@@ -78,13 +113,14 @@ TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
 // counted. Subfolders are not looked into.
 TImagensDaPasta LerImagens(const std::string& pasta) {
     TImagensDaPasta imagens;
-    WIN32_FIND_DATAA entrada{};
-    if (const vcl::TFileSearch busca(pasta + "\\*", entrada); busca.Found()) {
+    WIN32_FIND_DATAW entrada{};
+    if (const vcl::TFileSearch busca(Largo(pasta + "\\*"), entrada); busca.Found()) {
         do {
             if ((entrada.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
                 continue;
-            if (const auto nome = LerNomeDoAtendimento(entrada.cFileName))
-                imagens.cartoes.push_back(LerCartao(pasta + "\\" + entrada.cFileName, *nome));
+            const std::string arquivo = Utf8(entrada.cFileName);
+            if (const auto nome = LerNomeDoAtendimento(arquivo))
+                imagens.cartoes.push_back(LerCartao(pasta + "\\" + arquivo, *nome));
             else
                 ++imagens.ignorados;
         } while (busca.Next(entrada));
@@ -106,10 +142,11 @@ void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes) {
             conferencia.Conferir(pasta + "\\" + cartao.arquivo, cartao.nome, cartao.grade);
 }
 
-// Another program (a PDF viewer or a spreadsheet) holds the file so that it cannot be written
-// or replaced: the move over it needs it shared for deletion too.
+// Another program (a PDF viewer, a spreadsheet) holds the file so that it
+// cannot be written or replaced: the move over it needs it shared for
+// deletion too.
 bool EmUsoPorOutroPrograma(const std::string& arquivo) {
-    HANDLE handle = CreateFileA(arquivo.c_str(), GENERIC_WRITE | DELETE,
+    HANDLE handle = CreateFileW(Largo(arquivo).c_str(), GENERIC_WRITE | DELETE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
@@ -120,8 +157,31 @@ bool EmUsoPorOutroPrograma(const std::string& arquivo) {
     return erro == ERROR_SHARING_VIOLATION || erro == ERROR_LOCK_VIOLATION;
 }
 
+// The system's reason for a failed write, as Windows gives it.
+std::string MotivoDoSistema(const vcl::EStreamError& erro) {
+    unsigned long codigo = 0;
+    if (const auto* criar = dynamic_cast<const vcl::EFCreateError*>(&erro))
+        codigo = criar->SystemError();
+    else if (const auto* escrever = dynamic_cast<const vcl::EWriteError*>(&erro))
+        codigo = escrever->SystemError();
+    return codigo == 0 ? "O disco não aceitou todos os bytes."
+                       : vcl::Utf8SysErrorMessageTrimmed(codigo) + ".";
+}
+
+// What stands where the sheet goes, named in the operator's words; the
+// system's reason where nothing there tells.
+std::string MotivoDeNaoGravar(const std::string& arquivo, const vcl::EStreamError& erro) {
+    if (vcl::DirectoryExists(Largo(arquivo)))
+        return "Há uma pasta com esse nome no lugar da folha. Mude essa pasta de nome ou de lugar "
+               "e tente de novo.";
+    if (vcl::FileIsReadOnly(Largo(arquivo)))
+        return "O arquivo com esse nome é somente leitura, e a folha não o substitui. Tire dele o "
+               "atributo somente leitura, ou mude-o de nome, e tente de novo.";
+    return MotivoDoSistema(erro);
+}
+
 void GravarInteiro(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) {
-    vcl::WriteWholeFile(arquivo, [&](vcl::TStream& stream) {
+    vcl::WriteWholeFile(Largo(arquivo), [&](vcl::TStream& stream) {
         stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     });
 }
@@ -131,13 +191,13 @@ void GravarInteiro(const std::string& arquivo, const std::vector<std::uint8_t>& 
 void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) {
     try {
         GravarInteiro(arquivo, bytes);
-    } catch (const vcl::Exception& erro) {
+    } catch (const vcl::EStreamError& erro) {
         if (EmUsoPorOutroPrograma(arquivo))
             throw EFolhaNaoGravada("O arquivo \"" + arquivo +
                                    "\" está aberto em outro programa, talvez um visualizador de "
                                    "PDF. Feche-o e tente de novo; o arquivo ficou como estava.");
         throw EFolhaNaoGravada("Não foi possível gravar a folha \"" + arquivo + "\".\r\n" +
-                               erro.Message());
+                               MotivoDeNaoGravar(arquivo, erro));
     }
 }
 
@@ -154,35 +214,64 @@ void GravarLista(const std::string& lista, const std::vector<std::uint8_t>& byte
                  const std::string& folha) {
     try {
         GravarInteiro(lista, bytes);
-    } catch (const vcl::Exception& erro) {
+    } catch (const vcl::EStreamError& erro) {
         throw EFolhaNaoGravada("A folha foi gravada em \"" + folha +
                                "\", mas não foi possível gravar a lista dos cartões \"" + lista +
-                               "\".\r\n" + erro.Message());
+                               "\".\r\n" + MotivoDoSistema(erro));
+    }
+}
+
+TAbridorDoShell& AbridorDoShell() {
+    static TAbridorDoShell abridor = &ShellExecuteW;
+    return abridor;
+}
+
+// The sheet program's own words for what the shell answered; empty where it
+// names no cause.
+std::string MotivoDoShell(INT_PTR resultado) {
+    switch (resultado) {
+    case SE_ERR_NOASSOC:
+    case SE_ERR_ASSOCINCOMPLETE:
+        return "Não há programa associado a arquivos PDF neste computador.";
+    case SE_ERR_FNF:
+        return "O arquivo não foi encontrado.";
+    case SE_ERR_PNF:
+        return "A pasta do arquivo não foi encontrada.";
+    case SE_ERR_ACCESSDENIED:
+        return "O sistema não permitiu o acesso ao arquivo.";
+    case SE_ERR_OOM:
+        return "Faltou memória para abrir o arquivo.";
+    case SE_ERR_SHARE:
+        return "O arquivo está em uso por outro programa.";
+    default:
+        return "";
     }
 }
 
 // Opens the file in the system's viewer; a failure is told, the file stays.
 void Abrir(const std::string& arquivo) {
-    const INT_PTR resultado = ExecutarNoShell("open", arquivo);
+    const INT_PTR resultado = reinterpret_cast<INT_PTR>(
+        AbridorDoShell()(vcl::ApplicationWindow(), L"open", Largo(arquivo).c_str(), nullptr,
+                         nullptr, SW_SHOWNORMAL));
     if (resultado > 32)
         return;
-    std::string motivo = MensagemDoShell(resultado);
+    std::string motivo = MotivoDoShell(resultado);
     if (motivo.empty())
         motivo = vcl::Format("O sistema respondeu %d.", static_cast<int>(resultado));
-    vcl::ShowErrorBox("A folha foi gravada em \"" + arquivo +
-                      "\", mas não foi possível abri-la.\r\n" + motivo);
+    MostrarErro("A folha foi gravada em \"" + arquivo + "\", mas não foi possível abri-la.\r\n" +
+                motivo);
 }
 
 int GerarCalibracao(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     const std::string arquivo = ArquivoDaCalibracao(pasta);
     Gravar(arquivo, PdfDeCalibracao(opcoes));
     Abrir(arquivo);
-    vcl::ShowMessage("Folha de calibração pronta: 1 página.\r\nArquivo: " + arquivo);
+    MostrarAviso("Folha de calibração pronta: 1 página.\r\nArquivo: " + arquivo);
     return kFolhaPronta;
 }
 
 int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
-    if (!vcl::DirectoryExists(pasta))
+    if (!vcl::DirectoryExists(Largo(pasta)))
         throw EFolhaNaoGravada("A pasta \"" + pasta +
                                "\" não existe.\r\nNenhuma folha foi gravada.");
     TImagensDaPasta imagens = LerImagens(pasta);
@@ -203,37 +292,42 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     Abrir(arquivo);
     const auto cartoes = static_cast<long long>(imagens.cartoes.size());
     const int paginas = layout.Paginas(static_cast<int>(cartoes));
-    vcl::ShowMessage("Folha pronta: " + Plural(cartoes, "cartão", "cartões") + " em " +
-                     Plural(paginas, "página", "páginas") + ".\r\n" +
-                     Plural(cartoes, "cartão conferido", "cartões conferidos") +
-                     "; o primeiro leva a " + imagens.cartoes.front().endereco.texto +
-                     "\r\nArquivo: " + arquivo + "\r\nLista dos cartões: " + lista + "\r\n" +
-                     ignorados + ".");
+    MostrarAviso("Folha pronta: " + Plural(cartoes, "cartão", "cartões") + " em " +
+                 Plural(paginas, "página", "páginas") + ".\r\n" +
+                 Plural(cartoes, "cartão conferido", "cartões conferidos") +
+                 "; o primeiro leva a " + imagens.cartoes.front().endereco.texto + "\r\nArquivo: " +
+                 arquivo + "\r\nLista dos cartões: " + lista + "\r\n" + ignorados + ".");
     return kFolhaPronta;
 }
 
 } // namespace
 
+std::string PastaDoCaminho(const std::string& caminho) {
+    return caminho.substr(0, InicioDoNome(caminho));
+}
+
 std::string ArquivoDaFolha(const std::string& pasta) {
-    return vcl::ExtractFilePath(pasta) + NomeDaPasta(pasta) + ".pdf";
+    return PastaDoCaminho(pasta) + NomeDaPasta(pasta) + ".pdf";
 }
 
 std::string ArquivoDaLista(const std::string& pasta) {
-    return vcl::ExtractFilePath(pasta) + NomeDaPasta(pasta) + ".csv";
+    return PastaDoCaminho(pasta) + NomeDaPasta(pasta) + ".csv";
 }
 
 std::string ArquivoDaCalibracao(const std::string& pasta) {
-    return vcl::ExtractFilePath(pasta) + NomeDaPasta(pasta) + "-calibracao.pdf";
+    return PastaDoCaminho(pasta) + NomeDaPasta(pasta) + "-calibracao.pdf";
 }
 
-// A line in the program's code page and as characters.
+namespace {
+
+// A line in UTF-8 and as characters.
 struct TLinha {
     std::string bytes;
     std::wstring caracteres;
 };
 
-// A console shows its own code page, not the program's: it is given the
-// characters themselves. A pipe or a file gets the program's bytes.
+// A console shows its own code page, not UTF-8: it is given the characters
+// themselves. A pipe or a file gets the UTF-8 bytes.
 void Escrever(HANDLE destino, const TLinha& texto) {
     DWORD modo = 0;
     DWORD escritos = 0;
@@ -245,9 +339,11 @@ void Escrever(HANDLE destino, const TLinha& texto) {
                   nullptr);
 }
 
+} // namespace
+
 void EscreverNoConsole(const std::string& linha) {
     // Converted before any handle is taken: nothing below raises.
-    const TLinha texto{linha + "\r\n", vcl::AnsiToWide(linha + "\r\n")};
+    const TLinha texto{linha + "\r\n", Largo(linha + "\r\n")};
     // Redirected, or a console program's child: the handle is there already.
     HANDLE erros = GetStdHandle(STD_ERROR_HANDLE);
     if (erros != nullptr && erros != INVALID_HANDLE_VALUE) {
@@ -258,7 +354,7 @@ void EscreverNoConsole(const std::string& linha) {
     if (!AttachConsole(ATTACH_PARENT_PROCESS))
         return;
     HANDLE console =
-        CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
     if (console != INVALID_HANDLE_VALUE) {
         Escrever(console, texto);
@@ -267,13 +363,20 @@ void EscreverNoConsole(const std::string& linha) {
     FreeConsole();
 }
 
+TScopedAbridorDoShell::TScopedAbridorDoShell(TAbridorDoShell abridor)
+    : anterior_(std::exchange(AbridorDoShell(), std::move(abridor))) {}
+
+TScopedAbridorDoShell::~TScopedAbridorDoShell() {
+    AbridorDoShell() = std::move(anterior_);
+}
+
 int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string& pastaDoPrograma) {
     TOpcoesDaFolha opcoes;
     try {
         opcoes = LerOpcoes(argumentos);
     } catch (const EOpcaoInvalida& erro) {
         EscreverNoConsole("mesavia-folha: " + erro.Message());
-        vcl::ShowErrorBox(erro.Message());
+        MostrarErro(erro.Message());
         return kOpcaoInvalida;
     }
     const std::string pasta = PastaDasImagens(opcoes, pastaDoPrograma);
@@ -281,7 +384,7 @@ int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string&
         return opcoes.calibracao ? GerarCalibracao(opcoes, pasta) : GerarFolha(opcoes, pasta);
     } catch (const vcl::Exception& erro) {
         // Raised before the file was written (or in place of it): nothing new stands.
-        vcl::ShowErrorBox(erro.Message());
+        MostrarErro(erro.Message());
         return kFolhaNaoGravada;
     }
 }

@@ -2,13 +2,18 @@
 // images of one folder become one PDF beside that folder, opened in the
 // system's viewer.
 //
-// Everything the operator is told goes through the program's boxes
-// (vcl/core/Dialogs.h), and the viewer is started through funcoes2's shell call,
-// so that tests answer both.
+// Texts are UTF-8 throughout, folders and names included: every name goes to
+// the system through its wide calls, so that any folder a user can make is
+// read, whatever the code page. Everything the operator is told goes through
+// the program's boxes (folha/CaixasDaFolha.h), and the viewer is started
+// through the shell call below, so that tests answer both.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <windows.h>
 
 // Exit codes of the program.
 constexpr int kFolhaPronta = 0;
@@ -17,7 +22,11 @@ constexpr int kOpcaoInvalida = 2;
 
 // Runs the program with these arguments (the program's name left out);
 // pastaDoPrograma ends in a separator. Gives the exit code.
+// Arguments and folder are UTF-8.
 int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string& pastaDoPrograma);
+
+// The folder of a path, with its separator.
+std::string PastaDoCaminho(const std::string& caminho);
 
 // Where the sheet of a folder goes: beside it, named after it ("QRCodes.pdf"
 // for the folder QRCodes).
@@ -27,6 +36,24 @@ std::string ArquivoDaLista(const std::string& pasta);
 // Where the calibration page goes: beside the folder, "<name>-calibracao.pdf".
 std::string ArquivoDaCalibracao(const std::string& pasta);
 
-// Writes the line to standard error when the program has one (started from
-// a console or with its output redirected); nothing otherwise.
+// Writes the line (UTF-8) to standard error when the program has one
+// (started from a console or with its output redirected): a console gets its
+// characters, a pipe or a file its UTF-8 bytes; nothing otherwise.
 void EscreverNoConsole(const std::string& linha);
+
+// The call that hands the sheet to the system's viewer: ShellExecuteW's own
+// signature (above 32: started).
+using TAbridorDoShell = std::function<HINSTANCE(HWND dono, LPCWSTR operacao, LPCWSTR arquivo,
+                                                LPCWSTR parametros, LPCWSTR pasta, INT mostrar)>;
+
+// Replaces that call for as long as the guard lives (tests).
+class TScopedAbridorDoShell {
+public:
+    explicit TScopedAbridorDoShell(TAbridorDoShell abridor);
+    ~TScopedAbridorDoShell();
+    TScopedAbridorDoShell(const TScopedAbridorDoShell&) = delete;
+    TScopedAbridorDoShell& operator=(const TScopedAbridorDoShell&) = delete;
+
+private:
+    TAbridorDoShell anterior_;
+};

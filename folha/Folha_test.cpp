@@ -9,8 +9,15 @@
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowSymbolSettings.h"
+#include "vcl/core/AppState.h"
+#include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
+#include "vcl/core/FileSearch.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/window/MessageDialogs.h"
+#include "zint/uBitMapOverriden.h"
+#include "zint/uZintBarcode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,6 +26,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -43,7 +52,7 @@ std::string TextoDe(const std::vector<std::uint8_t>& bytes) {
     return {bytes.begin(), bytes.end()};
 }
 
-// The shell call of the sheet program, recorded and answered.
+// The shell call of the sheet program, recorded (in UTF-8) and answered.
 class TShellGravado {
 public:
     struct TChamada {
@@ -53,8 +62,9 @@ public:
     INT_PTR resposta = 42; // above 32: opened
 
 private:
-    TScopedShellOpener scope_{[this](HWND, LPCSTR operacao, LPCSTR arquivo, LPCSTR, LPCSTR, INT) {
-        chamadas.push_back({operacao ? operacao : "", arquivo});
+    TScopedAbridorDoShell scope_{[this](HWND, LPCWSTR operacao, LPCWSTR arquivo, LPCWSTR, LPCWSTR,
+                                        INT) {
+        chamadas.push_back({vcl::WideToUtf8(operacao ? operacao : L""), vcl::WideToUtf8(arquivo)});
         return reinterpret_cast<HINSTANCE>(resposta);
     }};
 };
@@ -81,7 +91,18 @@ public:
         return caixas_.Of(tipo);
     }
 
+    // A file another program holds without sharing, until the test ends.
+    void Reter(const std::string& arquivo) {
+        retido_.reset(
+            CreateFileA(arquivo.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_NE(retido_.get(), INVALID_HANDLE_VALUE);
+    }
+
     const TTempFolder programa_{"folha"};
+    struct TFechar {
+        void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+    };
+    std::unique_ptr<void, TFechar> retido_;
     TLoteDeTeste lote_{programa_.Path()};
     TRecordingMessageBoxes caixas_;
     TShellGravado shell_;
@@ -109,6 +130,8 @@ TEST_F(FolhaTest, WritesTheSheetOpensItAndTellsWhere) {
                              "\r\nArquivo: " +
                                  Pdf() + "\r\nLista dos cartões: " + Lista() +
                                  "\r\n1 arquivo ignorado.");
+    EXPECT_EQ(final[0].caption, vcl::ApplicationTitle());
+    EXPECT_TRUE(final[0].utf8);
     EXPECT_TRUE(Exists(Lista()));
 }
 
@@ -133,7 +156,9 @@ TEST_F(FolhaTest, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
 TEST_F(FolhaTest, AViewerThatCannotOpenIsToldAndThePdfStays) {
     Lote(1, 1, 1);
     for (const auto& [resposta, motivo] :
-         {std::pair<INT_PTR, std::string>{SE_ERR_NOASSOC, "A existe associação."},
+         {std::pair<INT_PTR, std::string>{SE_ERR_NOASSOC,
+                                          "Não há programa associado a arquivos PDF neste "
+                                          "computador."},
           std::pair<INT_PTR, std::string>{0, "O sistema respondeu 0."}}) {
         SCOPED_TRACE(resposta);
         caixas_.boxes.clear();
@@ -179,12 +204,95 @@ TEST_F(FolhaTest, AListHeldOpenStopsTheRunBeforeTheSheetIsWritten) {
     EXPECT_EQ(TextoDe(ReadFileBytes(Lista())), "the previous list");
 }
 
+// A folder named with letters of no code page, made and removed through the
+// wide calls (the tests' own folder helpers speak the code page), with the
+// sheet beside it.
+class TPastaLarga {
+public:
+    explicit TPastaLarga(std::string caminho) : caminho_(std::move(caminho)) {
+        EXPECT_TRUE(CreateDirectoryW(vcl::Utf8ToWide(caminho_).c_str(), nullptr));
+    }
+    ~TPastaLarga() {
+        WIN32_FIND_DATAW entrada{};
+        const std::wstring pasta = vcl::Utf8ToWide(caminho_) + L"\\";
+        if (const vcl::TFileSearch busca(pasta + L"*", entrada); busca.Found()) {
+            do
+                DeleteFileW((pasta + entrada.cFileName).c_str());
+            while (busca.Next(entrada));
+        }
+        RemoveDirectoryW(pasta.c_str());
+        DeleteFileW(vcl::Utf8ToWide(caminho_ + ".pdf").c_str());
+    }
+    TPastaLarga(const TPastaLarga&) = delete;
+    TPastaLarga& operator=(const TPastaLarga&) = delete;
+
+    const std::string& Caminho() const { return caminho_; }
+
+private:
+    std::string caminho_;
+};
+
+bool ExisteLargo(const std::string& caminho) {
+    return GetFileAttributesW(vcl::Utf8ToWide(caminho).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// An image of the batch's kind whose code holds the URL given (UTF-8), for
+// a domain that the batch, in the system's code page, cannot take.
+void ImagemDoUrl(const std::string& arquivo, const std::string& url) {
+    TZintBarcode codigo;
+    ConfigureLikeTheWindow(codigo);
+    codigo.SetData(vcl::Utf8ToWide(url));
+    TBitmap bitmap;
+    codigo.RenderToBitmap(bitmap);
+    vcl::WriteWholeFile(vcl::Utf8ToWide(arquivo),
+                        [&](vcl::TStream& stream) { vcl::WriteBmp(bitmap, stream); });
+}
+
+// Every folder a user can make is read, and an image's name may hold any
+// letters: the sheet goes beside the folder, under its name.
+TEST_F(FolhaTest, AFolderAndAnImageNamedWithLettersOfNoCodePage) {
+    Lote(1, 1, 1);
+    const TPastaLarga pasta(Programa() + "Cardápio 日本");
+    EXPECT_TRUE(MoveFileW(
+        vcl::Utf8ToWide(Imagem(1, 1)).c_str(),
+        vcl::Utf8ToWide(pasta.Caminho() + "\\" + NomeDoAtendimento(lote_.dominio, 1, 1)).c_str()));
+    ImagemDoUrl(pasta.Caminho() + "\\" + NomeDoAtendimento("mesa:日本.jp", 1, 2),
+                UrlDoAtendimento("mesa:日本.jp", "", 1, 2));
+
+    ASSERT_EQ(Executar({pasta.Caminho()}), kFolhaPronta);
+
+    const std::string pdf = Programa() + "Cardápio 日本.pdf";
+    ASSERT_TRUE(ExisteLargo(pdf));
+    vcl::TFileStream folha(vcl::Utf8ToWide(pdf));
+    std::string inicio(5, '\0');
+    folha.ReadBuffer(inicio.data(), 5);
+    EXPECT_EQ(inicio, "%PDF-");
+    ASSERT_EQ(shell_.chamadas.size(), 1u);
+    EXPECT_EQ(shell_.chamadas[0].arquivo, pdf);
+    EXPECT_TRUE(Caixas(vcl::TMessageBoxKind::ErrorBox).empty());
+    const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
+    ASSERT_EQ(final.size(), 1u);
+    EXPECT_EQ(final[0].text, "Folha pronta: 2 cartões em 1 página.\r\n2 cartões conferidos; o "
+                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=1&atd=1"
+                             "\r\nArquivo: " +
+                                 pdf + "\r\nLista dos cartões: " + Programa() +
+                                 "Cardápio 日本.csv\r\n0 arquivos ignorados.");
+    // The list names the image and its address in their own letters.
+    vcl::TFileStream lista(vcl::Utf8ToWide(Programa() + "Cardápio 日本.csv"));
+    std::string texto(static_cast<std::size_t>(lista.Size()), '\0');
+    lista.ReadBuffer(texto.data(), static_cast<std::int32_t>(texto.size()));
+    EXPECT_THAT(texto, HasSubstr("\r\nmesa-日本.jp_U0000001A0000002.bmp;1;2;"
+                                 "http://mesa:日本.jp/mesavia.html?und=1&atd=2;1;2\r\n"));
+}
+
 TEST(SheetName, BesideTheFolderAndNamedAfterIt) {
     for (const auto& [pasta, folha, calibracao] :
          {std::tuple<std::string, std::string, std::string>{
               "C:\\Lotes\\QRCodes", "C:\\Lotes\\QRCodes.pdf", "C:\\Lotes\\QRCodes-calibracao.pdf"},
           {"D:\\Janeiro", "D:\\Janeiro.pdf", "D:\\Janeiro-calibracao.pdf"},
-          {"E:\\", "E:\\QRCodes.pdf", "E:\\QRCodes-calibracao.pdf"}}) {
+          {"E:\\", "E:\\QRCodes.pdf", "E:\\QRCodes-calibracao.pdf"},
+          {"C:\\Lotes\\Cardápio 日本", "C:\\Lotes\\Cardápio 日本.pdf",
+           "C:\\Lotes\\Cardápio 日本-calibracao.pdf"}}) {
         EXPECT_EQ(ArquivoDaFolha(pasta), folha);
         EXPECT_EQ(ArquivoDaCalibracao(pasta), calibracao);
     }
@@ -224,6 +332,8 @@ TEST_P(FolhaRefuses, WithOneBoxAndNothingWritten) {
     }
     const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
     ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].caption, "Erro");
+    EXPECT_TRUE(erros[0].utf8);
     if (GetParam().inicio) {
         EXPECT_THAT(erros[0].text, StartsWith(GetParam().message(*this)));
     } else {
@@ -242,6 +352,42 @@ std::string HeldOpenMessage(FolhaTest& f) {
     return "O arquivo \"" + f.Pdf() +
            "\" está aberto em outro programa, talvez um visualizador de PDF. Feche-o e tente de "
            "novo; o arquivo ficou como estava.";
+}
+
+std::string GrandeDemais(const std::string& arquivo) {
+    return "O arquivo \"" + arquivo +
+           "\" tem o nome de uma imagem do lote, mas é grande demais para ser uma (mais de 4000 "
+           "pixels de lado ou de 64 MB).\r\nNenhuma folha foi gravada.";
+}
+
+// A 24-bit BMP header of width × height pixels in a file of that many bytes,
+// all zeros after the header, written sparse: the disk holds the header alone.
+void ImagemEnorme(const std::string& arquivo, std::int32_t largura, std::int32_t altura,
+                  std::int64_t bytes) {
+    std::vector<std::uint8_t> cabecalho(54, 0);
+    const auto poe = [&](std::size_t em, std::uint32_t valor, int tamanho) {
+        for (int i = 0; i < tamanho; ++i)
+            cabecalho[em + static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(valor >> (8 * i));
+    };
+    poe(0, 0x4D42, 2);                               // "BM"
+    poe(10, 54, 4);                                  // bfOffBits
+    poe(14, 40, 4);                                  // biSize
+    poe(18, static_cast<std::uint32_t>(largura), 4); // biWidth
+    poe(22, static_cast<std::uint32_t>(altura), 4);  // biHeight
+    poe(26, 1, 2);                                   // biPlanes
+    poe(28, 24, 2);                                  // biBitCount
+    HANDLE arquivoAberto = CreateFileA(arquivo.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(arquivoAberto, INVALID_HANDLE_VALUE);
+    DWORD escritos = 0;
+    WriteFile(arquivoAberto, cabecalho.data(), static_cast<DWORD>(cabecalho.size()), &escritos,
+              nullptr);
+    LARGE_INTEGER fim{};
+    fim.QuadPart = bytes;
+    EXPECT_TRUE(SetFilePointerEx(arquivoAberto, fim, nullptr, FILE_BEGIN));
+    EXPECT_TRUE(SetEndOfFile(arquivoAberto));
+    CloseHandle(arquivoAberto);
 }
 
 std::string NaoEQrCode(const std::string& arquivo, const std::string& motivo) {
@@ -301,17 +447,57 @@ INSTANTIATE_TEST_SUITE_P(
                  [](FolhaTest& f) {
                      return NaoEQrCode(f.Imagem(1, 2), "uma imagem BMP de 24 bits inteira");
                  }},
-        BadInput{
-            "AnUnwritableDestination",
-            [](FolhaTest& f) {
-                f.Lote(1, 1, 1);
-                DeleteFileA(f.Pdf().c_str());
-                CreateDirectoryA(f.Pdf().c_str(), nullptr); // a folder in the sheet's place
-            },
-            {},
-            [](FolhaTest& f) { return "Não foi possível gravar a folha \"" + f.Pdf() + "\".\r\n"; },
-            kFolhaNaoGravada,
-            true},
+        BadInput{"AnImageHeldByAnotherProgram",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 1);
+                     f.Reter(f.Imagem(1, 1));
+                 },
+                 {},
+                 [](FolhaTest& f) {
+                     return "Não foi possível ler o arquivo \"" + f.Imagem(1, 1) + "\".\r\n" +
+                            vcl::Utf8SysErrorMessageTrimmed(ERROR_SHARING_VIOLATION) +
+                            ".\r\nNenhuma folha foi gravada.";
+                 }},
+        BadInput{"AFolderWhereTheSheetGoes",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 1);
+                     DeleteFileA(f.Pdf().c_str());
+                     CreateDirectoryA(f.Pdf().c_str(), nullptr);
+                 },
+                 {},
+                 [](FolhaTest& f) {
+                     return "Não foi possível gravar a folha \"" + f.Pdf() +
+                            "\".\r\nHá uma pasta com esse nome no lugar da folha. Mude essa pasta "
+                            "de nome ou de lugar e tente de novo.";
+                 }},
+        BadInput{"AReadOnlySheetInTheWay",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 1);
+                     SetFileAttributesA(f.Pdf().c_str(), FILE_ATTRIBUTE_READONLY);
+                 },
+                 {},
+                 [](FolhaTest& f) {
+                     return "Não foi possível gravar a folha \"" + f.Pdf() +
+                            "\".\r\nO arquivo com esse nome é somente leitura, e a folha não o "
+                            "substitui. Tire dele o atributo somente leitura, ou mude-o de nome, e "
+                            "tente de novo.";
+                 }},
+        // Headers that claim more than any batch image, in files as large as
+        // they claim (sparse on the disk): refused before the pixels are read.
+        BadInput{"AnImageOfTwentyThousandPixelsASide",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 2);
+                     ImagemEnorme(f.Imagem(1, 2), 20000, 20000, 1'200'000'054);
+                 },
+                 {},
+                 [](FolhaTest& f) { return GrandeDemais(f.Imagem(1, 2)); }},
+        BadInput{"ATwoGigabyteFile",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 2);
+                     ImagemEnorme(f.Imagem(1, 1), 500, 500, 2'000'000'000);
+                 },
+                 {},
+                 [](FolhaTest& f) { return GrandeDemais(f.Imagem(1, 1)); }},
         BadInput{"HeldOpenByAViewer",
                  [](FolhaTest& f) { f.Lote(1, 1, 1); },
                  {},
@@ -348,43 +534,54 @@ TEST_F(FolhaTest, ABadOptionWritesNoCalibrationEither) {
 // ------------------------------------------------------- the real program
 
 // Runs mesavia-folha.exe (beside this test program) with its standard error
-// read, answering every box it shows with OK and keeping the boxes' texts.
+// read, answering every box it shows with OK and keeping the boxes' captions
+// and texts (UTF-8, as read from the real windows).
+struct TCaixaReal {
+    std::string titulo, texto;
+};
+
 struct TExecucaoReal {
     DWORD codigo = 0;
     std::string erros;
-    std::vector<std::string> caixas;
+    std::vector<TCaixaReal> caixas;
 };
 
+std::string TextoDaJanela(HWND janela) {
+    wchar_t texto[1024] = {};
+    GetWindowTextW(janela, texto, static_cast<int>(std::size(texto)));
+    return vcl::WideToUtf8(texto);
+}
+
 BOOL CALLBACK ResponderCaixa(HWND janela, LPARAM dados) {
-    auto* contexto = reinterpret_cast<std::pair<DWORD, std::vector<std::string>*>*>(dados);
+    auto* contexto = reinterpret_cast<std::pair<DWORD, std::vector<TCaixaReal>*>*>(dados);
     DWORD processo = 0;
     GetWindowThreadProcessId(janela, &processo);
     char classe[16] = {};
     GetClassNameA(janela, classe, sizeof classe);
     if (processo == contexto->first && IsWindowVisible(janela) && std::string(classe) == "#32770") {
-        char texto[1024] = {};
-        GetDlgItemTextA(janela, 0xFFFF, texto, sizeof texto); // MessageBoxA's text
-        contexto->second->push_back(texto);
+        contexto->second->push_back(
+            {TextoDaJanela(janela), TextoDaJanela(GetDlgItem(janela, vcl::kMessageBoxTextId))});
         PostMessageA(janela, WM_COMMAND, IDOK, 0);
     }
     return TRUE;
 }
 
+// The arguments are UTF-8.
 TExecucaoReal ExecutarProgramaReal(const std::string& argumentos) {
     SECURITY_ATTRIBUTES herdavel{sizeof herdavel, nullptr, TRUE};
     HANDLE leitura = nullptr, escrita = nullptr;
     EXPECT_TRUE(CreatePipe(&leitura, &escrita, &herdavel, 0));
     SetHandleInformation(leitura, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA inicio{};
+    STARTUPINFOW inicio{};
     inicio.cb = sizeof inicio;
     inicio.dwFlags = STARTF_USESTDHANDLES;
     inicio.hStdError = escrita;
     const std::string programa = vcl::ExtractFilePath(vcl::ProgramFileName()) + "mesavia-folha.exe";
-    std::string linha = "\"" + programa + "\" " + argumentos;
+    std::wstring linha = vcl::Utf8ToWide("\"" + programa + "\" " + argumentos);
     PROCESS_INFORMATION processo{};
     TExecucaoReal execucao;
-    if (!CreateProcessA(programa.c_str(), linha.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &inicio, &processo)) {
+    if (!CreateProcessW(vcl::AnsiToWide(programa).c_str(), linha.data(), nullptr, nullptr, TRUE, 0,
+                        nullptr, nullptr, &inicio, &processo)) {
         ADD_FAILURE() << "cannot start " << programa;
         CloseHandle(escrita);
         CloseHandle(leitura);
@@ -397,7 +594,7 @@ TExecucaoReal ExecutarProgramaReal(const std::string& argumentos) {
         while (ReadFile(leitura, bloco, sizeof bloco, &lidos, nullptr) && lidos > 0)
             execucao.erros.append(bloco, lidos);
     });
-    std::pair<DWORD, std::vector<std::string>*> contexto{processo.dwProcessId, &execucao.caixas};
+    std::pair<DWORD, std::vector<TCaixaReal>*> contexto{processo.dwProcessId, &execucao.caixas};
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (WaitForSingleObject(processo.hProcess, 100) == WAIT_TIMEOUT) {
         EnumWindows(ResponderCaixa, reinterpret_cast<LPARAM>(&contexto));
@@ -421,7 +618,61 @@ TEST(RealProgram, ABadOptionGoesToTheBoxAndStandardErrorWithExitCodeTwo) {
         "Opção inválida: \"--marcas=talvez\". --marcas aceita sim ou nao (ex.: --marcas=nao).";
     EXPECT_EQ(execucao.erros, "mesavia-folha: " + mensagem + "\r\n");
     ASSERT_EQ(execucao.caixas.size(), 1u);
-    EXPECT_EQ(execucao.caixas[0], mensagem);
+    EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
+    EXPECT_EQ(execucao.caixas[0].texto, mensagem);
+}
+
+struct RealBadOption {
+    const char* name;
+    std::string argumentos;
+    std::string mensagem; // the box's text, and after "mesavia-folha: " the line on standard error
+};
+
+class RealProgramRefuses : public testing::TestWithParam<RealBadOption> {};
+
+// The command line reaches the options as the user typed it: no letter is
+// turned into a look-alike of the code page on the way.
+TEST_P(RealProgramRefuses, TheOptionWithExitCodeTwo) {
+    const TExecucaoReal execucao = ExecutarProgramaReal(GetParam().argumentos);
+    EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kOpcaoInvalida));
+    EXPECT_EQ(execucao.erros, "mesavia-folha: " + GetParam().mensagem + "\r\n");
+    ASSERT_EQ(execucao.caixas.size(), 1u);
+    EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
+    EXPECT_EQ(execucao.caixas[0].texto, GetParam().mensagem);
+}
+
+std::string AsOpcoesSao(const std::string& argumento) {
+    return "Opção inválida: \"" + argumento +
+           "\". As opções são --pagina, --simbolo, --marcas, --deslocamento-x, --deslocamento-y, "
+           "--legenda e --calibracao.";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, RealProgramRefuses,
+    testing::Values(
+        RealBadOption{
+            "FullwidthDigits", "--simbolo=３０",
+            "Opção inválida: \"--simbolo=３０\". --simbolo aceita o lado do QR Code com a "
+            "sua zona de silêncio, em milímetros, de 15 a 180 (ex.: --simbolo=30)."},
+        RealBadOption{"MinusSign", "--deslocamento-x=−2",
+                      "Opção inválida: \"--deslocamento-x=−2\". --deslocamento-x aceita "
+                      "milímetros de -10 a 10 (ex.: --deslocamento-x=-1,5)."},
+        RealBadOption{"OneDash", "-simbolo=20", AsOpcoesSao("-simbolo=20")},
+        RealBadOption{"Slash", "/simbolo=20", AsOpcoesSao("/simbolo=20")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RealProgram, AFolderNamedWithLettersOfNoCodePageAndAWordInCapitals) {
+    const TTempFolder base("folha");
+    const TPastaLarga pasta(base.Path() + "Cardápio 日本");
+    const TExecucaoReal execucao = ExecutarProgramaReal("--marcas=NÃO \"" + pasta.Caminho() + "\"");
+    EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaNaoGravada));
+    EXPECT_EQ(execucao.erros, "");
+    ASSERT_EQ(execucao.caixas.size(), 1u);
+    EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
+    EXPECT_EQ(execucao.caixas[0].texto,
+              "A pasta \"" + pasta.Caminho() +
+                  "\" não tem nenhuma imagem do lote (0 arquivos ignorados).\r\nNenhuma folha foi "
+                  "gravada.");
 }
 
 TEST(RealProgram, AFolderGivenOnTheCommandLineIsTheOneRead) {
@@ -430,7 +681,8 @@ TEST(RealProgram, AFolderGivenOnTheCommandLineIsTheOneRead) {
     EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaNaoGravada));
     EXPECT_EQ(execucao.erros, "");
     ASSERT_EQ(execucao.caixas.size(), 1u);
-    EXPECT_EQ(execucao.caixas[0],
+    EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
+    EXPECT_EQ(execucao.caixas[0].texto,
               "A pasta \"" + pasta.Path() + "Vazia\" não existe.\r\nNenhuma folha foi gravada.");
 }
 
@@ -445,10 +697,6 @@ std::optional<std::string> PastaDoVerificador() {
 
 std::string Mm(double valor) {
     return vcl::Format("%.4f", valor);
-}
-
-std::string Utf8(const std::string& ansi) {
-    return vcl::WideToUtf8(vcl::AnsiToWide(ansi));
 }
 
 struct TLoteDaFolha {
@@ -499,7 +747,7 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
             << Mm(lugar.cartao.largura) << '\t' << Mm(lugar.cartao.altura) << '\t'
             << Mm(lugar.quadrado.x) << '\t' << Mm(lugar.quadrado.y) << '\t'
             << Mm(lugar.quadrado.largura) << '\t' << modulos << '\t'
-            << Utf8(Legenda(opcoes.legenda, endereco)) << '\t' << endereco.texto << '\n';
+            << Legenda(opcoes.legenda, endereco) << '\t' << endereco.texto << '\n';
     }
     WriteFileText(dir + nome + ".tsv", tsv.str());
     // The sheet goes beside the folder the checker reads; the program folder goes.

@@ -2,8 +2,8 @@
 
 #include "vcl/core/SysUtils.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <string_view>
 
 namespace {
@@ -22,18 +22,42 @@ const std::vector<std::string_view>& NomesNaLegenda() {
     throw EOpcaoInvalida("Opção inválida: \"" + argumento + "\". " + aceita);
 }
 
+bool Digito(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Digits, then a decimal comma or point and more digits: ASCII only, a
+// hyphen-minus for a sign, no exponent, nothing else.
+bool NumeroDecimal(std::string_view texto) {
+    if (texto.starts_with('-'))
+        texto.remove_prefix(1);
+    const std::size_t separador = texto.find_first_of(",.");
+    const std::string_view inteiro = texto.substr(0, separador);
+    const std::string_view fracao =
+        separador == std::string_view::npos ? "0" : texto.substr(separador + 1);
+    return !inteiro.empty() && !fracao.empty() &&
+           std::all_of(inteiro.begin(), inteiro.end(), Digito) &&
+           std::all_of(fracao.begin(), fracao.end(), Digito);
+}
+
 // Millimetres within [menor, maior], with a decimal comma or point.
 std::optional<double> LerMilimetros(std::string texto, double menor, double maior) {
+    if (!NumeroDecimal(texto))
+        return std::nullopt;
     for (char& c : texto)
         if (c == ',')
             c = '.';
     double valor = 0;
     const char* fim = texto.data() + texto.size();
     const auto [lido, erro] = std::from_chars(texto.data(), fim, valor);
-    if (texto.empty() || erro != std::errc() || lido != fim || !std::isfinite(valor) ||
-        valor < menor || valor > maior)
+    if (erro != std::errc() || lido != fim || valor < menor || valor > maior)
         return std::nullopt;
     return valor;
+}
+
+// Whether the value is the word, the case of its letters ignored.
+bool ValorIgual(const std::optional<std::string>& valor, std::string_view palavra) {
+    return valor && vcl::SameTextUtf8(*valor, palavra);
 }
 
 // The caption's name that starts at position i, if any.
@@ -64,9 +88,9 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
         igual == std::string::npos ? std::nullopt : std::optional(argumento.substr(igual + 1));
 
     if (nome == "--pagina") {
-        if (valor && vcl::SameText(*valor, "A4"))
+        if (ValorIgual(valor, "A4"))
             opcoes.pagina = TPagina::A4;
-        else if (valor && vcl::SameText(*valor, "Carta"))
+        else if (ValorIgual(valor, "Carta"))
             opcoes.pagina = TPagina::Carta;
         else
             Recusar(argumento, "--pagina aceita A4 ou Carta (ex.: --pagina=A4).");
@@ -78,9 +102,9 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
                                "milímetros, de 15 a 180 (ex.: --simbolo=30).");
         opcoes.simboloMm = *mm;
     } else if (nome == "--marcas") {
-        if (valor && vcl::SameText(*valor, "sim"))
+        if (ValorIgual(valor, "sim"))
             opcoes.marcasDeCorte = true;
-        else if (valor && (vcl::SameText(*valor, "nao") || vcl::SameText(*valor, "não")))
+        else if (ValorIgual(valor, "nao") || ValorIgual(valor, "não"))
             opcoes.marcasDeCorte = false;
         else
             Recusar(argumento, "--marcas aceita sim ou nao (ex.: --marcas=nao).");
@@ -110,7 +134,8 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
 TOpcoesDaFolha LerOpcoes(const std::vector<std::string>& argumentos) {
     TOpcoesDaFolha opcoes;
     for (const std::string& argumento : argumentos) {
-        if (argumento.starts_with("--")) {
+        // A folder is never "-x" or "/x": such an argument is a misspelt option.
+        if (argumento.starts_with('-') || argumento.starts_with('/')) {
             LerOpcao(argumento, opcoes);
         } else if (opcoes.pasta) {
             throw EOpcaoInvalida("Só uma pasta pode ser dada, e foram dadas \"" + *opcoes.pasta +

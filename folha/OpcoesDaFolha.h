@@ -10,7 +10,10 @@
 //                               {porta}, {endereco}
 //   --calibracao                one calibration page instead of the cards
 //
-// Millimetres take a decimal comma or point.
+// Millimetres are ASCII digits with a decimal comma or point (and a
+// hyphen-minus for a negative offset); words compare with the case of every
+// letter ignored (--marcas=NÃO is não). An argument that starts with "-" or
+// "/" is an option: one not listed here is refused as a bad option.
 #pragma once
 
 #include "folha/EnderecoDoCartao.h"

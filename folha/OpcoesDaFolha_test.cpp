@@ -46,6 +46,24 @@ TEST(Options, TheCaptionShowsTheAddressAndItsParts) {
               "abc||http://abc/mesavia.html?und=2&atd=15|2|15");
 }
 
+// Words in any case, beyond ASCII too.
+TEST(Options, WordsInAnyCase) {
+    for (const char* marcas : {"--marcas=NÃO", "--marcas=não", "--marcas=NAO", "--marcas=Não"}) {
+        SCOPED_TRACE(marcas);
+        EXPECT_FALSE(LerOpcoes({marcas}).marcasDeCorte);
+    }
+    EXPECT_EQ(LerOpcoes({"--pagina=CARTA"}).pagina, TPagina::Carta);
+    EXPECT_TRUE(LerOpcoes({"--marcas=SIM"}).marcasDeCorte);
+}
+
+TEST(Options, MillimetresAsDigitsWithACommaOrAPoint) {
+    EXPECT_EQ(LerOpcoes({"--simbolo=15"}).simboloMm, 15);
+    EXPECT_EQ(LerOpcoes({"--simbolo=180,0"}).simboloMm, 180);
+    EXPECT_EQ(LerOpcoes({"--deslocamento-x=-10"}).deslocamentoXMm, -10);
+    EXPECT_EQ(LerOpcoes({"--deslocamento-y=0.25"}).deslocamentoYMm, 0.25);
+    EXPECT_EQ(LerOpcoes({"--deslocamento-y=-0"}).deslocamentoYMm, 0);
+}
+
 struct BadOption {
     const char* name;
     std::vector<std::string> argumentos;
@@ -93,6 +111,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"UnknownOption",
                   {"--cor=azul"},
                   "Opção inválida: \"--cor=azul\". As opções são --pagina"},
+        BadOption{"FullwidthDigits", {"--simbolo=３０"}, "Opção inválida: \"--simbolo=３０\"."},
+        BadOption{"ArabicIndicDigits", {"--simbolo=٣٠"}, "Opção inválida: \"--simbolo=٣٠\"."},
+        BadOption{"MinusSign",
+                  {"--deslocamento-x=−2"},
+                  "Opção inválida: \"--deslocamento-x=−2\". --deslocamento-x aceita"},
+        BadOption{"PlusSign", {"--deslocamento-x=+2"}, "Opção inválida: \"--deslocamento-x=+2\"."},
+        BadOption{"Exponent", {"--simbolo=3e1"}, "Opção inválida: \"--simbolo=3e1\"."},
+        BadOption{"Hexadecimal", {"--simbolo=0x1E"}, "Opção inválida: \"--simbolo=0x1E\"."},
+        BadOption{"NoDigitBeforeTheComma", {"--simbolo=,5"}, "Opção inválida: \"--simbolo=,5\"."},
+        BadOption{"NoDigitAfterThePoint", {"--simbolo=30."}, "Opção inválida: \"--simbolo=30.\"."},
+        BadOption{"TwoPoints", {"--simbolo=3.0.1"}, "Opção inválida: \"--simbolo=3.0.1\"."},
+        BadOption{"Blank", {"--simbolo= 30"}, "Opção inválida: \"--simbolo= 30\"."},
+        BadOption{"NotANumber", {"--simbolo=nan"}, "Opção inválida: \"--simbolo=nan\"."},
+        BadOption{"MarksInAnotherWord",
+                  {"--marcas=NÃOO"},
+                  "Opção inválida: \"--marcas=NÃOO\". --marcas aceita"},
+        BadOption{
+            "OneDash", {"-simbolo=20"}, "Opção inválida: \"-simbolo=20\". As opções são --pagina"},
+        BadOption{
+            "Slash", {"/simbolo=20"}, "Opção inválida: \"/simbolo=20\". As opções são --pagina"},
+        BadOption{"ADashAlone", {"-"}, "Opção inválida: \"-\". As opções são --pagina"},
+        BadOption{"UpperCaseName",
+                  {"--SIMBOLO=20"},
+                  "Opção inválida: \"--SIMBOLO=20\". As opções são --pagina"},
         BadOption{"TwoFolders",
                   {"C:\\a", "C:\\b"},
                   "Só uma pasta pode ser dada, e foram dadas \"C:\\a\" e \"C:\\b\"."}),

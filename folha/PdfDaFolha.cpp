@@ -8,15 +8,31 @@
 #include <type_traits>
 
 #include <hpdf.h>
+#include <windows.h>
 
 namespace {
 
 constexpr double kPontosPorMm = 72 / 25.4;
 constexpr int kZonaDeSilencio = 4; // modules on every side
 constexpr double kEspessuraDaMarcaPt = 0.3;
+constexpr UINT kWinAnsi = 1252;
 
 HPDF_REAL Pt(double mm) {
     return static_cast<HPDF_REAL>(mm * kPontosPorMm);
+}
+
+// The font's encoding, WinAnsi, is Windows-1252: a character it lacks
+// becomes "?".
+std::string EmWinAnsi(const std::string& utf8) {
+    const std::wstring largo = vcl::Utf8ToWide(utf8);
+    if (largo.empty())
+        return {};
+    const int tamanho = WideCharToMultiByte(
+        kWinAnsi, 0, largo.data(), static_cast<int>(largo.size()), nullptr, 0, nullptr, nullptr);
+    std::string texto(static_cast<std::size_t>(tamanho), '\0');
+    WideCharToMultiByte(kWinAnsi, 0, largo.data(), static_cast<int>(largo.size()), texto.data(),
+                        tamanho, nullptr, nullptr);
+    return texto;
 }
 
 // A libharu document. libharu is C: its error handler only records the
@@ -107,9 +123,10 @@ public:
         }
         Ok(HPDF_Page_Stroke(pagina_));
     }
-    // Text centred on x, baseline at y, shrunk to fit the width.
-    void TextoCentrado(const std::string& texto, double xMm, double yMm, double larguraMm,
+    // Text (UTF-8) centred on x, baseline at y, shrunk to fit the width.
+    void TextoCentrado(const std::string& textoUtf8, double xMm, double yMm, double larguraMm,
                        double corpoPt) {
+        const std::string texto = EmWinAnsi(textoUtf8);
         if (texto.empty())
             return;
         // libharu measures in thousandths of the font size.

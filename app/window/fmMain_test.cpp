@@ -233,6 +233,27 @@ TEST_F(MainWindowTest, FocusStartsInTheDomainAndTabCyclesTheParameters) {
                                      "btnGerarLote", "edPorta", "edDominio"));
 }
 
+// Enter in a number field is refused with the field's beep, as any control
+// character but Enter is taken; the window has no default button, so Enter
+// presses none: no batch starts.
+TEST_F(MainWindowTest, EnterInANumberFieldBeepsAndPressesNoButton) {
+    int beeps = 0;
+    const vcl::TScopedRefusalBeep beep([&] { ++beeps; });
+    for (vcl::TSpinEdit* field :
+         {form->speUnidade, form->speAtIni, form->speAtFim, form->speQtdMax}) {
+        SCOPED_TRACE(field->Name());
+        const std::string text = field->Text();
+        SetFocus(field->Handle());
+        beeps = 0;
+        PressKey(VK_RETURN);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(field->Text(), text);
+        EXPECT_EQ(GetFocus(), field->Handle());
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(opened.empty());
+}
+
 // ---------------------------------------------------------------- events
 
 TEST_F(MainWindowTest, TextBoxChangeFiresOncePerDifferentTextAlsoWhenTheProgramSetsIt) {

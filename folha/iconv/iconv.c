@@ -95,6 +95,17 @@ static int to_wide(UINT code_page, const char* in, int length, WCHAR* out, int s
     return read;
 }
 
+/* Windows reads the user-defined ranges of its double-byte code pages (Shift
+ * JIS from 0xF040, Big5 from 0x8140, ...) as private use characters; the
+ * character sets themselves have no such characters. So text in another
+ * character set that falls there reads as invalid, not as private use. */
+static int private_use(const WCHAR* text, int length) {
+    for (int i = 0; i < length; ++i)
+        if (text[i] >= 0xE000 && text[i] <= 0xF8FF)
+            return 1;
+    return 0;
+}
+
 static size_t fail(int error) {
     errno = error;
     return (size_t)-1;
@@ -115,6 +126,10 @@ size_t iconv(iconv_t cd, char** inbuf, size_t* inbytesleft, char** outbuf, size_
     if (wide == NULL)
         return fail(ENOMEM);
     to_wide(code_page, *inbuf, length, wide, characters);
+    if (private_use(wide, characters)) {
+        free(wide);
+        return fail(EILSEQ);
+    }
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, characters, NULL, 0, NULL, NULL);
     if (bytes == 0 || (size_t)bytes > *outbytesleft) {
         free(wide);

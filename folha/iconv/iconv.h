@@ -4,8 +4,9 @@
  * UTF-8 only.
  *
  * Each call converts the whole input it is given, or nothing: a sequence that
- * is invalid or cut short fails with EILSEQ, output that does not fit with
- * E2BIG. No conversion keeps a state between calls. */
+ * is invalid or cut short fails with EILSEQ (also one in a code page's
+ * user-defined range), output that does not fit with E2BIG. No conversion
+ * keeps a state between calls. */
 #ifndef MESAVIA_ICONV_H
 #define MESAVIA_ICONV_H
 

@@ -65,6 +65,9 @@ TEST(Iconv, RefusesInvalidOrCutInputAndOutputThatDoesNotFit) {
     EsperarFalha("UTF-8", "caf\xE9", 16, EILSEQ);
     EsperarFalha("SJIS", "\x82", 16, EILSEQ);
     EsperarFalha("ISO8859-1", "caf\xE9", 4, E2BIG);
+    // Shift JIS for 日本 is no Big5, though Windows reads it as user-defined.
+    EsperarFalha("BIG-5", "\x93\xFA\x96\x7B", 16, EILSEQ);
+    EsperarFalha("SJIS", "\xF0\x40", 16, EILSEQ);
 }
 
 TEST(Iconv, OpensOnlyConversionsIntoUtf8FromCodePagesItKnows) {

@@ -1,7 +1,9 @@
 #include "vcl/core/Classes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace vcl {
@@ -112,7 +114,7 @@ namespace {
 // expanded it reads as the device itself (\\.\NUL).
 [[noreturn]] void RaiseCannotCreate(const std::string& shownName, DWORD error) {
     const std::string path = IsDeviceName(shownName) ? shownName : ExpandFileName(shownName);
-    throw EFCreateError(CannotCreateFileMessage(path, error));
+    throw EFCreateError(CannotCreateFileMessage(path, error), error);
 }
 
 // Creates fileName (an existing file is replaced) for reading and writing,
@@ -139,7 +141,17 @@ std::int32_t WriteToFile(HANDLE handle, const void* buffer, std::int32_t count) 
 
 } // namespace
 
-TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName_(fileName) {
+namespace {
+
+[[noreturn]] void RaiseCannotOpen(const std::string& shownName, DWORD error) {
+    throw EFOpenError(Format("Cannot open file \"%s\". %s", shownName.c_str(),
+                             SysErrorMessageTrimmed(error).c_str()),
+                      error);
+}
+
+} // namespace
+
+TFileStream::TFileStream(const std::string& fileName, TFileMode mode) {
     if (mode == TFileMode::fmCreate) {
         handle_ = CreateDiskFile(fileName, fileName);
     } else {
@@ -147,10 +159,17 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle_ == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
-            throw EFOpenError(Format("Cannot open file \"%s\". %s",
-                                     ExpandFileName(fileName).c_str(),
-                                     SysErrorMessageTrimmed(error).c_str()));
+            RaiseCannotOpen(ExpandFileName(fileName), error);
         }
+    }
+}
+
+TFileStream::TFileStream(const std::wstring& fileName)
+    : handle_(CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    if (handle_ == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        RaiseCannotOpen(WideToAnsi(ExpandFileName(fileName)), error);
     }
 }
 
@@ -179,19 +198,68 @@ namespace {
 
 TWholeFileSeams wholeFileSeams;
 
-// A file's bytes under "~<name>.tmp" beside it, until they are complete and
-// take the file's own name. Left unfinished, the temporary file is removed.
+// How a failure names the file being written: the caller's own text, in the
+// code page or in UTF-8.
+using TCannotCreateText = std::string (*)(const std::wstring& fileName, DWORD error);
+
+std::string CannotCreateInCodePage(const std::wstring& fileName, DWORD error) {
+    const std::string name = WideToAnsi(fileName);
+    return CannotCreateFileMessage(IsDeviceName(name) ? name : ExpandFileName(name), error);
+}
+
+std::string CannotCreateInUtf8(const std::wstring& fileName, DWORD error) {
+    const std::string name = WideToUtf8(fileName);
+    const std::string shown = IsDeviceName(name) ? name : WideToUtf8(ExpandFileName(fileName));
+    return "Cannot create file \"" + shown + "\". " + Utf8SysErrorMessageTrimmed(error);
+}
+
+// Temporary files made by this process so far: with the process id, a name
+// that no other run uses and that nobody could have prepared for this one.
+std::atomic<unsigned long> temporaryFilesMade = 0;
+
+std::wstring TemporaryName(const std::wstring& fileName) {
+    const std::size_t folderEnd = fileName.find_last_of(L"\\/:") + 1;
+    return fileName.substr(0, folderEnd) + L"~" + fileName.substr(folderEnd) + L"." +
+           std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++temporaryFilesMade) +
+           L".tmp";
+}
+
+// Whatever already stands at a name (a file, a folder, a link, even a
+// dangling one) is never opened: creation fails there, and the next name is
+// tried.
+bool NameIsTaken(DWORD error) {
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+constexpr int kTemporaryNameAttempts = 100;
+
+// A file under the final name that another program holds for a moment (one
+// more run writing the same name, a viewer reading it) refuses the move until
+// it lets go; one that stays held is reported after a tenth of a second.
+bool MayBeMomentary(DWORD moveError) {
+    return moveError == ERROR_ACCESS_DENIED || moveError == ERROR_SHARING_VIOLATION;
+}
+constexpr int kMoveAttempts = 20;
+constexpr DWORD kMoveRetryMs = 5;
+
+// A file's bytes under a temporary name of its own beside it, until they are
+// complete and take the file's own name. The file is held open from its
+// creation to its end, so that an unfinished one is removed through the very
+// handle that made it: never by name, which could by then be a link whose
+// target a deletion would take.
 class TTemporaryFile : public TStream {
 public:
-    explicit TTemporaryFile(const std::string& fileName)
-        : fileName_(fileName),
-          temporaryName_(ExtractFilePath(fileName) + "~" + ExtractFileName(fileName) + ".tmp"),
-          handle_(CreateDiskFile(temporaryName_, fileName)) {}
-    ~TTemporaryFile() override {
-        Close();
-        if (!moved_)
-            DeleteFileA(temporaryName_.c_str());
+    TTemporaryFile(std::wstring fileName, TCannotCreateText cannotCreate)
+        : fileName_(std::move(fileName)), cannotCreate_(cannotCreate) {
+        Create();
     }
+    ~TTemporaryFile() override {
+        if (moved_)
+            return;
+        DeleteThroughHandle();
+        CloseHandle(handle_);
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
 
     // Only written: nothing is read back from a file being made.
     std::int32_t Read(void*, std::int32_t) override { return 0; }
@@ -206,19 +274,69 @@ public:
 
     // Gives the complete file its own name, replacing a file of that name.
     void MoveOverFileName() {
-        Close();
         if (wholeFileSeams.beforeMove)
-            wholeFileSeams.beforeMove(temporaryName_);
+            wholeFileSeams.beforeMove(WideToAnsi(temporaryName_));
         // Windows never moves over a read-only file; Wine, run by the
         // superuser, would. The operator's protection holds on both.
         if (FileIsReadOnly(fileName_))
-            RaiseCannotCreate(fileName_, ERROR_ACCESS_DENIED);
-        if (!MoveFileExA(temporaryName_.c_str(), fileName_.c_str(), MOVEFILE_REPLACE_EXISTING))
-            RaiseCannotCreate(fileName_, WhyNotReplaceable(GetLastError()));
-        moved_ = true;
+            Raise(ERROR_ACCESS_DENIED);
+        DWORD error = ERROR_SUCCESS;
+        for (int attempt = 0; attempt < kMoveAttempts; ++attempt) {
+            if (MoveFileExW(temporaryName_.c_str(), fileName_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+                // Held no longer than needed: an open file under its final
+                // name would refuse the next run's replacement.
+                CloseHandle(handle_);
+                moved_ = true;
+                return;
+            }
+            error = GetLastError();
+            if (!MayBeMomentary(error))
+                break;
+            Sleep(kMoveRetryMs);
+        }
+        Raise(WhyNotReplaceable(error));
     }
 
 private:
+    [[noreturn]] void Raise(DWORD error) const {
+        throw EFCreateError(cannotCreate_(fileName_, error), error);
+    }
+
+    // Written and deletable by this handle alone; readable by others, and
+    // movable, since the move names the file while it is still held.
+    void Create() {
+        DWORD error = ERROR_FILE_EXISTS;
+        for (int attempt = 0; attempt < kTemporaryNameAttempts && NameIsTaken(error); ++attempt) {
+            temporaryName_ = NextTemporaryName(attempt);
+            handle_ = CreateFileW(temporaryName_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (handle_ != INVALID_HANDLE_VALUE)
+                break;
+            error = GetLastError();
+        }
+        if (handle_ == INVALID_HANDLE_VALUE)
+            Raise(error);
+        if (GetFileType(handle_) != FILE_TYPE_DISK) {
+            CloseHandle(handle_);
+            handle_ = INVALID_HANDLE_VALUE;
+            Raise(ERROR_INVALID_NAME);
+        }
+    }
+
+    std::wstring NextTemporaryName(int attempt) const {
+        const std::vector<std::string>& planted = wholeFileSeams.firstTemporaryNames;
+        if (static_cast<std::size_t>(attempt) < planted.size())
+            return AnsiToWide(planted[static_cast<std::size_t>(attempt)]);
+        return TemporaryName(fileName_);
+    }
+
+    void DeleteThroughHandle() const {
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        SetFileInformationByHandle(handle_, FileDispositionInfo, &disposition, sizeof disposition);
+    }
+
     // count, or less where a seam plays a full disk.
     std::int32_t Room(std::int32_t count) const {
         if (wholeFileSeams.capacity < 0)
@@ -227,17 +345,11 @@ private:
             std::clamp<std::int64_t>(wholeFileSeams.capacity, 0, count));
     }
 
-    void Close() {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
     // The reason the file name cannot be replaced, as creating the file in
     // place would have met it: under Wine the move's own error does not name
     // a file held open without sharing ("access denied" or "file not found").
     DWORD WhyNotReplaceable(DWORD moveError) const {
-        const HANDLE probe = CreateFileA(fileName_.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+        const HANDLE probe = CreateFileW(fileName_.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (probe != INVALID_HANDLE_VALUE) {
             CloseHandle(probe);
@@ -247,21 +359,31 @@ private:
         return openError == ERROR_FILE_NOT_FOUND ? moveError : openError;
     }
 
-    std::string fileName_;
-    std::string temporaryName_;
-    HANDLE handle_;
+    std::wstring fileName_;
+    TCannotCreateText cannotCreate_;
+    std::wstring temporaryName_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
     std::int64_t size_ = 0;
     bool moved_ = false;
 };
 
+void WriteWholeFile(const std::wstring& fileName, TCannotCreateText cannotCreate,
+                    const std::function<void(TStream&)>& write) {
+    if (IsDeviceName(WideToUtf8(fileName)))
+        throw EFCreateError(cannotCreate(fileName, ERROR_INVALID_NAME), ERROR_INVALID_NAME);
+    TTemporaryFile file(fileName, cannotCreate);
+    write(file);
+    file.MoveOverFileName();
+}
+
 } // namespace
 
 void WriteWholeFile(const std::string& fileName, const std::function<void(TStream&)>& write) {
-    if (IsDeviceName(fileName))
-        RaiseCannotCreate(fileName, ERROR_INVALID_NAME);
-    TTemporaryFile file(fileName);
-    write(file);
-    file.MoveOverFileName();
+    WriteWholeFile(AnsiToWide(fileName), CannotCreateInCodePage, write);
+}
+
+void WriteWholeFile(const std::wstring& fileName, const std::function<void(TStream&)>& write) {
+    WriteWholeFile(fileName, CannotCreateInUtf8, write);
 }
 
 TScopedWholeFileSeams::TScopedWholeFileSeams(TWholeFileSeams seams)

@@ -167,32 +167,39 @@ enum class TFileMode { fmCreate, fmOpenRead };
 // "Cannot create file \"%s\". %s" with the absolute name and the system's
 // trimmed text, also when what was opened is not a file on a disk (a
 // device). fmOpenRead opens an existing file; failure raises EFOpenError.
+// Both carry the system's error code.
 class TFileStream : public TStream {
 public:
     TFileStream(const std::string& fileName, TFileMode mode);
+    // Opens an existing file named in UTF-16 for reading (CreateFileW), as
+    // fmOpenRead does.
+    explicit TFileStream(const std::wstring& fileName);
     ~TFileStream() override;
 
     std::int32_t Read(void* buffer, std::int32_t count) override;
     std::int32_t Write(const void* buffer, std::int32_t count) override;
     std::int64_t Size() const override;
 
-    const std::string& FileName() const { return fileName_; }
-
 private:
-    std::string fileName_;
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
 // Creates (or replaces) the file fileName with what `write` puts into the
 // stream it is given. Every whole file the program writes for the operator
 // (images, sheets) goes through here, so that one place decides how a file
-// comes to stand under its final name: the bytes go into "~<name>.tmp" in the
-// same folder, which is moved over fileName only once it is complete and
-// removed on any failure, so that fileName is never a cut file. A name the
+// comes to stand under its final name: the bytes go into a temporary file in
+// the same folder, "~<name>.<process id>-<serial>.tmp", created anew so that
+// nothing already there (a file, a folder, a link) is ever opened, written,
+// followed or deleted, and moved over fileName only once it is complete;
+// on any failure it is removed through its own handle. fileName is never a
+// cut file, and two runs writing into one folder never meet. A name the
 // system reads as a device is refused before anything is opened. Failures
-// raise as TFileStream's do and name fileName: EFCreateError when the file
-// cannot be created or replaced, EWriteError when a write falls short.
+// raise as TFileStream's do and name fileName: EFCreateError (with the
+// system's reason) when the file cannot be created or replaced, EWriteError
+// when a write falls short.
 void WriteWholeFile(const std::string& fileName, const std::function<void(TStream&)>& write);
+// The same for a name in UTF-16; the failures' messages are in UTF-8.
+void WriteWholeFile(const std::wstring& fileName, const std::function<void(TStream&)>& write);
 
 // Where the tests reach into WriteWholeFile; the program sets none of them.
 struct TWholeFileSeams {
@@ -201,6 +208,9 @@ struct TWholeFileSeams {
     std::int64_t capacity = -1;
     // Runs once the temporary file is complete and closed, before the move.
     std::function<void(const std::string& temporaryName)> beforeMove;
+    // Full names tried for the temporary file before the run's own, as a
+    // guess planted in advance at a temporary name would meet the run.
+    std::vector<std::string> firstTemporaryNames = {};
 };
 
 // Puts seams in place for its lifetime.

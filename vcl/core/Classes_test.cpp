@@ -140,23 +140,110 @@ void WriteWhole(const std::string& fileName, const std::string& text) {
     });
 }
 
+// What a file holds, read while another handle may still hold it.
+std::string ReadShared(const std::string& fileName) {
+    const HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<cannot open>";
+    char buffer[256];
+    DWORD got = 0;
+    ReadFile(file, buffer, sizeof buffer, &got, nullptr);
+    CloseHandle(file);
+    return std::string(buffer, got);
+}
+
 // The bytes stand under a temporary name beside the file, one that is no
-// image's, until they are complete; only then do they replace the file.
+// image's and no other run's, until they are complete; only then do they
+// replace the file.
 TEST(WholeFile, TakesTheNameOnlyWhenComplete) {
     const TTempFolder folder;
     const std::string name = folder.File("image.bmp");
     WriteText(name, "old image");
     std::vector<std::string> atTheMove;
+    std::string temporaryName;
     const vcl::TScopedWholeFileSeams seams({-1, [&](const std::string& temporary) {
-                                                EXPECT_EQ(temporary, folder.File("~image.bmp.tmp"));
-                                                EXPECT_EQ(ReadText(temporary), "new image");
+                                                temporaryName = temporary;
+                                                EXPECT_EQ(ReadShared(temporary), "new image");
                                                 EXPECT_EQ(ReadText(name), "old image");
                                                 atTheMove = Listing(folder.Path());
                                             }});
     WriteWhole(name, "new image");
-    EXPECT_EQ(atTheMove, (std::vector<std::string>{"image.bmp", "~image.bmp.tmp"}));
+    const std::string ownRun = "~image.bmp." + std::to_string(GetCurrentProcessId()) + "-";
+    ASSERT_EQ(atTheMove.size(), 2u);
+    EXPECT_EQ(atTheMove[0], "image.bmp");
+    EXPECT_TRUE(atTheMove[1].starts_with(ownRun) && atTheMove[1].ends_with(".tmp")) << atTheMove[1];
+    EXPECT_EQ(temporaryName, folder.File(atTheMove[1]));
     EXPECT_EQ(ReadText(name), "new image");
     EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"image.bmp"});
+}
+
+// Each file of a run gets a temporary name of its own: a temporary file left
+// by an earlier write (a stopped run) is neither reused nor removed.
+TEST(WholeFile, TemporaryNamesAreNeverReused) {
+    const TTempFolder folder;
+    std::vector<std::string> temporaries;
+    const vcl::TScopedWholeFileSeams seams(
+        {-1, [&](const std::string& temporary) { temporaries.push_back(temporary); }});
+    for (int i = 0; i < 3; ++i)
+        WriteWhole(folder.File("image.bmp"), "image");
+    ASSERT_EQ(temporaries.size(), 3u);
+    EXPECT_NE(temporaries[0], temporaries[1]);
+    EXPECT_NE(temporaries[1], temporaries[2]);
+}
+
+// Two programs writing the same names in one folder at once (two batches,
+// both answering No) both finish, and every file is one of theirs, whole.
+// The second writer is this test program again, started with this test; both
+// write once it runs.
+TEST(WholeFile, TwoWritersIntoOneFolderBothFinish) {
+    constexpr int kFiles = 400;
+    const std::string text(4000, 'x');
+    const auto writeAll = [&](const std::string& folder) {
+        for (int i = 0; i < kFiles; ++i)
+            WriteWhole(folder + "image" + std::to_string(i % 3) + ".bmp", text);
+    };
+    char inherited[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("MESAVIA_SECOND_WRITER_DIR", inherited, sizeof inherited) > 0) {
+        char eventName[64] = {};
+        GetEnvironmentVariableA("MESAVIA_SECOND_WRITER_EVENT", eventName, sizeof eventName);
+        const HANDLE running = OpenEventA(EVENT_MODIFY_STATE, FALSE, eventName);
+        SetEvent(running);
+        CloseHandle(running);
+        writeAll(inherited);
+        return;
+    }
+    const TTempFolder folder;
+    const std::string eventName = "mesavia-second-writer-" + std::to_string(GetCurrentProcessId());
+    const HANDLE running = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
+    SetEnvironmentVariableA("MESAVIA_SECOND_WRITER_DIR", folder.Path().c_str());
+    SetEnvironmentVariableA("MESAVIA_SECOND_WRITER_EVENT", eventName.c_str());
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, sizeof program);
+    std::string commandLine = std::string("\"") + program +
+                              "\" --gtest_filter=WholeFile.TwoWritersIntoOneFolderBothFinish";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION second{};
+    const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                        nullptr, nullptr, &startup, &second);
+    SetEnvironmentVariableA("MESAVIA_SECOND_WRITER_DIR", nullptr);
+    SetEnvironmentVariableA("MESAVIA_SECOND_WRITER_EVENT", nullptr);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(WaitForSingleObject(running, 60000), WAIT_OBJECT_0);
+    CloseHandle(running);
+    EXPECT_NO_THROW(writeAll(folder.Path()));
+    WaitForSingleObject(second.hProcess, INFINITE);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(second.hProcess, &exitCode);
+    CloseHandle(second.hThread);
+    CloseHandle(second.hProcess);
+    EXPECT_EQ(exitCode, 0u) << "the second writer failed";
+    EXPECT_EQ(Listing(folder.Path()),
+              (std::vector<std::string>{"image0.bmp", "image1.bmp", "image2.bmp"}));
+    for (const std::string& name : Listing(folder.Path()))
+        EXPECT_EQ(ReadText(folder.File(name)), text) << name;
 }
 
 // What stands under the file's name before the save.

@@ -1,6 +1,7 @@
 #include "vcl/core/Dialogs.h"
 
 #include "vcl/core/AppState.h"
+#include "vcl/core/SysUtils.h"
 
 #include <windows.h>
 
@@ -24,6 +25,9 @@ public:
             owner = nullptr;
             style |= MB_TASKMODAL;
         }
+        if (box.utf8)
+            return ModalResultOfId(MessageBoxW(owner, Utf8ToWide(box.text).c_str(),
+                                               Utf8ToWide(box.caption).c_str(), style));
         return ModalResultOfId(MessageBoxA(owner, box.text.c_str(), box.caption.c_str(), style));
     }
 };

@@ -28,6 +28,9 @@ struct TMessageBox {
     std::vector<TMsgDlgBtn> buttons; // in order
     TMsgDlgBtn defaultButton = TMsgDlgBtn::mbOK;
     TModalResult escapeResult = TModalResult::mrNone; // what Escape chooses
+    // The caption and the text are UTF-8, shown through the system's wide
+    // calls; otherwise they are in the ANSI code page.
+    bool utf8 = false;
 };
 
 // The result for a dialog's button identifier (IDOK, IDYES, IDNO; others mrNone).

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include <windows.h>
@@ -147,23 +148,43 @@ std::int32_t StrToInt(std::string_view text) {
     return value;
 }
 
-std::string SysErrorMessage(unsigned long errorCode) {
-    char* buffer = nullptr;
+namespace {
+
+// The system's text for an error code through the code page's or the wide call.
+template <class Char, class Call>
+std::basic_string<Char> SystemText(unsigned long errorCode, Call formatMessage) {
+    Char* buffer = nullptr;
     const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                           FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY,
-                       nullptr, errorCode, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text(buffer ? buffer : "", length);
-    if (buffer)
-        LocalFree(buffer);
+        formatMessage(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                          FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                      nullptr, errorCode, 0, reinterpret_cast<Char*>(&buffer), 0, nullptr);
+    if (buffer == nullptr)
+        return {};
+    std::basic_string<Char> text(buffer, length);
+    LocalFree(buffer);
     return text;
 }
 
-std::string SysErrorMessageTrimmed(unsigned long errorCode) {
-    std::string text = SysErrorMessage(errorCode);
-    while (!text.empty() && (text.back() == '.' || static_cast<unsigned char>(text.back()) <= ' '))
+// Without trailing blanks, line breaks and full stops.
+template <class Char> std::basic_string<Char> Trimmed(std::basic_string<Char> text) {
+    while (!text.empty() && (text.back() == Char('.') ||
+                             static_cast<std::make_unsigned_t<Char>>(text.back()) <= ' '))
         text.pop_back();
     return text;
+}
+
+} // namespace
+
+std::string SysErrorMessage(unsigned long errorCode) {
+    return SystemText<char>(errorCode, FormatMessageA);
+}
+
+std::string SysErrorMessageTrimmed(unsigned long errorCode) {
+    return Trimmed(SysErrorMessage(errorCode));
+}
+
+std::string Utf8SysErrorMessageTrimmed(unsigned long errorCode) {
+    return WideToUtf8(Trimmed(SystemText<wchar_t>(errorCode, FormatMessageW)));
 }
 
 void RaiseLastOSError() {
@@ -174,11 +195,24 @@ void RaiseLastOSError() {
 namespace {
 
 // The path's attributes, or nothing when they cannot be read.
-std::optional<DWORD> FileAttributes(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+std::optional<DWORD> Attributes(DWORD attributes) {
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return std::nullopt;
     return attributes;
+}
+std::optional<DWORD> FileAttributes(const std::string& path) {
+    return Attributes(GetFileAttributesA(path.c_str()));
+}
+std::optional<DWORD> FileAttributes(const std::wstring& path) {
+    return Attributes(GetFileAttributesW(path.c_str()));
+}
+
+bool IsDirectory(std::optional<DWORD> attributes) {
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsReadOnlyFile(std::optional<DWORD> attributes) {
+    return attributes && !IsDirectory(attributes) && (*attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 } // namespace
@@ -189,26 +223,46 @@ bool FileExists(const std::string& fileName) {
 }
 
 bool DirectoryExists(const std::string& directory) {
-    const auto attributes = FileAttributes(directory);
-    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return IsDirectory(FileAttributes(directory));
+}
+
+bool DirectoryExists(const std::wstring& directory) {
+    return IsDirectory(FileAttributes(directory));
 }
 
 bool FileIsReadOnly(const std::string& fileName) {
-    const auto attributes = FileAttributes(fileName);
-    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-           (*attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return IsReadOnlyFile(FileAttributes(fileName));
 }
 
-std::string ExpandFileName(const std::string& fileName) {
-    std::vector<char> buffer(MAX_PATH + 1);
-    DWORD length = GetFullPathNameA(fileName.c_str(), static_cast<DWORD>(buffer.size()),
-                                    buffer.data(), nullptr);
+bool FileIsReadOnly(const std::wstring& fileName) {
+    return IsReadOnlyFile(FileAttributes(fileName));
+}
+
+namespace {
+
+// The absolute form through the code page's or the wide call.
+template <class Char, class Call>
+std::basic_string<Char> FullPathName(const std::basic_string<Char>& fileName,
+                                     Call getFullPathName) {
+    std::vector<Char> buffer(MAX_PATH + 1);
+    DWORD length = getFullPathName(fileName.c_str(), static_cast<DWORD>(buffer.size()),
+                                   buffer.data(), nullptr);
     if (length >= buffer.size()) {
         buffer.resize(length + 1);
-        length = GetFullPathNameA(fileName.c_str(), static_cast<DWORD>(buffer.size()),
-                                  buffer.data(), nullptr);
+        length = getFullPathName(fileName.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(),
+                                 nullptr);
     }
-    return length == 0 ? fileName : std::string(buffer.data(), length);
+    return length == 0 ? fileName : std::basic_string<Char>(buffer.data(), length);
+}
+
+} // namespace
+
+std::string ExpandFileName(const std::string& fileName) {
+    return FullPathName(fileName, GetFullPathNameA);
+}
+
+std::wstring ExpandFileName(const std::wstring& fileName) {
+    return FullPathName(fileName, GetFullPathNameW);
 }
 
 namespace {
@@ -247,6 +301,13 @@ bool SameText(std::string_view a, std::string_view b) {
                                               [&](char x, char y) { return upper(x) == upper(y); });
 }
 
+bool SameTextUtf8(std::string_view a, std::string_view b) {
+    const std::wstring wideA = Utf8ToWide(a);
+    const std::wstring wideB = Utf8ToWide(b);
+    return CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
 bool IsDeviceName(const std::string& fileName) {
     const std::string name = ExtractFileName(fileName);
     std::string stem = name.substr(0, name.find('.'));
@@ -259,15 +320,28 @@ bool IsDeviceName(const std::string& fileName) {
            stem[3] <= '9';
 }
 
-std::string ProgramFileName() {
-    std::vector<char> buffer(MAX_PATH);
+namespace {
+
+// A module's file name, in the buffer that the code page's or the wide call fills.
+template <class Char, class Call> std::basic_string<Char> ModuleFileName(Call getModuleFileName) {
+    std::vector<Char> buffer(MAX_PATH);
     for (;;) {
         const DWORD length =
-            GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+            getModuleFileName(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length < buffer.size())
-            return std::string(buffer.data(), length);
+            return std::basic_string<Char>(buffer.data(), length);
         buffer.resize(buffer.size() * 2);
     }
+}
+
+} // namespace
+
+std::string ProgramFileName() {
+    return ModuleFileName<char>(GetModuleFileNameA);
+}
+
+std::wstring WideProgramFileName() {
+    return ModuleFileName<wchar_t>(GetModuleFileNameW);
 }
 
 bool EndsWithPathDelimiter(const std::string& path) {

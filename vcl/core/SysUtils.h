@@ -44,24 +44,30 @@ VCL_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 VCL_DECLARE_EXCEPTION(EResNotFound, Exception);
 VCL_DECLARE_EXCEPTION(EOSError, Exception);
 VCL_DECLARE_EXCEPTION(EStreamError, Exception);
-VCL_DECLARE_EXCEPTION(EFCreateError, EStreamError);
-VCL_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 VCL_DECLARE_EXCEPTION(EReadError, EStreamError);
 
-// A write that fell short. The user sees "Stream write error"; the system's
-// reason, where a file refused the bytes (a full disk, say), travels with it
-// (0 where none was given).
-class EWriteError : public EStreamError {
-public:
-    __attribute__((always_inline)) explicit EWriteError(std::string message,
-                                                        unsigned long systemError = 0)
-        : EStreamError(std::move(message)), systemError_(systemError) {}
-    const char* ClassName() const noexcept override { return "EWriteError"; }
-    unsigned long SystemError() const noexcept { return systemError_; }
+// Declares a failure of the system's files whose reason travels with it (0
+// where none was given), so that a caller can word its own box.
+#define VCL_DECLARE_SYSTEM_STREAM_ERROR(Name)                                                      \
+    class Name : public EStreamError {                                                             \
+    public:                                                                                        \
+        __attribute__((always_inline)) explicit Name(std::string message,                          \
+                                                     unsigned long systemError = 0)                \
+            : EStreamError(std::move(message)), systemError_(systemError) {}                       \
+        const char* ClassName() const noexcept override { return #Name; }                          \
+        unsigned long SystemError() const noexcept { return systemError_; }                        \
+                                                                                                   \
+    private:                                                                                       \
+        unsigned long systemError_;                                                                \
+    }
 
-private:
-    unsigned long systemError_;
-};
+// A write that fell short. The user sees "Stream write error"; the system's
+// reason is where a file refused the bytes (a full disk, say).
+VCL_DECLARE_SYSTEM_STREAM_ERROR(EWriteError);
+// A file that could not be created or replaced.
+VCL_DECLARE_SYSTEM_STREAM_ERROR(EFCreateError);
+// A file that could not be opened.
+VCL_DECLARE_SYSTEM_STREAM_ERROR(EFOpenError);
 
 // The process-wide regional format settings.
 struct TFormatSettings {
@@ -103,6 +109,8 @@ std::string SysErrorMessage(unsigned long errorCode);
 // The system's text for an error code without trailing blanks, line breaks and
 // full stops, ready to be placed inside a sentence.
 std::string SysErrorMessageTrimmed(unsigned long errorCode);
+// As SysErrorMessageTrimmed, in UTF-8 (the system's wide text).
+std::string Utf8SysErrorMessageTrimmed(unsigned long errorCode);
 // Raises EOSError for the calling thread's last error.
 [[noreturn]] void RaiseLastOSError();
 
@@ -115,11 +123,20 @@ bool DirectoryExists(const std::string& directory);
 // attribute.
 bool FileIsReadOnly(const std::string& fileName);
 
+// The same for a name in UTF-16, through the system's wide calls: every name
+// a user can make, whatever the code page.
+bool DirectoryExists(const std::wstring& directory);
+bool FileIsReadOnly(const std::wstring& fileName);
+
 // Whether two texts are equal when the ASCII letters' case is ignored.
 bool SameText(std::string_view a, std::string_view b);
+// Whether two UTF-8 texts are equal when the case of every letter is ignored
+// ("NÃO" and "não"), as the system compares names (CompareStringOrdinal).
+bool SameTextUtf8(std::string_view a, std::string_view b);
 
 // The absolute form of a file name.
 std::string ExpandFileName(const std::string& fileName);
+std::wstring ExpandFileName(const std::wstring& fileName);
 // The folder of a path, with its trailing separator ("C:\Apps\gen.exe" gives "C:\Apps\").
 std::string ExtractFilePath(const std::string& fileName);
 // The name of a path without its folder.
@@ -130,6 +147,7 @@ std::string ExtractFileName(const std::string& fileName);
 bool IsDeviceName(const std::string& fileName);
 // The full path of the running program's file.
 std::string ProgramFileName();
+std::wstring WideProgramFileName();
 
 // True when the text's last character is a single-byte "\" and not the second
 // byte of a double-byte character of the ANSI code page.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -16,6 +17,8 @@ using vcl::TModalResult;
 struct TSeenBox {
     std::string caption;
     std::string text;
+    std::wstring wideCaption;
+    std::wstring wideText;
     std::vector<std::string> buttons;
     bool hasIcon = false;
     HWND focus = nullptr;
@@ -25,6 +28,28 @@ struct TSeenBox {
     RECT textArea{};
     HWND owner = nullptr;
 };
+
+std::wstring WideWindowText(HWND window) {
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+    return text;
+}
+
+// How wide the system draws the text as a caption.
+int CaptionTextWidth(const std::wstring& text) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(screen, font);
+    SIZE size{};
+    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(font);
+    return size.cx;
+}
 
 BOOL CALLBACK CollectButton(HWND child, LPARAM data) {
     char className[32] = {};
@@ -71,6 +96,8 @@ protected:
     void Record(HWND dialog) {
         seen.caption = WindowText(dialog);
         seen.text = WindowText(GetDlgItem(dialog, vcl::kMessageBoxTextId));
+        seen.wideCaption = WideWindowText(dialog);
+        seen.wideText = WideWindowText(GetDlgItem(dialog, vcl::kMessageBoxTextId));
         EnumChildWindows(dialog, CollectButton, reinterpret_cast<LPARAM>(&seen));
         HWND icon = GetDlgItem(dialog, vcl::kMessageBoxIconId);
         seen.hasIcon = icon != nullptr && SendMessageA(icon, STM_GETICON, 0, 0) != 0;
@@ -146,6 +173,24 @@ TEST_F(RealMessageBoxTest, PlainBoxIsCentredWithoutIconAndWrapsItsText) {
     EXPECT_GT(seen.textArea.bottom - seen.textArea.top, 3 * 13); // several lines
     EXPECT_NEAR((seen.frame.left + seen.frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
     EXPECT_NEAR((seen.frame.top + seen.frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+}
+
+// A box whose texts are UTF-8 shows letters of no code page, and a caption
+// longer than its text is shown whole: the box is as wide as it needs.
+TEST_F(RealMessageBoxTest, AUtf8BoxShowsAnyLettersAndIsAsWideAsItsCaption) {
+    const std::wstring caption =
+        L"Orvandel - Brisolt - Mesavia 1.0 - Folha de impress\u00e3o \u65e5\u672c";
+    for (vcl::TMessageBox box :
+         {vcl::PlainMessageBox("Pronto: \xE6\x97\xA5\xE6\x9C\xAC."), vcl::ErrorBox("Erro.")}) {
+        box.caption = vcl::WideToUtf8(caption);
+        box.utf8 = true;
+        EXPECT_EQ(ShowAndAnswer(box, Click(IDOK)), TModalResult::mrOk);
+        EXPECT_EQ(seen.wideCaption, caption);
+        EXPECT_EQ(seen.wideText, vcl::Utf8ToWide(box.text));
+        EXPECT_EQ(seen.buttons, (std::vector<std::string>{"OK"}));
+        EXPECT_GE(seen.frame.right - seen.frame.left,
+                  CaptionTextWidth(caption) + 3 * GetSystemMetrics(SM_CXSIZE));
+    }
 }
 
 TEST_F(RealMessageBoxTest, BoxesBelongToTheApplicationWindow) {

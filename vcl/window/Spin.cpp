@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include <windowsx.h>
 
@@ -156,6 +157,32 @@ void TSpinEdit::ApplyBounds() {
         SetValue(value);
 }
 
+namespace {
+
+std::function<void()> refusalBeep;
+
+void BeepForRefusal() {
+    if (refusalBeep)
+        refusalBeep();
+    else
+        MessageBeep(MB_OK);
+}
+
+bool IsEnterKey(const MSG* message) {
+    return message != nullptr &&
+           ((message->message == WM_KEYDOWN && message->wParam == VK_RETURN) ||
+            (message->message == WM_CHAR && message->wParam == '\r'));
+}
+
+} // namespace
+
+TScopedRefusalBeep::TScopedRefusalBeep(std::function<void()> beep)
+    : previous_(std::exchange(refusalBeep, std::move(beep))) {}
+
+TScopedRefusalBeep::~TScopedRefusalBeep() {
+    refusalBeep = std::move(previous_);
+}
+
 bool TSpinEdit::IsAcceptedChar(char c) {
     const auto code = static_cast<unsigned char>(c);
     if (code < 32)
@@ -167,9 +194,14 @@ LRESULT TSpinEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CHAR:
         if (!IsAcceptedChar(static_cast<char>(wParam))) {
-            MessageBeep(MB_OK);
+            BeepForRefusal();
             return 0;
         }
+        break;
+    case WM_GETDLGCODE:
+        // Otherwise the dialog keys take Enter before the field sees it.
+        if (IsEnterKey(reinterpret_cast<const MSG*>(lParam)))
+            return TCustomEdit::WndProc(message, wParam, lParam) | DLGC_WANTMESSAGE;
         break;
     case WM_KEYDOWN:
         if (wParam == VK_UP || wParam == VK_DOWN) {

@@ -4,6 +4,7 @@
 #include "vcl/window/StdCtrls.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vcl {
@@ -40,12 +41,26 @@ private:
     bool overPressed_ = false;
 };
 
+// The beep of a refused character; a test puts its own in place for the
+// object's lifetime, then the system's beep is back.
+class TScopedRefusalBeep {
+public:
+    explicit TScopedRefusalBeep(std::function<void()> beep);
+    ~TScopedRefusalBeep();
+    TScopedRefusalBeep(const TScopedRefusalBeep&) = delete;
+    TScopedRefusalBeep& operator=(const TScopedRefusalBeep&) = delete;
+
+private:
+    std::function<void()> previous_;
+};
+
 // Its value is its text read as TryStrToInt reads it, the minimum when the
 // text does not read; reading never changes the text. Bounds apply
 // when the field loses the focus and when it steps, unless MinValue equals
 // MaxValue. Typed characters other than digits, signs, the decimal separator
 // and control characters (Enter excepted) are refused with a beep; pasted text
-// is taken as it is.
+// is taken as it is. Enter reaches the field, and beeps, also in a form whose
+// message loop runs the dialog keys: it presses no button.
 class TSpinEdit : public TCustomEdit {
 public:
     explicit TSpinEdit(TComponent* owner);

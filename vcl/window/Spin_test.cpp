@@ -60,6 +60,7 @@ struct TTypingCase {
     const char* typed;
     const char* textAfterLeaving;
     std::int32_t value;
+    int beeps; // one for each refused character
 };
 
 class SpinEditTypingTest : public SpinEditTest, public testing::WithParamInterface<TTypingCase> {};
@@ -67,26 +68,30 @@ class SpinEditTypingTest : public SpinEditTest, public testing::WithParamInterfa
 TEST_P(SpinEditTypingTest, TypedTextIsFilteredReadAndBoundedOnLeaving) {
     const TTypingCase& row = GetParam();
     HWND field = Field(row.field).Handle();
+    int beeps = 0;
+    const vcl::TScopedRefusalBeep beep([&] { ++beeps; });
     SetFocus(field);
     SelectAll(field);
     TypeText(field, row.typed);
     SetFocus(other.Handle());
     EXPECT_EQ(WindowText(field), row.textAfterLeaving);
     EXPECT_EQ(Field(row.field).Value(), row.value);
+    EXPECT_EQ(beeps, row.beeps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpinEditTypingTest,
-    testing::Values(TTypingCase{"ZeroBelowMinimum", "range", "0", "1", 1},
-                    TTypingCase{"AboveMaximum", "range", "2000000", "1000000", 1000000},
-                    TTypingCase{"FullStopRefused", "range", "1.5", "15", 15},
-                    TTypingCase{"CommaTakenButNotANumber", "range", "1,5", "1,5", 1},
-                    TTypingCase{"NegativeUnitKept", "unbounded", "-5", "-5", -5},
-                    TTypingCase{"EmptyUnitReadsZero", "unbounded", "\b", "", 0},
-                    TTypingCase{"LettersRefused", "small", "7x", "7", 7},
-                    TTypingCase{"UnitHasNoBounds", "unbounded", "99999999", "99999999", 99999999},
-                    TTypingCase{"EnterRefused", "range", "3\r", "3", 3},
-                    TTypingCase{"SignAndZerosRead", "small", "+010", "+010", 10}),
+    testing::Values(TTypingCase{"ZeroBelowMinimum", "range", "0", "1", 1, 0},
+                    TTypingCase{"AboveMaximum", "range", "2000000", "1000000", 1000000, 0},
+                    TTypingCase{"FullStopRefused", "range", "1.5", "15", 15, 1},
+                    TTypingCase{"CommaTakenButNotANumber", "range", "1,5", "1,5", 1, 0},
+                    TTypingCase{"NegativeUnitKept", "unbounded", "-5", "-5", -5, 0},
+                    TTypingCase{"EmptyUnitReadsZero", "unbounded", "\b", "", 0, 0},
+                    TTypingCase{"LettersRefused", "small", "7x", "7", 7, 1},
+                    TTypingCase{"UnitHasNoBounds", "unbounded", "99999999", "99999999", 99999999,
+                                0},
+                    TTypingCase{"EnterRefused", "range", "3\r", "3", 3, 1},
+                    TTypingCase{"SignAndZerosRead", "small", "+010", "+010", 10, 0}),
     [](const testing::TestParamInfo<TTypingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SpinEditTest, PastedTextIsNotFilteredAndReadsTheMinimum) {
