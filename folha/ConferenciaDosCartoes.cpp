@@ -3,12 +3,22 @@
 #include <zbar.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
-// Pixels per module of the drawn grid, and the quiet zone's modules.
-constexpr int kPixelsPorModulo = 3;
+// Pixels per module of the drawn grid, and the quiet zone's modules: the
+// decoder misses codes drawn with one pixel a module, and reads every code of
+// the batch at two (a third more would cost half as much time again).
+constexpr int kPixelsPorModulo = 2;
 constexpr int kZonaDeSilencio = 4;
+// Threads that read codes at most, and grids enough to start one more.
+constexpr std::size_t kMaisLinhasDeLeitura = 4;
+constexpr std::size_t kGradesPorLinha = 64;
 
 // The decoder's objects are created by the library, which gives none when
 // memory runs out.
@@ -34,6 +44,8 @@ TLeitorDeQrCode::TLeitorDeQrCode() : leitor_(zbar::zbar_image_scanner_create()) 
         SemMemoriaParaODecodificador();
     zbar::zbar_image_scanner_set_config(leitor_.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
     zbar::zbar_image_scanner_set_config(leitor_.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
+    // Only the text is wanted, not where the code lies.
+    zbar::zbar_image_scanner_set_config(leitor_.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_POSITION, 0);
 }
 
 std::optional<std::string> TLeitorDeQrCode::Ler(const TGradeDeModulos& grade) {
@@ -67,10 +79,47 @@ std::optional<std::string> TLeitorDeQrCode::Ler(const TGradeDeModulos& grade) {
                        zbar::zbar_symbol_get_data_length(simbolo));
 }
 
+std::vector<std::optional<std::string>>
+LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& grades) {
+    std::vector<std::optional<std::string>> lidos(grades.size());
+    std::atomic<std::size_t> proximo = 0;
+    std::mutex guarda;
+    std::exception_ptr erro;
+    // Each reader takes the next grid not taken yet; the first failure is
+    // raised once all have stopped.
+    const auto ler = [&] {
+        try {
+            TLeitorDeQrCode leitor;
+            for (std::size_t i; (i = proximo++) < grades.size();)
+                lidos[i] = leitor.Ler(grades[i]);
+        } catch (...) {
+            const std::lock_guard<std::mutex> fechado(guarda);
+            if (!erro)
+                erro = std::current_exception();
+        }
+    };
+    {
+        const std::size_t linhas =
+            std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()),
+                                   kMaisLinhasDeLeitura, 1 + grades.size() / kGradesPorLinha});
+        std::vector<std::jthread> outras;
+        for (std::size_t n = 1; n < linhas; ++n) {
+            try {
+                outras.emplace_back(ler);
+            } catch (const std::system_error&) {
+                break; // no more threads now: those started, and this one, read all
+            }
+        }
+        ler();
+    }
+    if (erro)
+        std::rethrow_exception(erro);
+    return lidos;
+}
+
 TEnderecoDoCartao TConferenciaDosCartoes::Conferir(const std::string& arquivo,
                                                    const TNomeDoAtendimento& nome,
-                                                   const TGradeDeModulos& grade) {
-    const std::optional<std::string> lido = leitor_.Ler(grade);
+                                                   const std::optional<std::string>& lido) {
     const auto endereco = lido ? LerEnderecoDoCartao(*lido, nome.dominio) : std::nullopt;
     const auto primeiro = dominios_.find(nome.dominio);
     const bool doMesmoDominio =
@@ -112,4 +161,15 @@ TConferenciaDosCartoes::EnderecoPedido(const TNomeDoAtendimento& nome,
     return EnderecoDoCartao(nome.dominio, PortaAparente(lido.value_or("")), nome.unidade,
                             nome.atendimento)
         .texto;
+}
+
+void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes) {
+    std::vector<std::reference_wrapper<const TGradeDeModulos>> grades;
+    for (const TCartao& cartao : cartoes)
+        grades.push_back(cartao.grade);
+    const std::vector<std::optional<std::string>> lidos = LerCodigos(grades);
+    TConferenciaDosCartoes conferencia;
+    for (std::size_t i = 0; i < cartoes.size(); ++i)
+        cartoes[i].endereco =
+            conferencia.Conferir(pasta + "\\" + cartoes[i].arquivo, cartoes[i].nome, lidos[i]);
 }

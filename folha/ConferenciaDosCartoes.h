@@ -12,12 +12,15 @@
 #include "app/NomeDoAtendimento.h"
 #include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
+#include "folha/PdfDaFolha.h"
 #include "vcl/core/SysUtils.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zbar {
 struct zbar_image_scanner_s;
@@ -43,13 +46,20 @@ private:
     std::vector<std::uint8_t> pixels_; // the drawn grid, kept from card to card
 };
 
-// The check of one sheet's cards, called once per card in the sheet's order.
+// What the decoder reads from each grid, in their order. The grids are read
+// on as many threads as the machine has cores (a few at most): the decoder
+// spends a fixed time on every code, however small it is drawn.
+std::vector<std::optional<std::string>>
+LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& grades);
+
+// The check of one sheet's cards, called once per card in the sheet's order
+// with what its code read as (LerCodigos).
 class TConferenciaDosCartoes {
 public:
     // The address that the code of the image `arquivo` (named in the box)
     // holds; ECartaoRecusado when it is not the one its name asks for.
     TEnderecoDoCartao Conferir(const std::string& arquivo, const TNomeDoAtendimento& nome,
-                               const TGradeDeModulos& grade);
+                               const std::optional<std::string>& lido);
 
 private:
     // The first card of a domain, as its image's name holds the domain.
@@ -61,6 +71,10 @@ private:
                                const std::optional<std::string>& lido,
                                const std::optional<TEnderecoDoCartao>& endereco) const;
 
-    TLeitorDeQrCode leitor_;
     std::map<std::string, TPrimeiroDoDominio> dominios_;
 };
+
+// Every card of a sheet read back and checked in the sheet's order, its
+// address filled in; the first refused raises ECartaoRecusado. `pasta` is the
+// images' folder, for the box.
+void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes);

@@ -267,9 +267,10 @@ TEST(QrCodeReader, ReadsEveryVersionTheBatchWritesAndNothingFromASpoiledGrid) {
     const TTempFolder programa("conferencia");
     TLoteDeTeste lote(programa.Path());
     TLeitorDeQrCode leitor;
-    // Longer domains, larger versions of the code.
+    // Longer domains, larger versions of the code, up to about the longest
+    // that the batch's paths leave room for.
     for (const std::string& dominio :
-         {std::string("a"), std::string(40, 'b') + ".com.br", std::string(120, 'c') + ".com"}) {
+         {std::string("a"), std::string(40, 'b') + ".com.br", std::string(150, 'c') + ".com"}) {
         lote.dominio = dominio;
         lote.Gerar(3, 1000000, 1000000);
         const std::string arquivo =
@@ -280,6 +281,30 @@ TEST(QrCodeReader, ReadsEveryVersionTheBatchWritesAndNothingFromASpoiledGrid) {
         EstragarOMeio(arquivo);
         EXPECT_EQ(leitor.Ler(GradeDoArquivo(arquivo)), std::nullopt);
     }
+}
+
+// Enough grids for several reading threads: each text lands in its grid's place.
+TEST(QrCodeReader, ManyGridsReadOnThreadsKeepTheirOrder) {
+    const TTempFolder programa("conferencia");
+    TLoteDeTeste lote(programa.Path());
+    constexpr int kImagens = 300;
+    lote.Gerar(2, 1, kImagens);
+    const auto arquivo = [&](int n) {
+        return programa.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, 2, n);
+    };
+    EstragarOMeio(arquivo(150));
+    std::vector<TGradeDeModulos> grades;
+    for (int n = 1; n <= kImagens; ++n)
+        grades.push_back(GradeDoArquivo(arquivo(n)));
+
+    const auto lidos = LerCodigos({grades.begin(), grades.end()});
+
+    ASSERT_EQ(lidos.size(), grades.size());
+    for (int n = 1; n <= kImagens; ++n)
+        EXPECT_EQ(lidos[static_cast<std::size_t>(n - 1)],
+                  n == 150 ? std::nullopt
+                           : std::optional(UrlDoAtendimento(lote.dominio, lote.porta, 2, n)))
+            << n;
 }
 
 } // namespace

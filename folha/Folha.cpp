@@ -133,15 +133,6 @@ TImagensDaPasta LerImagens(const std::string& pasta) {
     return imagens;
 }
 
-// Every card read back by the decoder, in the sheet's order, before anything
-// is written; the first that is not what its name asks for stops the run.
-void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes) {
-    TConferenciaDosCartoes conferencia;
-    for (TCartao& cartao : cartoes)
-        cartao.endereco =
-            conferencia.Conferir(pasta + "\\" + cartao.arquivo, cartao.nome, cartao.grade);
-}
-
 // Another program (a PDF viewer, a spreadsheet) holds the file so that it
 // cannot be written or replaced: the move over it needs it shared for
 // deletion too.
@@ -281,6 +272,8 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
         throw EFolhaNaoGravada("A pasta \"" + pasta + "\" não tem nenhuma imagem do lote (" +
                                ignorados + ").\r\nNenhuma folha foi gravada.");
 
+    // Before anything is written: the first card that is not what its name
+    // asks for stops the run.
     ConferirCartoes(pasta, imagens.cartoes);
 
     const TLayoutDaFolha layout(opcoes);
