@@ -181,7 +181,7 @@ BENCHMARK_REGISTER_F(TFolhaPronta, FolhaComEsemConferencia)
 BENCHMARK_DEFINE_F(TFolhaPronta, EscreverPdf)(benchmark::State& state) {
     const std::vector<TCartao> cartoes = LerCartoes();
     for (auto _ : state)
-        benchmark::DoNotOptimize(PdfDaFolha(cartoes, TOpcoesDaFolha{}));
+        benchmark::DoNotOptimize(PdfDaFolha(cartoes, TOpcoesDaFolha{}, "QRCodes"));
 }
 BENCHMARK_REGISTER_F(TFolhaPronta, EscreverPdf)
     ->Iterations(3)

@@ -12,7 +12,7 @@
 #include "app/NomeDoAtendimento.h"
 #include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
-#include "folha/PdfDaFolha.h"
+#include "folha/PintorDaFolha.h"
 #include "vcl/core/SysUtils.h"
 
 #include <functional>

@@ -5,6 +5,7 @@
 #include "folha/ConferenciaDosCartoes.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/ListaDosCartoes.h"
+#include "folha/ModelosDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "vcl/core/AppState.h"
@@ -50,12 +51,6 @@ std::string SemSeparadorNoFim(std::string pasta) {
     return pasta;
 }
 
-// The folder the operator means: the one given, or QRCodes beside the program.
-std::string PastaDasImagens(const TOpcoesDaFolha& opcoes, const std::string& pastaDoPrograma) {
-    return SemSeparadorNoFim(
-        Utf8(vcl::ExpandFileName(Largo(opcoes.pasta.value_or(pastaDoPrograma + "QRCodes")))));
-}
-
 // The folder's name, or "QRCodes" for a drive's root, which has none.
 std::string NomeDaPasta(const std::string& pasta) {
     const std::string nome = pasta.substr(InicioDoNome(pasta));
@@ -65,11 +60,6 @@ std::string NomeDaPasta(const std::string& pasta) {
 std::string Plural(long long quantidade, const char* um, const char* varios) {
     return std::to_string(quantidade) + " " + (quantidade == 1 ? um : varios);
 }
-
-struct TImagensDaPasta {
-    std::vector<TCartao> cartoes;
-    int ignorados = 0;
-};
 
 // Far beyond any batch image (version 40 at the window's scale of 3 is under
 // 600 pixels across): a larger file, or a header that claims more, is refused
@@ -108,9 +98,8 @@ TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
     }
 }
 
-// The batch's images of the folder, sorted by unit, then number (then domain,
-// so that the order never depends on the listing); every other file is only
-// counted. Subfolders are not looked into.
+} // namespace
+
 TImagensDaPasta LerImagens(const std::string& pasta) {
     TImagensDaPasta imagens;
     WIN32_FIND_DATAW entrada{};
@@ -130,8 +119,11 @@ TImagensDaPasta LerImagens(const std::string& pasta) {
                   return std::tie(a.nome.unidade, a.nome.atendimento, a.nome.dominio) <
                          std::tie(b.nome.unidade, b.nome.atendimento, b.nome.dominio);
               });
+    ConferirCartoes(pasta, imagens.cartoes);
     return imagens;
 }
+
+namespace {
 
 // Another program (a PDF viewer, a spreadsheet) holds the file so that it
 // cannot be written or replaced: the move over it needs it shared for
@@ -255,7 +247,7 @@ void Abrir(const std::string& arquivo) {
 
 int GerarCalibracao(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     const std::string arquivo = ArquivoDaCalibracao(pasta);
-    Gravar(arquivo, PdfDeCalibracao(opcoes));
+    Gravar(arquivo, PdfDeCalibracao(opcoes, NomeDaPasta(pasta)));
     Abrir(arquivo);
     MostrarAviso("Folha de calibração pronta: 1 página.\r\nArquivo: " + arquivo);
     return kFolhaPronta;
@@ -265,35 +257,80 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     if (!vcl::DirectoryExists(Largo(pasta)))
         throw EFolhaNaoGravada("A pasta \"" + pasta +
                                "\" não existe.\r\nNenhuma folha foi gravada.");
-    TImagensDaPasta imagens = LerImagens(pasta);
+    // Every card is checked as it is read (LerImagens), before anything is
+    // written.
+    const TImagensDaPasta imagens = LerImagens(pasta);
     const std::string ignorados =
         Plural(imagens.ignorados, "arquivo ignorado", "arquivos ignorados");
     if (imagens.cartoes.empty())
         throw EFolhaNaoGravada("A pasta \"" + pasta + "\" não tem nenhuma imagem do lote (" +
                                ignorados + ").\r\nNenhuma folha foi gravada.");
 
-    // Before anything is written: the first card that is not what its name
-    // asks for stops the run.
-    ConferirCartoes(pasta, imagens.cartoes);
-
     const TLayoutDaFolha layout(opcoes);
+    VerificarFolha(layout, imagens.cartoes);
     const std::string arquivo = ArquivoDaFolha(pasta);
     const std::string lista = ArquivoDaLista(pasta);
     RecusarListaAberta(lista);
-    Gravar(arquivo, PdfDaFolha(imagens.cartoes, opcoes));
+    Gravar(arquivo, PdfDaFolha(imagens.cartoes, opcoes, NomeDaPasta(pasta)));
     GravarLista(lista, ListaDosCartoes(imagens.cartoes, layout), arquivo);
     Abrir(arquivo);
-    const auto cartoes = static_cast<long long>(imagens.cartoes.size());
-    const int paginas = layout.Paginas(static_cast<int>(cartoes));
-    MostrarAviso("Folha pronta: " + Plural(cartoes, "cartão", "cartões") + " em " +
-                 Plural(paginas, "página", "páginas") + ".\r\n" +
+    const auto cartoes = static_cast<int>(imagens.cartoes.size());
+    const int paginas = layout.Paginas(cartoes);
+    const int semDesenho = CaracteresSemDesenho(layout, imagens.cartoes);
+    MostrarAviso("Folha pronta: " + ContagemDaFolha(cartoes, paginas) + ".\r\n" +
                  Plural(cartoes, "cartão conferido", "cartões conferidos") +
                  "; o primeiro leva a " + imagens.cartoes.front().endereco.texto + "\r\nArquivo: " +
-                 arquivo + "\r\nLista dos cartões: " + lista + "\r\n" + ignorados + ".");
+                 arquivo + "\r\nLista dos cartões: " + lista + "\r\n" + ignorados + "." +
+                 (semDesenho > 0 ? "\r\n" +
+                                       Plural(semDesenho, "caractere sem desenho na fonte",
+                                              "caracteres sem desenho na fonte") +
+                                       "."
+                                 : ""));
     return kFolhaPronta;
 }
 
+// The layouts, one a line, as --modelo takes them.
+int ListarModelos() {
+    std::string lista = "Modelos (--modelo=):";
+    for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
+        const std::string linha =
+            std::string(modelo.identificador) + ": " + DescricaoDoModelo(modelo);
+        EscreverNoConsole(linha);
+        lista += "\r\n" + linha;
+    }
+    MostrarAviso(lista);
+    return kFolhaPronta;
+}
+
+int OpcaoRecusada(const EOpcaoInvalida& erro) {
+    EscreverNoConsole("mesavia-folha: " + erro.Message());
+    MostrarErro(erro.Message());
+    return kOpcaoInvalida;
+}
+
 } // namespace
+
+std::string PastaDasImagens(const TOpcoesDaFolha& opcoes, const std::string& pastaDoPrograma) {
+    return SemSeparadorNoFim(
+        Utf8(vcl::ExpandFileName(Largo(opcoes.pasta.value_or(pastaDoPrograma + "QRCodes")))));
+}
+
+int GerarNaPasta(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
+    try {
+        return opcoes.calibracao ? GerarCalibracao(opcoes, pasta) : GerarFolha(opcoes, pasta);
+    } catch (const EOpcaoInvalida& erro) {
+        // The options do not fit these cards: nothing was written.
+        return OpcaoRecusada(erro);
+    } catch (const vcl::Exception& erro) {
+        // Raised before the file was written (or in place of it): nothing new stands.
+        MostrarErro(erro.Message());
+        return kFolhaNaoGravada;
+    }
+}
+
+std::string ContagemDaFolha(int cartoes, int paginas) {
+    return Plural(cartoes, "cartão", "cartões") + " em " + Plural(paginas, "página", "páginas");
+}
 
 std::string PastaDoCaminho(const std::string& caminho) {
     return caminho.substr(0, InicioDoNome(caminho));
@@ -368,16 +405,9 @@ int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string&
     try {
         opcoes = LerOpcoes(argumentos);
     } catch (const EOpcaoInvalida& erro) {
-        EscreverNoConsole("mesavia-folha: " + erro.Message());
-        MostrarErro(erro.Message());
-        return kOpcaoInvalida;
+        return OpcaoRecusada(erro);
     }
-    const std::string pasta = PastaDasImagens(opcoes, pastaDoPrograma);
-    try {
-        return opcoes.calibracao ? GerarCalibracao(opcoes, pasta) : GerarFolha(opcoes, pasta);
-    } catch (const vcl::Exception& erro) {
-        // Raised before the file was written (or in place of it): nothing new stands.
-        MostrarErro(erro.Message());
-        return kFolhaNaoGravada;
-    }
+    if (opcoes.listarModelos)
+        return ListarModelos();
+    return GerarNaPasta(opcoes, PastaDasImagens(opcoes, pastaDoPrograma));
 }

@@ -5,6 +5,7 @@
 #include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/PdfDaFolha.h"
 #include "funcoes2/funcoes2.h"
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
@@ -43,8 +44,12 @@ namespace {
 
 using testing::HasSubstr;
 using testing::StartsWith;
+using testing_files::EnvironmentFolder;
 using testing_files::Exists;
+using testing_files::IsFolder;
+using testing_files::Listing;
 using testing_files::ReadFileBytes;
+using testing_files::ReadFileText;
 using testing_files::TTempFolder;
 using testing_files::WriteFileText;
 
@@ -135,6 +140,42 @@ TEST_F(FolhaTest, WritesTheSheetOpensItAndTellsWhere) {
     EXPECT_TRUE(Exists(Lista()));
 }
 
+TEST_F(FolhaTest, ALabelSheetFromItsSeventhLabelTellsTheCharactersTheFontLacks) {
+    Lote(1, 1, 25);
+    // The caption's font has no Japanese; é and · it has.
+    ASSERT_EQ(
+        Executar({"--modelo=PIMACO-6180", "--inicio=7", "--legenda=Mesa {atendimento} é · 日本"}),
+        kFolhaPronta);
+    const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
+    ASSERT_EQ(final.size(), 1u);
+    EXPECT_EQ(final[0].text,
+              "Folha pronta: 25 cartões em 2 páginas.\r\n25 cartões conferidos; o primeiro leva a "
+              "http://www.example.com:8682/mesavia.html?und=1&atd=1\r\nArquivo: " +
+                  Pdf() + "\r\nLista dos cartões: " + Lista() +
+                  "\r\n0 arquivos ignorados.\r\n50 caracteres sem desenho na fonte.");
+    // The list counts a page's places from the first label used: 24 on the
+    // first page, the 25th card first on the second.
+    const std::string lista = ReadFileText(Lista());
+    EXPECT_THAT(lista, HasSubstr("A0000001.bmp;1;1;http://www.example.com:8682/"
+                                 "mesavia.html?und=1&atd=1;1;1\r\n"));
+    EXPECT_THAT(lista, HasSubstr("A0000024.bmp;1;24;http://www.example.com:8682/"
+                                 "mesavia.html?und=1&atd=24;1;24\r\n"));
+    EXPECT_THAT(lista, HasSubstr("A0000025.bmp;1;25;http://www.example.com:8682/"
+                                 "mesavia.html?und=1&atd=25;2;1\r\n"));
+}
+
+TEST_F(FolhaTest, TheLayoutsAreListedWithTheirSizes) {
+    ASSERT_EQ(Executar({"--modelos"}), kFolhaPronta);
+    const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
+    ASSERT_EQ(final.size(), 1u);
+    EXPECT_THAT(final[0].text, StartsWith("Modelos (--modelo=):\r\nlivre-a4: Folha livre A4 (210 × "
+                                          "297 mm)\r\nlivre-carta: Folha livre Carta (215,9 × "
+                                          "279,4 mm)\r\npimaco-6180: Pimaco 6180 (Carta, 30 "
+                                          "etiquetas de 66,7 × 25,4 mm)\r\n"));
+    EXPECT_FALSE(Exists(Pdf()));
+    EXPECT_TRUE(shell_.chamadas.empty());
+}
+
 TEST_F(FolhaTest, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
     Lote(5, 7, 7);
     const std::string janeiro = Programa() + "Janeiro";
@@ -222,6 +263,7 @@ public:
         }
         RemoveDirectoryW(pasta.c_str());
         DeleteFileW(vcl::Utf8ToWide(caminho_ + ".pdf").c_str());
+        DeleteFileW(vcl::Utf8ToWide(caminho_ + ".csv").c_str());
     }
     TPastaLarga(const TPastaLarga&) = delete;
     TPastaLarga& operator=(const TPastaLarga&) = delete;
@@ -344,7 +386,9 @@ TEST_P(FolhaRefuses, WithOneBoxAndNothingWritten) {
     if (pdfEmPe) {
         EXPECT_EQ(TextoDe(ReadFileBytes(Pdf())), "the previous sheet");
     }
-    EXPECT_FALSE(Exists(Programa() + "~QRCodes.pdf.tmp"));
+    // No temporary file of the sheet stays behind, and no list is written.
+    for (const std::string& nome : Listing(Programa()))
+        EXPECT_FALSE(nome.starts_with("~")) << nome;
     EXPECT_FALSE(Exists(Lista()));
 }
 
@@ -513,17 +557,78 @@ INSTANTIATE_TEST_SUITE_P(
                  kFolhaNaoGravada,
                  false,
                  FILE_SHARE_READ | FILE_SHARE_WRITE},
+        BadInput{"ACaptionThatFitsNoCard",
+                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
+                 {"--legenda={dominio}{dominio}{dominio}"},
+                 [](FolhaTest&) {
+                     return std::string(
+                         "Opção inválida: \"--legenda={dominio}{dominio}{dominio}\". A legenda "
+                         "\"www.example.comwww.example.comwww.example.com\" não cabe num cartão "
+                         "de 45,4 × 52,0 mm, nem em duas linhas de 6 pt. Encurte a legenda ou "
+                         "escolha um código ou um modelo maior.");
+                 },
+                 kOpcaoInvalida},
+        BadInput{"ACodeTooLargeForThePaper",
+                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
+                 {"--simbolo=180"},
+                 [](FolhaTest&) {
+                     return std::string("A folha não cabe na área que as impressoras imprimem: o "
+                                        "cartão sairia pela borda esquerda do papel. Ajuste o "
+                                        "tamanho do código, os deslocamentos ou o modelo.");
+                 },
+                 kOpcaoInvalida},
+        BadInput{"AFirstLabelPastTheSheet",
+                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
+                 {"--modelo=pimaco-6183", "--inicio=11"},
+                 [](FolhaTest&) {
+                     return std::string("Opção inválida: \"--inicio=11\". --inicio aceita de 1 a "
+                                        "10 neste modelo (ex.: --inicio=7).");
+                 },
+                 kOpcaoInvalida},
         BadInput{"ABadOption",
                  [](FolhaTest& f) { f.Lote(1, 1, 1); },
                  {"--simbolo=10"},
                  [](FolhaTest&) {
                      return std::string("Opção inválida: \"--simbolo=10\". --simbolo aceita o lado "
-                                        "do QR Code com a sua zona de silêncio, em milímetros, de "
-                                        "15 a 180 (ex.: --simbolo=30).");
+                                        "do QR Code impresso (a zona de silêncio fica fora dele), "
+                                        "em milímetros, de 15 a 180 (ex.: --simbolo=30).");
                  },
                  kOpcaoInvalida,
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever stands at a temporary name beside the folder before the run (a
+// link to a file outside, to a read-only one, a dangling link, a folder, and
+// a link at the name the sheet's temporary file once had) is never opened,
+// written, followed or deleted: the sheet is written whole beside it.
+TEST(FolhaLinks, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
+    const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
+    if (!base) {
+        GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
+    }
+    const std::string programa = *base + "sheet\\";
+    TRecordingMessageBoxes caixas;
+    TShellGravado shell;
+    TLoteDeTeste lote{programa};
+    lote.Gerar(1, 1, 2);
+    std::vector<std::string> palpites;
+    for (const char* nome :
+         {"guess-read-only", "guess-dangling", "guess-folder", "~QRCodes.pdf.tmp"})
+        palpites.push_back(programa + nome);
+    const vcl::TScopedWholeFileSeams seams({-1, nullptr, palpites});
+
+    ASSERT_EQ(ExecutarFolha({}, programa), kFolhaPronta);
+    EXPECT_EQ(ReadFileText(*base + "outside\\sheet.txt"), "precious\n");
+    EXPECT_EQ(ReadFileText(*base + "outside\\sheet-read-only.txt"), "precious\n");
+    // Written through, the dangling link would have made its target.
+    EXPECT_FALSE(Exists(*base + "outside\\sheet-missing.txt"));
+    EXPECT_TRUE(IsFolder(programa + "guess-folder"));
+    // Wine lists no dangling link: the other three stand, and nothing else.
+    EXPECT_THAT(Listing(programa),
+                testing::ElementsAre("QRCodes", "QRCodes.csv", "QRCodes.pdf", "guess-folder",
+                                     "guess-read-only", "~QRCodes.pdf.tmp"));
+    EXPECT_THAT(TextoDe(ReadFileBytes(programa + "QRCodes.pdf")), StartsWith("%PDF-"));
+}
 
 TEST_F(FolhaTest, ABadOptionWritesNoCalibrationEither) {
     EXPECT_EQ(Executar({"--calibracao", "--pagina=A5"}), kOpcaoInvalida);
@@ -643,8 +748,8 @@ TEST_P(RealProgramRefuses, TheOptionWithExitCodeTwo) {
 
 std::string AsOpcoesSao(const std::string& argumento) {
     return "Opção inválida: \"" + argumento +
-           "\". As opções são --pagina, --simbolo, --marcas, --deslocamento-x, --deslocamento-y, "
-           "--legenda e --calibracao.";
+           "\". As opções são --modelo, --modelos, --pagina, --inicio, --simbolo, --marcas, "
+           "--deslocamento-x, --deslocamento-y, --legenda e --calibracao.";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -652,8 +757,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RealBadOption{
             "FullwidthDigits", "--simbolo=３０",
-            "Opção inválida: \"--simbolo=３０\". --simbolo aceita o lado do QR Code com a "
-            "sua zona de silêncio, em milímetros, de 15 a 180 (ex.: --simbolo=30)."},
+            "Opção inválida: \"--simbolo=３０\". --simbolo aceita o lado do QR Code impresso (a "
+            "zona de silêncio fica fora dele), em milímetros, de 15 a 180 (ex.: --simbolo=30)."},
         RealBadOption{"MinusSign", "--deslocamento-x=−2",
                       "Opção inválida: \"--deslocamento-x=−2\". --deslocamento-x aceita "
                       "milímetros de -10 a 10 (ex.: --deslocamento-x=-1,5)."},
@@ -675,9 +780,10 @@ TEST(RealProgram, AFolderNamedWithLettersOfNoCodePageAndAWordInCapitals) {
                   "gravada.");
 }
 
-TEST(RealProgram, AFolderGivenOnTheCommandLineIsTheOneRead) {
+TEST(RealProgram, AFolderGivenWithAnOptionIsTheOneRead) {
     const TTempFolder pasta("folha");
-    const TExecucaoReal execucao = ExecutarProgramaReal("\"" + pasta.Path() + "Vazia\"");
+    const TExecucaoReal execucao =
+        ExecutarProgramaReal("\"" + pasta.Path() + "Vazia\" --marcas=sim");
     EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaNaoGravada));
     EXPECT_EQ(execucao.erros, "");
     ASSERT_EQ(execucao.caixas.size(), 1u);
@@ -709,10 +815,11 @@ struct TEnderecoDaFolha {
     std::string porta = "8682";
 };
 
-// Writes the batches into a program folder's QRCodes, and into DIR the sheet
-// made of them (<nome>.pdf), its list of cards (<nome>.csv) and <nome>.tsv: a
-// line for the sheet, then one for every card in the sheet's order, with its
-// place and the URL it must decode to.
+// Writes the batches into a program folder's QRCodes, the sheet beside them,
+// and DIR\<nome>.tsv: a line for the sheet, then one for every card in the
+// sheet's order, with its place, its caption as laid out and the URL it must
+// decode to; the sheet is copied to DIR\<nome>.pdf and its list of cards to
+// DIR\<nome>.csv.
 void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
                            const std::vector<TLoteDaFolha>& lotes,
                            const std::vector<std::string>& argumentos,
@@ -733,21 +840,31 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
     std::ostringstream tsv;
     tsv << "sheet\tQRCodes.pdf\t" << Mm(layout.LarguraDaPaginaMm()) << '\t'
         << Mm(layout.AlturaDaPaginaMm()) << '\t' << layout.Paginas(static_cast<int>(ordem.size()))
-        << '\t' << layout.CartoesPorPagina() << '\t' << (opcoes.marcasDeCorte ? 1 : 0) << '\n';
+        << '\t' << layout.CartoesPorPagina() << '\t'
+        << (layout.MarcasDeCorte(0, static_cast<int>(ordem.size())).empty() ? 0 : 1) << '\t'
+        << (layout.Modelo().Livre() ? "cards" : "labels") << '\t' << kCriadorDoPdf << '\t'
+        << opcoes.inicio - 1 << '\n';
     for (std::size_t i = 0; i < ordem.size(); ++i) {
         const auto [unidade, atendimento] = ordem[i];
         const std::string arquivo =
             programa.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, unidade, atendimento);
         vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
-        const int modulos = LerGradeDeModulos(vcl::ReadBmp(stream)).Lado();
-        const TLugarDoCartao lugar = layout.Lugar(static_cast<int>(i));
-        const TEnderecoDoCartao endereco =
-            EnderecoDoCartao(lote.dominio, lote.porta, unidade, atendimento);
+        const std::string nomeDoArquivo = vcl::ExtractFileName(arquivo);
+        TCartao cartao{*LerNomeDoAtendimento(nomeDoArquivo),
+                       LerGradeDeModulos(vcl::ReadBmp(stream)), nomeDoArquivo,
+                       EnderecoDoCartao(lote.dominio, lote.porta, unidade, atendimento)};
+        const int indice = static_cast<int>(i);
+        const TLugarDoCartao lugar = layout.Lugar(indice);
+        const auto legenda = layout.Legenda(indice, TextoDaLegenda(opcoes, cartao));
+        ASSERT_TRUE(legenda);
+        std::string linhas;
+        for (const TLinhaDaLegenda& linha : legenda->linhas)
+            linhas += (linhas.empty() ? "" : "|") + linha.texto;
         tsv << lugar.pagina << '\t' << Mm(lugar.cartao.x) << '\t' << Mm(lugar.cartao.y) << '\t'
             << Mm(lugar.cartao.largura) << '\t' << Mm(lugar.cartao.altura) << '\t'
-            << Mm(lugar.quadrado.x) << '\t' << Mm(lugar.quadrado.y) << '\t'
-            << Mm(lugar.quadrado.largura) << '\t' << modulos << '\t'
-            << Legenda(opcoes.legenda, endereco) << '\t' << endereco.texto << '\n';
+            << Mm(lugar.codigo.x) << '\t' << Mm(lugar.codigo.y) << '\t' << Mm(lugar.codigo.largura)
+            << '\t' << cartao.grade.Lado() << '\t' << linhas << '\t' << Mm(legenda->corpoPt) << '\t'
+            << cartao.endereco.texto << '\n';
     }
     WriteFileText(dir + nome + ".tsv", tsv.str());
     // The sheet goes beside the folder the checker reads; the program folder goes.
@@ -757,31 +874,58 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
         CopyFileA((programa.Path() + "QRCodes.csv").c_str(), (dir + nome + ".csv").c_str(), FALSE));
 }
 
+std::vector<std::pair<std::int32_t, std::int32_t>>
+Atendimentos(std::int32_t unidade, std::int32_t primeiro, std::int32_t ultimo) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> ordem;
+    for (std::int32_t n = primeiro; n <= ultimo; ++n)
+        ordem.push_back({unidade, n});
+    return ordem;
+}
+
 TEST(SheetForTheDecoder, DefaultsOnTwoPagesInTheOrderOfUnitThenNumber) {
     const auto dir = PastaDoVerificador();
     if (!dir)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
-    std::vector<std::pair<std::int32_t, std::int32_t>> ordem;
-    for (int n = 40; n <= 45; ++n)
-        ordem.push_back({1, n});
-    for (int n = 1; n <= 37; ++n)
-        ordem.push_back({2, n});
+    auto ordem = Atendimentos(1, 40, 45);
+    for (const auto& atendimento : Atendimentos(2, 1, 27))
+        ordem.push_back(atendimento);
     // Unit 2 written first: the order is the names', not the writing's.
-    FolhaParaOVerificador(*dir, "padrao", {{2, 1, 37}, {1, 40, 45}}, {}, ordem);
+    FolhaParaOVerificador(*dir, "padrao", {{2, 1, 27}, {1, 40, 45}}, {}, ordem);
 }
 
 TEST(SheetForTheDecoder, LetterMovedSmallerWithItsOwnCaptionAndNoMarks) {
     const auto dir = PastaDoVerificador();
     if (!dir)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
-    std::vector<std::pair<std::int32_t, std::int32_t>> ordem;
-    for (int n = 100; n <= 111; ++n)
-        ordem.push_back({7, n});
     FolhaParaOVerificador(*dir, "carta", {{7, 100, 111}},
                           {"--pagina=Carta", "--simbolo=22", "--deslocamento-x=3",
                            "--deslocamento-y=-2,5", "--marcas=nao",
                            "--legenda={dominio} · mesa {atendimento}"},
-                          ordem);
+                          Atendimentos(7, 100, 111));
+}
+
+// Every label sheet of the table, each of its labels used.
+TEST(SheetForTheDecoder, EveryLabelSheetWhole) {
+    const auto dir = PastaDoVerificador();
+    if (!dir)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
+        if (modelo.Livre())
+            continue;
+        SCOPED_TRACE(modelo.identificador);
+        FolhaParaOVerificador(*dir, modelo.identificador, {{3, 1, modelo.Etiquetas()}},
+                              {std::string("--modelo=") + modelo.identificador},
+                              Atendimentos(3, 1, modelo.Etiquetas()));
+    }
+}
+
+// A partly used sheet: from its seventh label on, onto a second page.
+TEST(SheetForTheDecoder, APimacoSheetFromItsSeventhLabel) {
+    const auto dir = PastaDoVerificador();
+    if (!dir)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    FolhaParaOVerificador(*dir, "pimaco-6180-inicio-7", {{12, 990, 1020}},
+                          {"--modelo=pimaco-6180", "--inicio=7"}, Atendimentos(12, 990, 1020));
 }
 
 // The caption's fields from the address read: the domain typed with its ":"
@@ -790,7 +934,8 @@ TEST(SheetForTheDecoder, CaptionOfTheAddressReadWithADomainTypedWithItsColon) {
     const auto dir = PastaDoVerificador();
     if (!dir)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
-    FolhaParaOVerificador(*dir, "campos", {{3, 1, 4}}, {"--legenda={dominio}|{porta}|{endereco}"},
+    FolhaParaOVerificador(*dir, "campos", {{3, 1, 4}},
+                          {"--simbolo=45", "--legenda={dominio} · {porta} · {endereco}"},
                           {{3, 1}, {3, 2}, {3, 3}, {3, 4}}, {"abc:81", "9"});
 }
 

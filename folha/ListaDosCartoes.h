@@ -10,7 +10,7 @@
 #pragma once
 
 #include "folha/LayoutDaFolha.h"
-#include "folha/PdfDaFolha.h"
+#include "folha/PintorDaFolha.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "folha/ListaDosCartoes.h"
 
+#include "vcl/core/SysUtils.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,30 +20,34 @@ std::string Texto(const std::vector<std::uint8_t>& bytes) {
     return {bytes.begin(), bytes.end()};
 }
 
-TEST(CardList, MarkHeaderAndOneRowPerCardWithItsPageAndPlace) {
-    std::vector<TCartao> cartoes;
-    // 30 cards on an A4 page by default: the 31st starts page 2 at place 1.
-    for (int n = 1; n <= 32; ++n)
-        cartoes.push_back(Cartao("abc_U0000004A" + std::string(n < 10 ? "000000" : "00000") +
-                                     std::to_string(n) + ".bmp",
-                                 "abc", n));
-    const std::string lista = Texto(ListaDosCartoes(cartoes, TLayoutDaFolha(TOpcoesDaFolha{})));
+std::string Linha(int n, int pagina, int lugar) {
+    return vcl::Format(
+        "abc_U0000004A%.7d.bmp;4;%d;http://abc:81/mesavia.html?und=4&atd=%d;%d;%d\r\n", n, n, n,
+        pagina, lugar);
+}
 
-    const std::string inicio =
-        "\xEF\xBB\xBF"
-        "arquivo;unidade;atendimento;endereco;pagina;posicao\r\n"
-        "abc_U0000004A0000001.bmp;4;1;http://abc:81/mesavia.html?und=4&atd=1;"
-        "1;1\r\n"
-        "abc_U0000004A0000002.bmp;4;2;http://abc:81/mesavia.html?und=4&atd=2;"
-        "1;2\r\n";
+std::vector<TCartao> Cartoes(int quantos) {
+    std::vector<TCartao> cartoes;
+    for (int n = 1; n <= quantos; ++n)
+        cartoes.push_back(Cartao(vcl::Format("abc_U0000004A%.7d.bmp", n), "abc", n));
+    return cartoes;
+}
+
+TEST(CardList, MarkHeaderAndOneRowPerCardWithItsPageAndPlace) {
+    const TLayoutDaFolha layout(TOpcoesDaFolha{});
+    const int porPagina = layout.CartoesPorPagina();
+    const std::string lista = Texto(ListaDosCartoes(Cartoes(porPagina + 2), layout));
+
+    const std::string inicio = "\xEF\xBB\xBF"
+                               "arquivo;unidade;atendimento;endereco;pagina;posicao\r\n" +
+                               Linha(1, 1, 1) + Linha(2, 1, 2);
     EXPECT_EQ(lista.substr(0, inicio.size()), inicio);
+    // The page's last card, then the next page from place 1.
     const std::string fim =
-        "abc_U0000004A0000030.bmp;4;30;http://abc:81/mesavia.html?und=4&atd=30;1;30\r\n"
-        "abc_U0000004A0000031.bmp;4;31;http://abc:81/mesavia.html?und=4&atd=31;2;1\r\n"
-        "abc_U0000004A0000032.bmp;4;32;http://abc:81/mesavia.html?und=4&atd=32;2;2\r\n";
+        Linha(porPagina, 1, porPagina) + Linha(porPagina + 1, 2, 1) + Linha(porPagina + 2, 2, 2);
     ASSERT_GE(lista.size(), fim.size());
     EXPECT_EQ(lista.substr(lista.size() - fim.size()), fim);
-    // 33 lines, every one ended by CRLF and by nothing else.
+    // A line per card and the header, every one ended by CRLF and by nothing else.
     std::size_t finais = 0;
     for (std::size_t i = 0; i < lista.size(); ++i)
         if (lista[i] == '\n') {
@@ -49,7 +55,18 @@ TEST(CardList, MarkHeaderAndOneRowPerCardWithItsPageAndPlace) {
             EXPECT_EQ(lista[i - 1], '\r');
             ++finais;
         }
-    EXPECT_EQ(finais, 33u);
+    EXPECT_EQ(finais, static_cast<std::size_t>(porPagina + 3));
+}
+
+// On a label sheet begun at its 7th label, the first page's places count from
+// the first label used.
+TEST(CardList, PlacesCountFromTheFirstLabelUsed) {
+    const TLayoutDaFolha layout(LerOpcoes({"--modelo=pimaco-6180", "--inicio=7"}));
+    const int primeiraPagina = layout.CartoesPorPagina() - 6;
+    const std::string lista = Texto(ListaDosCartoes(Cartoes(primeiraPagina + 1), layout));
+    EXPECT_NE(lista.find("\r\n" + Linha(1, 1, 1)), std::string::npos);
+    EXPECT_TRUE(lista.ends_with(Linha(primeiraPagina, 1, primeiraPagina) +
+                                Linha(primeiraPagina + 1, 2, 1)));
 }
 
 TEST(CardList, AFieldWithASeparatorOrAQuoteIsQuoted) {

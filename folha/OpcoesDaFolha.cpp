@@ -1,5 +1,6 @@
 #include "folha/OpcoesDaFolha.h"
 
+#include "folha/ModelosDaFolha.h"
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@ namespace {
 constexpr double kMenorSimboloMm = 15;
 constexpr double kMaiorSimboloMm = 180;
 constexpr double kMaiorDeslocamentoMm = 10;
+constexpr int kMaiorInicio = 999;
 
 const std::vector<std::string_view>& NomesNaLegenda() {
     static const std::vector<std::string_view> nomes{"{unidade}", "{atendimento}", "{dominio}",
@@ -89,17 +91,34 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
 
     if (nome == "--pagina") {
         if (ValorIgual(valor, "A4"))
-            opcoes.pagina = TPagina::A4;
+            opcoes.modelo = FolhaLivre(TPagina::A4).identificador;
         else if (ValorIgual(valor, "Carta"))
-            opcoes.pagina = TPagina::Carta;
+            opcoes.modelo = FolhaLivre(TPagina::Carta).identificador;
         else
             Recusar(argumento, "--pagina aceita A4 ou Carta (ex.: --pagina=A4).");
+    } else if (nome == "--modelo") {
+        const TModeloDaFolha* modelo = valor ? ProcurarModelo(*valor) : nullptr;
+        if (modelo == nullptr)
+            Recusar(argumento, "--modelo aceita um dos modelos que --modelos lista (ex.: "
+                               "--modelo=pimaco-6180).");
+        opcoes.modelo = modelo->identificador;
+    } else if (nome == "--modelos") {
+        if (valor)
+            Recusar(argumento, "--modelos não aceita valor (ex.: --modelos).");
+        opcoes.listarModelos = true;
+    } else if (nome == "--inicio") {
+        std::int32_t inicio = 0;
+        if (!valor || valor->empty() || !std::all_of(valor->begin(), valor->end(), Digito) ||
+            !vcl::TryStrToInt(*valor, inicio) || inicio < 1 || inicio > kMaiorInicio)
+            Recusar(argumento, "--inicio aceita o número da primeira etiqueta a usar, de 1 em "
+                               "diante (ex.: --inicio=7).");
+        opcoes.inicio = inicio;
     } else if (nome == "--simbolo") {
         const auto mm =
             valor ? LerMilimetros(*valor, kMenorSimboloMm, kMaiorSimboloMm) : std::nullopt;
         if (!mm)
-            Recusar(argumento, "--simbolo aceita o lado do QR Code com a sua zona de silêncio, em "
-                               "milímetros, de 15 a 180 (ex.: --simbolo=30).");
+            Recusar(argumento, "--simbolo aceita o lado do QR Code impresso (a zona de silêncio "
+                               "fica fora dele), em milímetros, de 15 a 180 (ex.: --simbolo=30).");
         opcoes.simboloMm = *mm;
     } else if (nome == "--marcas") {
         if (ValorIgual(valor, "sim"))
@@ -124,8 +143,9 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
             Recusar(argumento, "--calibracao não aceita valor (ex.: --calibracao).");
         opcoes.calibracao = true;
     } else {
-        Recusar(argumento, "As opções são --pagina, --simbolo, --marcas, --deslocamento-x, "
-                           "--deslocamento-y, --legenda e --calibracao.");
+        Recusar(argumento, "As opções são --modelo, --modelos, --pagina, --inicio, --simbolo, "
+                           "--marcas, --deslocamento-x, --deslocamento-y, --legenda e "
+                           "--calibracao.");
     }
 }
 

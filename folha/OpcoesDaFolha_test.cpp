@@ -11,7 +11,9 @@ namespace {
 TEST(Options, DefaultsWithoutArguments) {
     const TOpcoesDaFolha opcoes = LerOpcoes({});
     EXPECT_FALSE(opcoes.pasta.has_value());
-    EXPECT_EQ(opcoes.pagina, TPagina::A4);
+    EXPECT_EQ(opcoes.modelo, "livre-a4");
+    EXPECT_EQ(opcoes.inicio, 1);
+    EXPECT_FALSE(opcoes.listarModelos);
     EXPECT_EQ(opcoes.simboloMm, 30);
     EXPECT_TRUE(opcoes.marcasDeCorte);
     EXPECT_EQ(opcoes.deslocamentoXMm, 0);
@@ -27,7 +29,7 @@ TEST(Options, EveryOptionWithAFolder) {
                    "--deslocamento-x=-1.5", "--deslocamento-y=10",
                    "--legenda={dominio} {unidade}/{atendimento}", "--calibracao"});
     EXPECT_EQ(opcoes.pasta, "C:\\Lotes\\QRCodes");
-    EXPECT_EQ(opcoes.pagina, TPagina::Carta);
+    EXPECT_EQ(opcoes.modelo, "livre-carta");
     EXPECT_EQ(opcoes.simboloMm, 22.5);
     EXPECT_FALSE(opcoes.marcasDeCorte);
     EXPECT_EQ(opcoes.deslocamentoXMm, -1.5);
@@ -46,13 +48,23 @@ TEST(Options, TheCaptionShowsTheAddressAndItsParts) {
               "abc||http://abc/mesavia.html?und=2&atd=15|2|15");
 }
 
+TEST(Options, ALayoutByItsIdentifierAndItsFirstLabel) {
+    const TOpcoesDaFolha opcoes =
+        LerOpcoes({"--pagina=Carta", "--modelo=Pimaco-6182", "--inicio=7"});
+    EXPECT_EQ(opcoes.modelo, "pimaco-6182");
+    EXPECT_EQ(opcoes.inicio, 7);
+    EXPECT_FALSE(opcoes.listarModelos);
+    EXPECT_EQ(LerOpcoes({"--modelo=livre-carta", "--pagina=A4"}).modelo, "livre-a4");
+    EXPECT_TRUE(LerOpcoes({"--modelos"}).listarModelos);
+}
+
 // Words in any case, beyond ASCII too.
 TEST(Options, WordsInAnyCase) {
     for (const char* marcas : {"--marcas=NÃO", "--marcas=não", "--marcas=NAO", "--marcas=Não"}) {
         SCOPED_TRACE(marcas);
         EXPECT_FALSE(LerOpcoes({marcas}).marcasDeCorte);
     }
-    EXPECT_EQ(LerOpcoes({"--pagina=CARTA"}).pagina, TPagina::Carta);
+    EXPECT_EQ(LerOpcoes({"--pagina=CARTA"}).modelo, "livre-carta");
     EXPECT_TRUE(LerOpcoes({"--marcas=SIM"}).marcasDeCorte);
 }
 
@@ -82,6 +94,22 @@ TEST_P(OptionsRefuse, NamingTheOptionAndWhatItAccepts) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, OptionsRefuse,
     ::testing::Values(
+        BadOption{"UnknownLayout",
+                  {"--modelo=pimaco-9999"},
+                  "Opção inválida: \"--modelo=pimaco-9999\". --modelo aceita um dos modelos que "
+                  "--modelos lista (ex.: --modelo=pimaco-6180)."},
+        BadOption{
+            "LayoutWithoutValue", {"--modelo"}, "Opção inválida: \"--modelo\". --modelo aceita"},
+        BadOption{"ListWithAValue",
+                  {"--modelos=todos"},
+                  "Opção inválida: \"--modelos=todos\". --modelos não aceita valor"},
+        BadOption{"FirstLabelZero",
+                  {"--inicio=0"},
+                  "Opção inválida: \"--inicio=0\". --inicio aceita o número da primeira etiqueta"},
+        BadOption{"FirstLabelSigned", {"--inicio=+7"}, "Opção inválida: \"--inicio=+7\"."},
+        BadOption{"FirstLabelNotANumber", {"--inicio=7a"}, "Opção inválida: \"--inicio=7a\"."},
+        BadOption{
+            "FirstLabelInFullwidthDigits", {"--inicio=７"}, "Opção inválida: \"--inicio=７\"."},
         BadOption{"UnknownPage",
                   {"--pagina=A3"},
                   "Opção inválida: \"--pagina=A3\". --pagina aceita A4 ou Carta"},
@@ -110,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Opção inválida: \"--calibracao=sim\". --calibracao não aceita valor"},
         BadOption{"UnknownOption",
                   {"--cor=azul"},
-                  "Opção inválida: \"--cor=azul\". As opções são --pagina"},
+                  "Opção inválida: \"--cor=azul\". As opções são --modelo, --modelos, --pagina"},
         BadOption{"FullwidthDigits", {"--simbolo=３０"}, "Opção inválida: \"--simbolo=３０\"."},
         BadOption{"ArabicIndicDigits", {"--simbolo=٣٠"}, "Opção inválida: \"--simbolo=٣٠\"."},
         BadOption{"MinusSign",
@@ -127,14 +155,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"MarksInAnotherWord",
                   {"--marcas=NÃOO"},
                   "Opção inválida: \"--marcas=NÃOO\". --marcas aceita"},
-        BadOption{
-            "OneDash", {"-simbolo=20"}, "Opção inválida: \"-simbolo=20\". As opções são --pagina"},
-        BadOption{
-            "Slash", {"/simbolo=20"}, "Opção inválida: \"/simbolo=20\". As opções são --pagina"},
-        BadOption{"ADashAlone", {"-"}, "Opção inválida: \"-\". As opções são --pagina"},
+        BadOption{"OneDash",
+                  {"-simbolo=20"},
+                  "Opção inválida: \"-simbolo=20\". As opções são --modelo, --modelos, --pagina"},
+        BadOption{"Slash",
+                  {"/simbolo=20"},
+                  "Opção inválida: \"/simbolo=20\". As opções são --modelo, --modelos, --pagina"},
+        BadOption{"ADashAlone",
+                  {"-"},
+                  "Opção inválida: \"-\". As opções são --modelo, --modelos, --pagina"},
         BadOption{"UpperCaseName",
                   {"--SIMBOLO=20"},
-                  "Opção inválida: \"--SIMBOLO=20\". As opções são --pagina"},
+                  "Opção inválida: \"--SIMBOLO=20\". As opções são --modelo, --modelos, --pagina"},
         BadOption{"TwoFolders",
                   {"C:\\a", "C:\\b"},
                   "Só uma pasta pode ser dada, e foram dadas \"C:\\a\" e \"C:\\b\"."}),

@@ -13,6 +13,7 @@ packages=(
   wine wine64 wine32:i386
   xvfb xauth imagemagick openbox
   python3 python3-zxing-cpp python3-numpy zbar-tools poppler-utils
+  fonts-dejavu-core
 )
 
 need_update=0
