@@ -20,17 +20,6 @@
 
 namespace {
 
-// Trims characters of code 32 or below at both ends.
-std::string SemBrancos(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
 std::string ComSeparador(const std::string& path) {
     return vcl::EndsWithPathDelimiter(path) ? path : path + '\\';
 }
@@ -321,15 +310,6 @@ std::optional<std::string> NomeNaListagem(const std::string& pasta, const std::s
 }
 
 } // namespace
-
-std::string UrlDoAtendimento(const std::string& dominio, const std::string& porta,
-                             std::int32_t unidade, std::int32_t atendimento) {
-    std::string url = "http://" + dominio;
-    if (!SemBrancos(porta).empty())
-        url += ":" + porta;
-    return url + "/mesavia.html?" +
-           vcl::Format("und=%d&atd=%d", static_cast<int>(unidade), static_cast<int>(atendimento));
-}
 
 std::string ArquivoDoAtendimento(const std::string& pastaSaida, const std::string& dominio,
                                  std::int32_t unidade, std::int32_t atendimento) {

@@ -5,6 +5,8 @@
 // that the main window and the tests host it alike.
 #pragma once
 
+#include "app/NomeDoAtendimento.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -83,9 +85,7 @@ void GerarImagem(TLoteHost& host, TBitmap& bitmap, vcl::TWholeFileFolder& saida,
 // symbol object.
 void AtualizarCodigo(TCodigoHost& host);
 
-// The URL and the image file name of attendance number n.
-std::string UrlDoAtendimento(const std::string& dominio, const std::string& porta,
-                             std::int32_t unidade, std::int32_t atendimento);
+// The image file of attendance number n (its URL: UrlDoAtendimento).
 std::string ArquivoDoAtendimento(const std::string& pastaSaida, const std::string& dominio,
                                  std::int32_t unidade, std::int32_t atendimento);
 

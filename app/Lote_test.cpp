@@ -48,17 +48,6 @@ void MakeFolder(const std::string& path) {
     ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
 }
 
-// The folder a host-side step prepared, in the form Wine's programs use.
-std::optional<std::string> EnvironmentFolder(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0')
-        return std::nullopt;
-    std::string folder = value;
-    if (folder.back() != '\\')
-        folder += '\\';
-    return folder;
-}
-
 // ---------------------------------------------------------------- the host
 
 // Records the run's progress calls, each with what the test observes then.

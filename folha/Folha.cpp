@@ -2,7 +2,10 @@
 
 #include "app/NomeDoAtendimento.h"
 #include "folha/CaixasDaFolha.h"
+#include "folha/ConferenciaDosCartoes.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/ListaDosCartoes.h"
+#include "folha/ModelosDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "vcl/core/AppState.h"
@@ -42,21 +45,10 @@ std::size_t InicioDoNome(std::string_view caminho) {
     return separador == std::string_view::npos ? 0 : separador + 1;
 }
 
-// The folder of a path, with its separator.
-std::string PastaDe(const std::string& caminho) {
-    return caminho.substr(0, InicioDoNome(caminho));
-}
-
 std::string SemSeparadorNoFim(std::string pasta) {
     while (pasta.size() > 1 && pasta.ends_with('\\') && !pasta.ends_with(":\\"))
         pasta.pop_back();
     return pasta;
-}
-
-// The folder the operator means: the one given, or QRCodes beside the program.
-std::string PastaDasImagens(const TOpcoesDaFolha& opcoes, const std::string& pastaDoPrograma) {
-    return SemSeparadorNoFim(
-        Utf8(vcl::ExpandFileName(Largo(opcoes.pasta.value_or(pastaDoPrograma + "QRCodes")))));
 }
 
 // The folder's name, or "QRCodes" for a drive's root, which has none.
@@ -69,40 +61,45 @@ std::string Plural(long long quantidade, const char* um, const char* varios) {
     return std::to_string(quantidade) + " " + (quantidade == 1 ? um : varios);
 }
 
-struct TImagensDaPasta {
-    std::vector<TCartao> cartoes;
-    int ignorados = 0;
-};
+// Far beyond any batch image (version 40 at the window's scale of 3 is under
+// 600 pixels across): a larger file, or a header that claims more, is refused
+// before its pixels are read.
+constexpr vcl::TBmpLimits kLimitesDaImagem{4000, 64 << 20};
 
 // One image named as the batch names them; refused with a box that names the
 // file when it is not one of the batch's.
 TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
-    const std::string naoLido = "Não foi possível ler o arquivo \"" + arquivo + "\".\r\n";
+    const std::string doLote =
+        "O arquivo \"" + arquivo + "\" tem o nome de uma imagem do lote, mas ";
+    const std::string nenhuma = "\r\nNenhuma folha foi gravada.";
+    const std::string naoEInteira = "não é uma imagem BMP de 24 bits inteira.";
     try {
         vcl::TFileStream stream(Largo(arquivo));
-        return {nome, LerGradeDeModulos(vcl::ReadBmp(stream))};
-    } catch (const vcl::EInvalidGraphic&) {
-        throw EFolhaNaoGravada("O arquivo \"" + arquivo +
-                               "\" tem o nome de uma imagem do lote, mas não é uma imagem BMP de "
-                               "24 bits inteira.\r\nNenhuma folha foi gravada.");
+        return {nome,
+                LerGradeDeModulos(vcl::ReadBmp(stream, kLimitesDaImagem)),
+                arquivo.substr(InicioDoNome(arquivo)),
+                {}};
+    } catch (const vcl::EGraphicTooLarge&) {
+        throw EFolhaNaoGravada(doLote +
+                               "é grande demais para ser uma (mais de 4000 pixels de lado ou de 64 "
+                               "MB)." +
+                               nenhuma);
     } catch (const EImagemDesconhecida& erro) {
-        throw EFolhaNaoGravada(
-            "O arquivo \"" + arquivo +
-            "\" tem o nome de uma imagem do lote, mas não é um QR Code do lote: " + erro.Message() +
-            ".\r\nNenhuma folha foi gravada.");
+        throw EFolhaNaoGravada(doLote + "não é um QR Code do lote: " + erro.Message() + "." +
+                               nenhuma);
     } catch (const vcl::EFOpenError& erro) {
-        throw EFolhaNaoGravada(naoLido + vcl::Utf8SysErrorMessageTrimmed(erro.SystemError()) +
-                               ".\r\nNenhuma folha foi gravada.");
-    } catch (const vcl::EStreamError&) {
-        throw EFolhaNaoGravada(naoLido +
-                               "O arquivo terminou antes do que ele mesmo diz.\r\nNenhuma folha "
-                               "foi gravada.");
+        throw EFolhaNaoGravada("Não foi possível ler o arquivo \"" + arquivo + "\".\r\n" +
+                               vcl::Utf8SysErrorMessageTrimmed(erro.SystemError()) + "." + nenhuma);
+    } catch (const vcl::EInvalidGraphic&) {
+        throw EFolhaNaoGravada(doLote + naoEInteira + nenhuma);
+    } catch (const vcl::EReadError&) {
+        // Shorter than it was a moment before: not whole either.
+        throw EFolhaNaoGravada(doLote + naoEInteira + nenhuma);
     }
 }
 
-// The batch's images of the folder, sorted by unit, then number (then domain,
-// so that the order never depends on the listing); every other file is only
-// counted. Subfolders are not looked into.
+} // namespace
+
 TImagensDaPasta LerImagens(const std::string& pasta) {
     TImagensDaPasta imagens;
     WIN32_FIND_DATAW entrada{};
@@ -122,11 +119,15 @@ TImagensDaPasta LerImagens(const std::string& pasta) {
                   return std::tie(a.nome.unidade, a.nome.atendimento, a.nome.dominio) <
                          std::tie(b.nome.unidade, b.nome.atendimento, b.nome.dominio);
               });
+    ConferirCartoes(pasta, imagens.cartoes);
     return imagens;
 }
 
-// Another program (a PDF viewer) holds the file so that it cannot be written
-// or replaced: the move over it needs it shared for deletion too.
+namespace {
+
+// Another program (a PDF viewer, a spreadsheet) holds the file so that it
+// cannot be written or replaced: the move over it needs it shared for
+// deletion too.
 bool EmUsoPorOutroPrograma(const std::string& arquivo) {
     HANDLE handle = CreateFileW(Largo(arquivo).c_str(), GENERIC_WRITE | DELETE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -150,20 +151,56 @@ std::string MotivoDoSistema(const vcl::EStreamError& erro) {
                        : vcl::Utf8SysErrorMessageTrimmed(codigo) + ".";
 }
 
+// What stands where the sheet goes, named in the operator's words; the
+// system's reason where nothing there tells.
+std::string MotivoDeNaoGravar(const std::string& arquivo, const vcl::EStreamError& erro) {
+    if (vcl::DirectoryExists(Largo(arquivo)))
+        return "Há uma pasta com esse nome no lugar da folha. Mude essa pasta de nome ou de lugar "
+               "e tente de novo.";
+    if (vcl::FileIsReadOnly(Largo(arquivo)))
+        return "O arquivo com esse nome é somente leitura, e a folha não o substitui. Tire dele o "
+               "atributo somente leitura, ou mude-o de nome, e tente de novo.";
+    return MotivoDoSistema(erro);
+}
+
+void GravarInteiro(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) {
+    vcl::WriteWholeFile(Largo(arquivo), [&](vcl::TStream& stream) {
+        stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    });
+}
+
 // The whole file under its final name, or a box saying why not. A file held
 // open by a viewer is named as such: the previous sheet stays as it was.
 void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) {
     try {
-        vcl::WriteWholeFile(vcl::WideToAnsi(Largo(arquivo)), [&](vcl::TStream& stream) {
-            stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-        });
+        GravarInteiro(arquivo, bytes);
     } catch (const vcl::EStreamError& erro) {
         if (EmUsoPorOutroPrograma(arquivo))
             throw EFolhaNaoGravada("O arquivo \"" + arquivo +
                                    "\" está aberto em outro programa, talvez um visualizador de "
                                    "PDF. Feche-o e tente de novo; o arquivo ficou como estava.");
         throw EFolhaNaoGravada("Não foi possível gravar a folha \"" + arquivo + "\".\r\n" +
-                               MotivoDoSistema(erro));
+                               MotivoDeNaoGravar(arquivo, erro));
+    }
+}
+
+// The list is written after the sheet: a spreadsheet that holds the previous
+// one open stops the run before the sheet is written.
+void RecusarListaAberta(const std::string& lista) {
+    if (EmUsoPorOutroPrograma(lista))
+        throw EFolhaNaoGravada("O arquivo \"" + lista +
+                               "\" está aberto em outro programa, talvez uma planilha. Feche-o e "
+                               "tente de novo; nenhuma folha foi gravada.");
+}
+
+void GravarLista(const std::string& lista, const std::vector<std::uint8_t>& bytes,
+                 const std::string& folha) {
+    try {
+        GravarInteiro(lista, bytes);
+    } catch (const vcl::EStreamError& erro) {
+        throw EFolhaNaoGravada("A folha foi gravada em \"" + folha +
+                               "\", mas não foi possível gravar a lista dos cartões \"" + lista +
+                               "\".\r\n" + MotivoDoSistema(erro));
     }
 }
 
@@ -210,7 +247,7 @@ void Abrir(const std::string& arquivo) {
 
 int GerarCalibracao(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     const std::string arquivo = ArquivoDaCalibracao(pasta);
-    Gravar(arquivo, PdfDeCalibracao(opcoes));
+    Gravar(arquivo, PdfDeCalibracao(opcoes, NomeDaPasta(pasta)));
     Abrir(arquivo);
     MostrarAviso("Folha de calibração pronta: 1 página.\r\nArquivo: " + arquivo);
     return kFolhaPronta;
@@ -220,6 +257,8 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     if (!vcl::DirectoryExists(Largo(pasta)))
         throw EFolhaNaoGravada("A pasta \"" + pasta +
                                "\" não existe.\r\nNenhuma folha foi gravada.");
+    // Every card is checked as it is read (LerImagens), before anything is
+    // written.
     const TImagensDaPasta imagens = LerImagens(pasta);
     const std::string ignorados =
         Plural(imagens.ignorados, "arquivo ignorado", "arquivos ignorados");
@@ -227,25 +266,86 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
         throw EFolhaNaoGravada("A pasta \"" + pasta + "\" não tem nenhuma imagem do lote (" +
                                ignorados + ").\r\nNenhuma folha foi gravada.");
 
+    const TLayoutDaFolha layout(opcoes);
+    VerificarFolha(layout, imagens.cartoes);
     const std::string arquivo = ArquivoDaFolha(pasta);
-    Gravar(arquivo, PdfDaFolha(imagens.cartoes, opcoes));
+    const std::string lista = ArquivoDaLista(pasta);
+    RecusarListaAberta(lista);
+    Gravar(arquivo, PdfDaFolha(imagens.cartoes, opcoes, NomeDaPasta(pasta)));
+    GravarLista(lista, ListaDosCartoes(imagens.cartoes, layout), arquivo);
     Abrir(arquivo);
-    const auto cartoes = static_cast<long long>(imagens.cartoes.size());
-    const int paginas = TLayoutDaFolha(opcoes).Paginas(static_cast<int>(cartoes));
-    MostrarAviso("Folha pronta: " + Plural(cartoes, "cartão", "cartões") + " em " +
-                 Plural(paginas, "página", "páginas") + ".\r\nArquivo: " + arquivo + "\r\n" +
-                 ignorados + ".");
+    const auto cartoes = static_cast<int>(imagens.cartoes.size());
+    const int paginas = layout.Paginas(cartoes);
+    const int semDesenho = CaracteresSemDesenho(layout, imagens.cartoes);
+    MostrarAviso("Folha pronta: " + ContagemDaFolha(cartoes, paginas) + ".\r\n" +
+                 Plural(cartoes, "cartão conferido", "cartões conferidos") +
+                 "; o primeiro leva a " + imagens.cartoes.front().endereco.texto + "\r\nArquivo: " +
+                 arquivo + "\r\nLista dos cartões: " + lista + "\r\n" + ignorados + "." +
+                 (semDesenho > 0 ? "\r\n" +
+                                       Plural(semDesenho, "caractere sem desenho na fonte",
+                                              "caracteres sem desenho na fonte") +
+                                       "."
+                                 : ""));
     return kFolhaPronta;
+}
+
+// The layouts, one a line, as --modelo takes them.
+int ListarModelos() {
+    std::string lista = "Modelos (--modelo=):";
+    for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
+        const std::string linha =
+            std::string(modelo.identificador) + ": " + DescricaoDoModelo(modelo);
+        EscreverNoConsole(linha);
+        lista += "\r\n" + linha;
+    }
+    MostrarAviso(lista);
+    return kFolhaPronta;
+}
+
+int OpcaoRecusada(const EOpcaoInvalida& erro) {
+    EscreverNoConsole("mesavia-folha: " + erro.Message());
+    MostrarErro(erro.Message());
+    return kOpcaoInvalida;
 }
 
 } // namespace
 
+std::string PastaDasImagens(const TOpcoesDaFolha& opcoes, const std::string& pastaDoPrograma) {
+    return SemSeparadorNoFim(
+        Utf8(vcl::ExpandFileName(Largo(opcoes.pasta.value_or(pastaDoPrograma + "QRCodes")))));
+}
+
+int GerarNaPasta(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
+    try {
+        return opcoes.calibracao ? GerarCalibracao(opcoes, pasta) : GerarFolha(opcoes, pasta);
+    } catch (const EOpcaoInvalida& erro) {
+        // The options do not fit these cards: nothing was written.
+        return OpcaoRecusada(erro);
+    } catch (const vcl::Exception& erro) {
+        // Raised before the file was written (or in place of it): nothing new stands.
+        MostrarErro(erro.Message());
+        return kFolhaNaoGravada;
+    }
+}
+
+std::string ContagemDaFolha(int cartoes, int paginas) {
+    return Plural(cartoes, "cartão", "cartões") + " em " + Plural(paginas, "página", "páginas");
+}
+
+std::string PastaDoCaminho(const std::string& caminho) {
+    return caminho.substr(0, InicioDoNome(caminho));
+}
+
 std::string ArquivoDaFolha(const std::string& pasta) {
-    return PastaDe(pasta) + NomeDaPasta(pasta) + ".pdf";
+    return PastaDoCaminho(pasta) + NomeDaPasta(pasta) + ".pdf";
+}
+
+std::string ArquivoDaLista(const std::string& pasta) {
+    return PastaDoCaminho(pasta) + NomeDaPasta(pasta) + ".csv";
 }
 
 std::string ArquivoDaCalibracao(const std::string& pasta) {
-    return PastaDe(pasta) + NomeDaPasta(pasta) + "-calibracao.pdf";
+    return PastaDoCaminho(pasta) + NomeDaPasta(pasta) + "-calibracao.pdf";
 }
 
 namespace {
@@ -305,16 +405,9 @@ int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string&
     try {
         opcoes = LerOpcoes(argumentos);
     } catch (const EOpcaoInvalida& erro) {
-        EscreverNoConsole("mesavia-folha: " + erro.Message());
-        MostrarErro(erro.Message());
-        return kOpcaoInvalida;
+        return OpcaoRecusada(erro);
     }
-    const std::string pasta = PastaDasImagens(opcoes, pastaDoPrograma);
-    try {
-        return opcoes.calibracao ? GerarCalibracao(opcoes, pasta) : GerarFolha(opcoes, pasta);
-    } catch (const vcl::Exception& erro) {
-        // Raised before the file was written (or in place of it): nothing new stands.
-        MostrarErro(erro.Message());
-        return kFolhaNaoGravada;
-    }
+    if (opcoes.listarModelos)
+        return ListarModelos();
+    return GerarNaPasta(opcoes, PastaDasImagens(opcoes, pastaDoPrograma));
 }

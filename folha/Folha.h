@@ -9,6 +9,9 @@
 // through the shell call below, so that tests answer both.
 #pragma once
 
+#include "folha/OpcoesDaFolha.h"
+#include "folha/PdfDaFolha.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,9 +28,38 @@ constexpr int kOpcaoInvalida = 2;
 // Arguments and folder are UTF-8.
 int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string& pastaDoPrograma);
 
+// The folder the operator means: the one given, or QRCodes beside the program.
+std::string PastaDasImagens(const TOpcoesDaFolha& opcoes, const std::string& pastaDoPrograma);
+
+// The generation step of one run, as the command line and the window take
+// it: the sheet (or the calibration page) of the folder written, opened and
+// told in the end box, or a box saying why not. Gives the exit code.
+int GerarNaPasta(const TOpcoesDaFolha& opcoes, const std::string& pasta);
+
+struct TImagensDaPasta {
+    std::vector<TCartao> cartoes;
+    int ignorados = 0;
+};
+
+// The batch's images of the folder, sorted by unit, then number (then domain,
+// so that the order never depends on the listing); every other file is only
+// counted. Subfolders are not looked into. A file of the batch's name that is
+// not one of its images, or whose code is not what its name asks for
+// (ConferirCartoes), raises, with the box's text as the message; each card
+// holds the address its code reads as.
+TImagensDaPasta LerImagens(const std::string& pasta);
+
+// "30 cartões em 1 página".
+std::string ContagemDaFolha(int cartoes, int paginas);
+
+// The folder of a path, with its separator.
+std::string PastaDoCaminho(const std::string& caminho);
+
 // Where the sheet of a folder goes: beside it, named after it ("QRCodes.pdf"
 // for the folder QRCodes).
 std::string ArquivoDaFolha(const std::string& pasta);
+// Where the list of the sheet's cards goes: beside the sheet, "QRCodes.csv".
+std::string ArquivoDaLista(const std::string& pasta);
 // Where the calibration page goes: beside the folder, "<name>-calibracao.pdf".
 std::string ArquivoDaCalibracao(const std::string& pasta);
 

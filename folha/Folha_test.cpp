@@ -2,16 +2,23 @@
 
 #include "app/Lote.h"
 #include "app/NomeDoAtendimento.h"
+#include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/PdfDaFolha.h"
 #include "funcoes2/funcoes2.h"
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowSymbolSettings.h"
 #include "vcl/core/AppState.h"
+#include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
+#include "vcl/core/FileSearch.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/MessageDialogs.h"
+#include "zint/uBitMapOverriden.h"
+#include "zint/uZintBarcode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -36,8 +44,12 @@ namespace {
 
 using testing::HasSubstr;
 using testing::StartsWith;
+using testing_files::EnvironmentFolder;
 using testing_files::Exists;
+using testing_files::IsFolder;
+using testing_files::Listing;
 using testing_files::ReadFileBytes;
+using testing_files::ReadFileText;
 using testing_files::TTempFolder;
 using testing_files::WriteFileText;
 
@@ -68,6 +80,7 @@ public:
     std::string Programa() const { return programa_.Path(); }
     std::string Imagens() const { return Programa() + "QRCodes"; }
     std::string Pdf() const { return Programa() + "QRCodes.pdf"; }
+    std::string Lista() const { return Programa() + "QRCodes.csv"; }
     std::string Imagem(std::int32_t unidade, std::int32_t atendimento) const {
         return Imagens() + "\\" + NomeDoAtendimento(lote_.dominio, unidade, atendimento);
     }
@@ -83,7 +96,18 @@ public:
         return caixas_.Of(tipo);
     }
 
+    // A file another program holds without sharing, until the test ends.
+    void Reter(const std::string& arquivo) {
+        retido_.reset(
+            CreateFileA(arquivo.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_NE(retido_.get(), INVALID_HANDLE_VALUE);
+    }
+
     const TTempFolder programa_{"folha"};
+    struct TFechar {
+        void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+    };
+    std::unique_ptr<void, TFechar> retido_;
     TLoteDeTeste lote_{programa_.Path()};
     TRecordingMessageBoxes caixas_;
     TShellGravado shell_;
@@ -106,10 +130,50 @@ TEST_F(FolhaTest, WritesTheSheetOpensItAndTellsWhere) {
     EXPECT_TRUE(Caixas(vcl::TMessageBoxKind::ErrorBox).empty());
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0].text, "Folha pronta: 4 cartões em 1 página.\r\nArquivo: " + Pdf() +
+    EXPECT_EQ(final[0].text, "Folha pronta: 4 cartões em 1 página.\r\n4 cartões conferidos; o "
+                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=1&atd=9"
+                             "\r\nArquivo: " +
+                                 Pdf() + "\r\nLista dos cartões: " + Lista() +
                                  "\r\n1 arquivo ignorado.");
     EXPECT_EQ(final[0].caption, vcl::ApplicationTitle());
     EXPECT_TRUE(final[0].utf8);
+    EXPECT_TRUE(Exists(Lista()));
+}
+
+TEST_F(FolhaTest, ALabelSheetFromItsSeventhLabelTellsTheCharactersTheFontLacks) {
+    Lote(1, 1, 25);
+    // The caption's font has no Japanese; é and · it has.
+    ASSERT_EQ(
+        Executar({"--modelo=PIMACO-6180", "--inicio=7", "--legenda=Mesa {atendimento} é · 日本"}),
+        kFolhaPronta);
+    const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
+    ASSERT_EQ(final.size(), 1u);
+    EXPECT_EQ(final[0].text,
+              "Folha pronta: 25 cartões em 2 páginas.\r\n25 cartões conferidos; o primeiro leva a "
+              "http://www.example.com:8682/mesavia.html?und=1&atd=1\r\nArquivo: " +
+                  Pdf() + "\r\nLista dos cartões: " + Lista() +
+                  "\r\n0 arquivos ignorados.\r\n50 caracteres sem desenho na fonte.");
+    // The list counts a page's places from the first label used: 24 on the
+    // first page, the 25th card first on the second.
+    const std::string lista = ReadFileText(Lista());
+    EXPECT_THAT(lista, HasSubstr("A0000001.bmp;1;1;http://www.example.com:8682/"
+                                 "mesavia.html?und=1&atd=1;1;1\r\n"));
+    EXPECT_THAT(lista, HasSubstr("A0000024.bmp;1;24;http://www.example.com:8682/"
+                                 "mesavia.html?und=1&atd=24;1;24\r\n"));
+    EXPECT_THAT(lista, HasSubstr("A0000025.bmp;1;25;http://www.example.com:8682/"
+                                 "mesavia.html?und=1&atd=25;2;1\r\n"));
+}
+
+TEST_F(FolhaTest, TheLayoutsAreListedWithTheirSizes) {
+    ASSERT_EQ(Executar({"--modelos"}), kFolhaPronta);
+    const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
+    ASSERT_EQ(final.size(), 1u);
+    EXPECT_THAT(final[0].text, StartsWith("Modelos (--modelo=):\r\nlivre-a4: Folha livre A4 (210 × "
+                                          "297 mm)\r\nlivre-carta: Folha livre Carta (215,9 × "
+                                          "279,4 mm)\r\npimaco-6180: Pimaco 6180 (Carta, 30 "
+                                          "etiquetas de 66,7 × 25,4 mm)\r\n"));
+    EXPECT_FALSE(Exists(Pdf()));
+    EXPECT_TRUE(shell_.chamadas.empty());
 }
 
 TEST_F(FolhaTest, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
@@ -123,8 +187,11 @@ TEST_F(FolhaTest, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
     EXPECT_FALSE(Exists(Pdf()));
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0].text, "Folha pronta: 1 cartão em 1 página.\r\nArquivo: " + Programa() +
-                                 "Janeiro.pdf\r\n0 arquivos ignorados.");
+    EXPECT_EQ(final[0].text, "Folha pronta: 1 cartão em 1 página.\r\n1 cartão conferido; o "
+                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=5&atd=7"
+                             "\r\nArquivo: " +
+                                 Programa() + "Janeiro.pdf\r\nLista dos cartões: " + Programa() +
+                                 "Janeiro.csv\r\n0 arquivos ignorados.");
 }
 
 TEST_F(FolhaTest, AViewerThatCannotOpenIsToldAndThePdfStays) {
@@ -156,6 +223,108 @@ TEST_F(FolhaTest, CalibrationNeedsNoImages) {
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
     EXPECT_EQ(final[0].text, "Folha de calibração pronta: 1 página.\r\nArquivo: " + arquivo);
+    EXPECT_FALSE(Exists(Lista()));
+    EXPECT_FALSE(Exists(Programa() + "QRCodes-calibracao.csv"));
+}
+
+// A spreadsheet holds the list of the previous sheet: neither file is written.
+TEST_F(FolhaTest, AListHeldOpenStopsTheRunBeforeTheSheetIsWritten) {
+    Lote(1, 1, 1);
+    WriteFileText(Lista(), "the previous list");
+    HANDLE planilha = CreateFileA(Lista().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(planilha, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Executar(), kFolhaNaoGravada);
+    CloseHandle(planilha);
+    const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].text, "O arquivo \"" + Lista() +
+                                 "\" está aberto em outro programa, talvez uma planilha. Feche-o "
+                                 "e tente de novo; nenhuma folha foi gravada.");
+    EXPECT_FALSE(Exists(Pdf()));
+    EXPECT_EQ(TextoDe(ReadFileBytes(Lista())), "the previous list");
+}
+
+// A folder named with letters of no code page, made and removed through the
+// wide calls (the tests' own folder helpers speak the code page), with the
+// sheet beside it.
+class TPastaLarga {
+public:
+    explicit TPastaLarga(std::string caminho) : caminho_(std::move(caminho)) {
+        EXPECT_TRUE(CreateDirectoryW(vcl::Utf8ToWide(caminho_).c_str(), nullptr));
+    }
+    ~TPastaLarga() {
+        WIN32_FIND_DATAW entrada{};
+        const std::wstring pasta = vcl::Utf8ToWide(caminho_) + L"\\";
+        if (const vcl::TFileSearch busca(pasta + L"*", entrada); busca.Found()) {
+            do
+                DeleteFileW((pasta + entrada.cFileName).c_str());
+            while (busca.Next(entrada));
+        }
+        RemoveDirectoryW(pasta.c_str());
+        DeleteFileW(vcl::Utf8ToWide(caminho_ + ".pdf").c_str());
+        DeleteFileW(vcl::Utf8ToWide(caminho_ + ".csv").c_str());
+    }
+    TPastaLarga(const TPastaLarga&) = delete;
+    TPastaLarga& operator=(const TPastaLarga&) = delete;
+
+    const std::string& Caminho() const { return caminho_; }
+
+private:
+    std::string caminho_;
+};
+
+bool ExisteLargo(const std::string& caminho) {
+    return GetFileAttributesW(vcl::Utf8ToWide(caminho).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// An image of the batch's kind whose code holds the URL given (UTF-8), for
+// a domain that the batch, in the system's code page, cannot take.
+void ImagemDoUrl(const std::string& arquivo, const std::string& url) {
+    TZintBarcode codigo;
+    ConfigureLikeTheWindow(codigo);
+    codigo.SetData(vcl::Utf8ToWide(url));
+    TBitmap bitmap;
+    codigo.RenderToBitmap(bitmap);
+    vcl::WriteWholeFile(vcl::Utf8ToWide(arquivo),
+                        [&](vcl::TStream& stream) { vcl::WriteBmp(bitmap, stream); });
+}
+
+// Every folder a user can make is read, and an image's name may hold any
+// letters: the sheet goes beside the folder, under its name.
+TEST_F(FolhaTest, AFolderAndAnImageNamedWithLettersOfNoCodePage) {
+    Lote(1, 1, 1);
+    const TPastaLarga pasta(Programa() + "Cardápio 日本");
+    EXPECT_TRUE(MoveFileW(
+        vcl::Utf8ToWide(Imagem(1, 1)).c_str(),
+        vcl::Utf8ToWide(pasta.Caminho() + "\\" + NomeDoAtendimento(lote_.dominio, 1, 1)).c_str()));
+    ImagemDoUrl(pasta.Caminho() + "\\" + NomeDoAtendimento("mesa:日本.jp", 1, 2),
+                UrlDoAtendimento("mesa:日本.jp", "", 1, 2));
+
+    ASSERT_EQ(Executar({pasta.Caminho()}), kFolhaPronta);
+
+    const std::string pdf = Programa() + "Cardápio 日本.pdf";
+    ASSERT_TRUE(ExisteLargo(pdf));
+    vcl::TFileStream folha(vcl::Utf8ToWide(pdf));
+    std::string inicio(5, '\0');
+    folha.ReadBuffer(inicio.data(), 5);
+    EXPECT_EQ(inicio, "%PDF-");
+    ASSERT_EQ(shell_.chamadas.size(), 1u);
+    EXPECT_EQ(shell_.chamadas[0].arquivo, pdf);
+    EXPECT_TRUE(Caixas(vcl::TMessageBoxKind::ErrorBox).empty());
+    const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
+    ASSERT_EQ(final.size(), 1u);
+    EXPECT_EQ(final[0].text, "Folha pronta: 2 cartões em 1 página.\r\n2 cartões conferidos; o "
+                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=1&atd=1"
+                             "\r\nArquivo: " +
+                                 pdf + "\r\nLista dos cartões: " + Programa() +
+                                 "Cardápio 日本.csv\r\n0 arquivos ignorados.");
+    // The list names the image and its address in their own letters.
+    vcl::TFileStream lista(vcl::Utf8ToWide(Programa() + "Cardápio 日本.csv"));
+    std::string texto(static_cast<std::size_t>(lista.Size()), '\0');
+    lista.ReadBuffer(texto.data(), static_cast<std::int32_t>(texto.size()));
+    EXPECT_THAT(texto, HasSubstr("\r\nmesa-日本.jp_U0000001A0000002.bmp;1;2;"
+                                 "http://mesa:日本.jp/mesavia.html?und=1&atd=2;1;2\r\n"));
 }
 
 TEST(SheetName, BesideTheFolderAndNamedAfterIt) {
@@ -163,7 +332,9 @@ TEST(SheetName, BesideTheFolderAndNamedAfterIt) {
          {std::tuple<std::string, std::string, std::string>{
               "C:\\Lotes\\QRCodes", "C:\\Lotes\\QRCodes.pdf", "C:\\Lotes\\QRCodes-calibracao.pdf"},
           {"D:\\Janeiro", "D:\\Janeiro.pdf", "D:\\Janeiro-calibracao.pdf"},
-          {"E:\\", "E:\\QRCodes.pdf", "E:\\QRCodes-calibracao.pdf"}}) {
+          {"E:\\", "E:\\QRCodes.pdf", "E:\\QRCodes-calibracao.pdf"},
+          {"C:\\Lotes\\Cardápio 日本", "C:\\Lotes\\Cardápio 日本.pdf",
+           "C:\\Lotes\\Cardápio 日本-calibracao.pdf"}}) {
         EXPECT_EQ(ArquivoDaFolha(pasta), folha);
         EXPECT_EQ(ArquivoDaCalibracao(pasta), calibracao);
     }
@@ -215,13 +386,52 @@ TEST_P(FolhaRefuses, WithOneBoxAndNothingWritten) {
     if (pdfEmPe) {
         EXPECT_EQ(TextoDe(ReadFileBytes(Pdf())), "the previous sheet");
     }
-    EXPECT_FALSE(Exists(Programa() + "~QRCodes.pdf.tmp"));
+    // No temporary file of the sheet stays behind, and no list is written.
+    for (const std::string& nome : Listing(Programa()))
+        EXPECT_FALSE(nome.starts_with("~")) << nome;
+    EXPECT_FALSE(Exists(Lista()));
 }
 
 std::string HeldOpenMessage(FolhaTest& f) {
     return "O arquivo \"" + f.Pdf() +
            "\" está aberto em outro programa, talvez um visualizador de PDF. Feche-o e tente de "
            "novo; o arquivo ficou como estava.";
+}
+
+std::string GrandeDemais(const std::string& arquivo) {
+    return "O arquivo \"" + arquivo +
+           "\" tem o nome de uma imagem do lote, mas é grande demais para ser uma (mais de 4000 "
+           "pixels de lado ou de 64 MB).\r\nNenhuma folha foi gravada.";
+}
+
+// A 24-bit BMP header of width × height pixels in a file of that many bytes,
+// all zeros after the header, written sparse: the disk holds the header alone.
+void ImagemEnorme(const std::string& arquivo, std::int32_t largura, std::int32_t altura,
+                  std::int64_t bytes) {
+    std::vector<std::uint8_t> cabecalho(54, 0);
+    const auto poe = [&](std::size_t em, std::uint32_t valor, int tamanho) {
+        for (int i = 0; i < tamanho; ++i)
+            cabecalho[em + static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(valor >> (8 * i));
+    };
+    poe(0, 0x4D42, 2);                               // "BM"
+    poe(10, 54, 4);                                  // bfOffBits
+    poe(14, 40, 4);                                  // biSize
+    poe(18, static_cast<std::uint32_t>(largura), 4); // biWidth
+    poe(22, static_cast<std::uint32_t>(altura), 4);  // biHeight
+    poe(26, 1, 2);                                   // biPlanes
+    poe(28, 24, 2);                                  // biBitCount
+    HANDLE arquivoAberto = CreateFileA(arquivo.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(arquivoAberto, INVALID_HANDLE_VALUE);
+    DWORD escritos = 0;
+    WriteFile(arquivoAberto, cabecalho.data(), static_cast<DWORD>(cabecalho.size()), &escritos,
+              nullptr);
+    LARGE_INTEGER fim{};
+    fim.QuadPart = bytes;
+    EXPECT_TRUE(SetFilePointerEx(arquivoAberto, fim, nullptr, FILE_BEGIN));
+    EXPECT_TRUE(SetEndOfFile(arquivoAberto));
+    CloseHandle(arquivoAberto);
 }
 
 std::string NaoEQrCode(const std::string& arquivo, const std::string& motivo) {
@@ -281,17 +491,57 @@ INSTANTIATE_TEST_SUITE_P(
                  [](FolhaTest& f) {
                      return NaoEQrCode(f.Imagem(1, 2), "uma imagem BMP de 24 bits inteira");
                  }},
-        BadInput{
-            "AnUnwritableDestination",
-            [](FolhaTest& f) {
-                f.Lote(1, 1, 1);
-                DeleteFileA(f.Pdf().c_str());
-                CreateDirectoryA(f.Pdf().c_str(), nullptr); // a folder in the sheet's place
-            },
-            {},
-            [](FolhaTest& f) { return "Não foi possível gravar a folha \"" + f.Pdf() + "\".\r\n"; },
-            kFolhaNaoGravada,
-            true},
+        BadInput{"AnImageHeldByAnotherProgram",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 1);
+                     f.Reter(f.Imagem(1, 1));
+                 },
+                 {},
+                 [](FolhaTest& f) {
+                     return "Não foi possível ler o arquivo \"" + f.Imagem(1, 1) + "\".\r\n" +
+                            vcl::Utf8SysErrorMessageTrimmed(ERROR_SHARING_VIOLATION) +
+                            ".\r\nNenhuma folha foi gravada.";
+                 }},
+        BadInput{"AFolderWhereTheSheetGoes",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 1);
+                     DeleteFileA(f.Pdf().c_str());
+                     CreateDirectoryA(f.Pdf().c_str(), nullptr);
+                 },
+                 {},
+                 [](FolhaTest& f) {
+                     return "Não foi possível gravar a folha \"" + f.Pdf() +
+                            "\".\r\nHá uma pasta com esse nome no lugar da folha. Mude essa pasta "
+                            "de nome ou de lugar e tente de novo.";
+                 }},
+        BadInput{"AReadOnlySheetInTheWay",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 1);
+                     SetFileAttributesA(f.Pdf().c_str(), FILE_ATTRIBUTE_READONLY);
+                 },
+                 {},
+                 [](FolhaTest& f) {
+                     return "Não foi possível gravar a folha \"" + f.Pdf() +
+                            "\".\r\nO arquivo com esse nome é somente leitura, e a folha não o "
+                            "substitui. Tire dele o atributo somente leitura, ou mude-o de nome, e "
+                            "tente de novo.";
+                 }},
+        // Headers that claim more than any batch image, in files as large as
+        // they claim (sparse on the disk): refused before the pixels are read.
+        BadInput{"AnImageOfTwentyThousandPixelsASide",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 2);
+                     ImagemEnorme(f.Imagem(1, 2), 20000, 20000, 1'200'000'054);
+                 },
+                 {},
+                 [](FolhaTest& f) { return GrandeDemais(f.Imagem(1, 2)); }},
+        BadInput{"ATwoGigabyteFile",
+                 [](FolhaTest& f) {
+                     f.Lote(1, 1, 2);
+                     ImagemEnorme(f.Imagem(1, 1), 500, 500, 2'000'000'000);
+                 },
+                 {},
+                 [](FolhaTest& f) { return GrandeDemais(f.Imagem(1, 1)); }},
         BadInput{"HeldOpenByAViewer",
                  [](FolhaTest& f) { f.Lote(1, 1, 1); },
                  {},
@@ -307,17 +557,78 @@ INSTANTIATE_TEST_SUITE_P(
                  kFolhaNaoGravada,
                  false,
                  FILE_SHARE_READ | FILE_SHARE_WRITE},
+        BadInput{"ACaptionThatFitsNoCard",
+                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
+                 {"--legenda={dominio}{dominio}{dominio}"},
+                 [](FolhaTest&) {
+                     return std::string(
+                         "Opção inválida: \"--legenda={dominio}{dominio}{dominio}\". A legenda "
+                         "\"www.example.comwww.example.comwww.example.com\" não cabe num cartão "
+                         "de 45,4 × 52,0 mm, nem em duas linhas de 6 pt. Encurte a legenda ou "
+                         "escolha um código ou um modelo maior.");
+                 },
+                 kOpcaoInvalida},
+        BadInput{"ACodeTooLargeForThePaper",
+                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
+                 {"--simbolo=180"},
+                 [](FolhaTest&) {
+                     return std::string("A folha não cabe na área que as impressoras imprimem: o "
+                                        "cartão sairia pela borda esquerda do papel. Ajuste o "
+                                        "tamanho do código, os deslocamentos ou o modelo.");
+                 },
+                 kOpcaoInvalida},
+        BadInput{"AFirstLabelPastTheSheet",
+                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
+                 {"--modelo=pimaco-6183", "--inicio=11"},
+                 [](FolhaTest&) {
+                     return std::string("Opção inválida: \"--inicio=11\". --inicio aceita de 1 a "
+                                        "10 neste modelo (ex.: --inicio=7).");
+                 },
+                 kOpcaoInvalida},
         BadInput{"ABadOption",
                  [](FolhaTest& f) { f.Lote(1, 1, 1); },
                  {"--simbolo=10"},
                  [](FolhaTest&) {
                      return std::string("Opção inválida: \"--simbolo=10\". --simbolo aceita o lado "
-                                        "do QR Code com a sua zona de silêncio, em milímetros, de "
-                                        "15 a 180 (ex.: --simbolo=30).");
+                                        "do QR Code impresso (a zona de silêncio fica fora dele), "
+                                        "em milímetros, de 15 a 180 (ex.: --simbolo=30).");
                  },
                  kOpcaoInvalida,
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever stands at a temporary name beside the folder before the run (a
+// link to a file outside, to a read-only one, a dangling link, a folder, and
+// a link at the name the sheet's temporary file once had) is never opened,
+// written, followed or deleted: the sheet is written whole beside it.
+TEST(FolhaLinks, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
+    const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
+    if (!base) {
+        GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
+    }
+    const std::string programa = *base + "sheet\\";
+    TRecordingMessageBoxes caixas;
+    TShellGravado shell;
+    TLoteDeTeste lote{programa};
+    lote.Gerar(1, 1, 2);
+    std::vector<std::string> palpites;
+    for (const char* nome :
+         {"guess-read-only", "guess-dangling", "guess-folder", "~QRCodes.pdf.tmp"})
+        palpites.push_back(programa + nome);
+    const vcl::TScopedWholeFileSeams seams({-1, nullptr, palpites});
+
+    ASSERT_EQ(ExecutarFolha({}, programa), kFolhaPronta);
+    EXPECT_EQ(ReadFileText(*base + "outside\\sheet.txt"), "precious\n");
+    EXPECT_EQ(ReadFileText(*base + "outside\\sheet-read-only.txt"), "precious\n");
+    // Written through, the dangling link would have made its target.
+    EXPECT_FALSE(Exists(*base + "outside\\sheet-missing.txt"));
+    EXPECT_TRUE(IsFolder(programa + "guess-folder"));
+    // Wine lists no dangling link: the other three stand, and nothing else.
+    EXPECT_THAT(Listing(programa),
+                testing::ElementsAre("QRCodes", "QRCodes.csv", "QRCodes.pdf", "guess-folder",
+                                     "guess-read-only", "~QRCodes.pdf.tmp"));
+    EXPECT_THAT(TextoDe(ReadFileBytes(programa + "QRCodes.pdf")), StartsWith("%PDF-"));
+}
 
 TEST_F(FolhaTest, ABadOptionWritesNoCalibrationEither) {
     EXPECT_EQ(Executar({"--calibracao", "--pagina=A5"}), kOpcaoInvalida);
@@ -416,9 +727,63 @@ TEST(RealProgram, ABadOptionGoesToTheBoxAndStandardErrorWithExitCodeTwo) {
     EXPECT_EQ(execucao.caixas[0].texto, mensagem);
 }
 
-TEST(RealProgram, AFolderGivenOnTheCommandLineIsTheOneRead) {
+struct RealBadOption {
+    const char* name;
+    std::string argumentos;
+    std::string mensagem; // the box's text, and after "mesavia-folha: " the line on standard error
+};
+
+class RealProgramRefuses : public testing::TestWithParam<RealBadOption> {};
+
+// The command line reaches the options as the user typed it: no letter is
+// turned into a look-alike of the code page on the way.
+TEST_P(RealProgramRefuses, TheOptionWithExitCodeTwo) {
+    const TExecucaoReal execucao = ExecutarProgramaReal(GetParam().argumentos);
+    EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kOpcaoInvalida));
+    EXPECT_EQ(execucao.erros, "mesavia-folha: " + GetParam().mensagem + "\r\n");
+    ASSERT_EQ(execucao.caixas.size(), 1u);
+    EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
+    EXPECT_EQ(execucao.caixas[0].texto, GetParam().mensagem);
+}
+
+std::string AsOpcoesSao(const std::string& argumento) {
+    return "Opção inválida: \"" + argumento +
+           "\". As opções são --modelo, --modelos, --pagina, --inicio, --simbolo, --marcas, "
+           "--deslocamento-x, --deslocamento-y, --legenda e --calibracao.";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, RealProgramRefuses,
+    testing::Values(
+        RealBadOption{
+            "FullwidthDigits", "--simbolo=３０",
+            "Opção inválida: \"--simbolo=３０\". --simbolo aceita o lado do QR Code impresso (a "
+            "zona de silêncio fica fora dele), em milímetros, de 15 a 180 (ex.: --simbolo=30)."},
+        RealBadOption{"MinusSign", "--deslocamento-x=−2",
+                      "Opção inválida: \"--deslocamento-x=−2\". --deslocamento-x aceita "
+                      "milímetros de -10 a 10 (ex.: --deslocamento-x=-1,5)."},
+        RealBadOption{"OneDash", "-simbolo=20", AsOpcoesSao("-simbolo=20")},
+        RealBadOption{"Slash", "/simbolo=20", AsOpcoesSao("/simbolo=20")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RealProgram, AFolderNamedWithLettersOfNoCodePageAndAWordInCapitals) {
+    const TTempFolder base("folha");
+    const TPastaLarga pasta(base.Path() + "Cardápio 日本");
+    const TExecucaoReal execucao = ExecutarProgramaReal("--marcas=NÃO \"" + pasta.Caminho() + "\"");
+    EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaNaoGravada));
+    EXPECT_EQ(execucao.erros, "");
+    ASSERT_EQ(execucao.caixas.size(), 1u);
+    EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
+    EXPECT_EQ(execucao.caixas[0].texto,
+              "A pasta \"" + pasta.Caminho() +
+                  "\" não tem nenhuma imagem do lote (0 arquivos ignorados).\r\nNenhuma folha foi "
+                  "gravada.");
+}
+
+TEST(RealProgram, AFolderGivenWithAnOptionIsTheOneRead) {
     const TTempFolder pasta("folha");
-    const TExecucaoReal execucao = ExecutarProgramaReal("\"" + pasta.Path() + "Vazia\"");
+    const TExecucaoReal execucao =
+        ExecutarProgramaReal("\"" + pasta.Path() + "Vazia\" --marcas=sim");
     EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaNaoGravada));
     EXPECT_EQ(execucao.erros, "");
     ASSERT_EQ(execucao.caixas.size(), 1u);
@@ -444,15 +809,26 @@ struct TLoteDaFolha {
     std::int32_t unidade, primeiro, ultimo;
 };
 
-// Writes the batches into DIR\<nome>\QRCodes, the sheet beside them, and
-// DIR\<nome>\layout.tsv: a line for the sheet, then one for every card in
-// the sheet's order, with its place and the URL it must decode to.
+// The domain and port of a sheet's batches.
+struct TEnderecoDaFolha {
+    std::string dominio = "www.example.com";
+    std::string porta = "8682";
+};
+
+// Writes the batches into a program folder's QRCodes, the sheet beside them,
+// and DIR\<nome>.tsv: a line for the sheet, then one for every card in the
+// sheet's order, with its place, its caption as laid out and the URL it must
+// decode to; the sheet is copied to DIR\<nome>.pdf and its list of cards to
+// DIR\<nome>.csv.
 void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
                            const std::vector<TLoteDaFolha>& lotes,
                            const std::vector<std::string>& argumentos,
-                           const std::vector<std::pair<std::int32_t, std::int32_t>>& ordem) {
+                           const std::vector<std::pair<std::int32_t, std::int32_t>>& ordem,
+                           const TEnderecoDaFolha& enderecoDaFolha = {}) {
     const TTempFolder programa("folha");
     TLoteDeTeste lote(programa.Path());
+    lote.dominio = enderecoDaFolha.dominio;
+    lote.porta = enderecoDaFolha.porta;
     for (const TLoteDaFolha& l : lotes)
         lote.Gerar(l.unidade, l.primeiro, l.ultimo);
     TRecordingMessageBoxes caixas;
@@ -464,52 +840,103 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
     std::ostringstream tsv;
     tsv << "sheet\tQRCodes.pdf\t" << Mm(layout.LarguraDaPaginaMm()) << '\t'
         << Mm(layout.AlturaDaPaginaMm()) << '\t' << layout.Paginas(static_cast<int>(ordem.size()))
-        << '\t' << layout.CartoesPorPagina() << '\t' << (opcoes.marcasDeCorte ? 1 : 0) << '\n';
+        << '\t' << layout.CartoesPorPagina() << '\t'
+        << (layout.MarcasDeCorte(0, static_cast<int>(ordem.size())).empty() ? 0 : 1) << '\t'
+        << (layout.Modelo().Livre() ? "cards" : "labels") << '\t' << kCriadorDoPdf << '\t'
+        << opcoes.inicio - 1 << '\n';
     for (std::size_t i = 0; i < ordem.size(); ++i) {
         const auto [unidade, atendimento] = ordem[i];
         const std::string arquivo =
             programa.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, unidade, atendimento);
         vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
-        const int modulos = LerGradeDeModulos(vcl::ReadBmp(stream)).Lado();
-        const TLugarDoCartao lugar = layout.Lugar(static_cast<int>(i));
+        const std::string nomeDoArquivo = vcl::ExtractFileName(arquivo);
+        TCartao cartao{*LerNomeDoAtendimento(nomeDoArquivo),
+                       LerGradeDeModulos(vcl::ReadBmp(stream)), nomeDoArquivo,
+                       EnderecoDoCartao(lote.dominio, lote.porta, unidade, atendimento)};
+        const int indice = static_cast<int>(i);
+        const TLugarDoCartao lugar = layout.Lugar(indice);
+        const auto legenda = layout.Legenda(indice, TextoDaLegenda(opcoes, cartao));
+        ASSERT_TRUE(legenda);
+        std::string linhas;
+        for (const TLinhaDaLegenda& linha : legenda->linhas)
+            linhas += (linhas.empty() ? "" : "|") + linha.texto;
         tsv << lugar.pagina << '\t' << Mm(lugar.cartao.x) << '\t' << Mm(lugar.cartao.y) << '\t'
             << Mm(lugar.cartao.largura) << '\t' << Mm(lugar.cartao.altura) << '\t'
-            << Mm(lugar.quadrado.x) << '\t' << Mm(lugar.quadrado.y) << '\t'
-            << Mm(lugar.quadrado.largura) << '\t' << modulos << '\t'
-            << Legenda(opcoes.legenda, lote.dominio, unidade, atendimento) << '\t'
-            << UrlDoAtendimento(lote.dominio, lote.porta, unidade, atendimento) << '\n';
+            << Mm(lugar.codigo.x) << '\t' << Mm(lugar.codigo.y) << '\t' << Mm(lugar.codigo.largura)
+            << '\t' << cartao.grade.Lado() << '\t' << linhas << '\t' << Mm(legenda->corpoPt) << '\t'
+            << cartao.endereco.texto << '\n';
     }
     WriteFileText(dir + nome + ".tsv", tsv.str());
     // The sheet goes beside the folder the checker reads; the program folder goes.
     ASSERT_TRUE(
         CopyFileA((programa.Path() + "QRCodes.pdf").c_str(), (dir + nome + ".pdf").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileA((programa.Path() + "QRCodes.csv").c_str(), (dir + nome + ".csv").c_str(), FALSE));
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>>
+Atendimentos(std::int32_t unidade, std::int32_t primeiro, std::int32_t ultimo) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> ordem;
+    for (std::int32_t n = primeiro; n <= ultimo; ++n)
+        ordem.push_back({unidade, n});
+    return ordem;
 }
 
 TEST(SheetForTheDecoder, DefaultsOnTwoPagesInTheOrderOfUnitThenNumber) {
     const auto dir = PastaDoVerificador();
     if (!dir)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
-    std::vector<std::pair<std::int32_t, std::int32_t>> ordem;
-    for (int n = 40; n <= 45; ++n)
-        ordem.push_back({1, n});
-    for (int n = 1; n <= 37; ++n)
-        ordem.push_back({2, n});
+    auto ordem = Atendimentos(1, 40, 45);
+    for (const auto& atendimento : Atendimentos(2, 1, 27))
+        ordem.push_back(atendimento);
     // Unit 2 written first: the order is the names', not the writing's.
-    FolhaParaOVerificador(*dir, "padrao", {{2, 1, 37}, {1, 40, 45}}, {}, ordem);
+    FolhaParaOVerificador(*dir, "padrao", {{2, 1, 27}, {1, 40, 45}}, {}, ordem);
 }
 
 TEST(SheetForTheDecoder, LetterMovedSmallerWithItsOwnCaptionAndNoMarks) {
     const auto dir = PastaDoVerificador();
     if (!dir)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
-    std::vector<std::pair<std::int32_t, std::int32_t>> ordem;
-    for (int n = 100; n <= 111; ++n)
-        ordem.push_back({7, n});
     FolhaParaOVerificador(*dir, "carta", {{7, 100, 111}},
                           {"--pagina=Carta", "--simbolo=22", "--deslocamento-x=3",
                            "--deslocamento-y=-2,5", "--marcas=nao",
                            "--legenda={dominio} · mesa {atendimento}"},
-                          ordem);
+                          Atendimentos(7, 100, 111));
+}
+
+// Every label sheet of the table, each of its labels used.
+TEST(SheetForTheDecoder, EveryLabelSheetWhole) {
+    const auto dir = PastaDoVerificador();
+    if (!dir)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
+        if (modelo.Livre())
+            continue;
+        SCOPED_TRACE(modelo.identificador);
+        FolhaParaOVerificador(*dir, modelo.identificador, {{3, 1, modelo.Etiquetas()}},
+                              {std::string("--modelo=") + modelo.identificador},
+                              Atendimentos(3, 1, modelo.Etiquetas()));
+    }
+}
+
+// A partly used sheet: from its seventh label on, onto a second page.
+TEST(SheetForTheDecoder, APimacoSheetFromItsSeventhLabel) {
+    const auto dir = PastaDoVerificador();
+    if (!dir)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    FolhaParaOVerificador(*dir, "pimaco-6180-inicio-7", {{12, 990, 1020}},
+                          {"--modelo=pimaco-6180", "--inicio=7"}, Atendimentos(12, 990, 1020));
+}
+
+// The caption's fields from the address read: the domain typed with its ":"
+// keeps it, though the images' names hold "-".
+TEST(SheetForTheDecoder, CaptionOfTheAddressReadWithADomainTypedWithItsColon) {
+    const auto dir = PastaDoVerificador();
+    if (!dir)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    FolhaParaOVerificador(*dir, "campos", {{3, 1, 4}},
+                          {"--simbolo=45", "--legenda={dominio} · {porta} · {endereco}"},
+                          {{3, 1}, {3, 2}, {3, 3}, {3, 4}}, {"abc:81", "9"});
 }
 
 TEST(SheetForTheDecoder, CalibrationPage) {

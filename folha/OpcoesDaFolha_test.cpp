@@ -11,13 +11,16 @@ namespace {
 TEST(Options, DefaultsWithoutArguments) {
     const TOpcoesDaFolha opcoes = LerOpcoes({});
     EXPECT_FALSE(opcoes.pasta.has_value());
-    EXPECT_EQ(opcoes.pagina, TPagina::A4);
+    EXPECT_EQ(opcoes.modelo, "livre-a4");
+    EXPECT_EQ(opcoes.inicio, 1);
+    EXPECT_FALSE(opcoes.listarModelos);
     EXPECT_EQ(opcoes.simboloMm, 30);
     EXPECT_TRUE(opcoes.marcasDeCorte);
     EXPECT_EQ(opcoes.deslocamentoXMm, 0);
     EXPECT_EQ(opcoes.deslocamentoYMm, 0);
     EXPECT_FALSE(opcoes.calibracao);
-    EXPECT_EQ(Legenda(opcoes.legenda, "abc", 1, 12), "Unidade 1 · Atendimento 12");
+    EXPECT_EQ(Legenda(opcoes.legenda, EnderecoDoCartao("abc", "", 1, 12)),
+              "Unidade 1 · Atendimento 12");
 }
 
 TEST(Options, EveryOptionWithAFolder) {
@@ -26,13 +29,51 @@ TEST(Options, EveryOptionWithAFolder) {
                    "--deslocamento-x=-1.5", "--deslocamento-y=10",
                    "--legenda={dominio} {unidade}/{atendimento}", "--calibracao"});
     EXPECT_EQ(opcoes.pasta, "C:\\Lotes\\QRCodes");
-    EXPECT_EQ(opcoes.pagina, TPagina::Carta);
+    EXPECT_EQ(opcoes.modelo, "livre-carta");
     EXPECT_EQ(opcoes.simboloMm, 22.5);
     EXPECT_FALSE(opcoes.marcasDeCorte);
     EXPECT_EQ(opcoes.deslocamentoXMm, -1.5);
     EXPECT_EQ(opcoes.deslocamentoYMm, 10);
     EXPECT_TRUE(opcoes.calibracao);
-    EXPECT_EQ(Legenda(opcoes.legenda, "abc-81", -5, 1000000), "abc-81 -5/1000000");
+    EXPECT_EQ(Legenda(opcoes.legenda, EnderecoDoCartao("abc:81", "", -5, 1000000)),
+              "abc:81 -5/1000000");
+}
+
+TEST(Options, TheCaptionShowsTheAddressAndItsParts) {
+    const TOpcoesDaFolha opcoes =
+        LerOpcoes({"--legenda={dominio}|{porta}|{endereco}|{unidade}|{atendimento}"});
+    EXPECT_EQ(Legenda(opcoes.legenda, EnderecoDoCartao("mesa-via.com.br", "81", 2, 15)),
+              "mesa-via.com.br|81|http://mesa-via.com.br:81/mesavia.html?und=2&atd=15|2|15");
+    EXPECT_EQ(Legenda(opcoes.legenda, EnderecoDoCartao("abc", "", 2, 15)),
+              "abc||http://abc/mesavia.html?und=2&atd=15|2|15");
+}
+
+TEST(Options, ALayoutByItsIdentifierAndItsFirstLabel) {
+    const TOpcoesDaFolha opcoes =
+        LerOpcoes({"--pagina=Carta", "--modelo=Pimaco-6182", "--inicio=7"});
+    EXPECT_EQ(opcoes.modelo, "pimaco-6182");
+    EXPECT_EQ(opcoes.inicio, 7);
+    EXPECT_FALSE(opcoes.listarModelos);
+    EXPECT_EQ(LerOpcoes({"--modelo=livre-carta", "--pagina=A4"}).modelo, "livre-a4");
+    EXPECT_TRUE(LerOpcoes({"--modelos"}).listarModelos);
+}
+
+// Words in any case, beyond ASCII too.
+TEST(Options, WordsInAnyCase) {
+    for (const char* marcas : {"--marcas=NÃO", "--marcas=não", "--marcas=NAO", "--marcas=Não"}) {
+        SCOPED_TRACE(marcas);
+        EXPECT_FALSE(LerOpcoes({marcas}).marcasDeCorte);
+    }
+    EXPECT_EQ(LerOpcoes({"--pagina=CARTA"}).modelo, "livre-carta");
+    EXPECT_TRUE(LerOpcoes({"--marcas=SIM"}).marcasDeCorte);
+}
+
+TEST(Options, MillimetresAsDigitsWithACommaOrAPoint) {
+    EXPECT_EQ(LerOpcoes({"--simbolo=15"}).simboloMm, 15);
+    EXPECT_EQ(LerOpcoes({"--simbolo=180,0"}).simboloMm, 180);
+    EXPECT_EQ(LerOpcoes({"--deslocamento-x=-10"}).deslocamentoXMm, -10);
+    EXPECT_EQ(LerOpcoes({"--deslocamento-y=0.25"}).deslocamentoYMm, 0.25);
+    EXPECT_EQ(LerOpcoes({"--deslocamento-y=-0"}).deslocamentoYMm, 0);
 }
 
 struct BadOption {
@@ -53,6 +94,22 @@ TEST_P(OptionsRefuse, NamingTheOptionAndWhatItAccepts) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, OptionsRefuse,
     ::testing::Values(
+        BadOption{"UnknownLayout",
+                  {"--modelo=pimaco-9999"},
+                  "Opção inválida: \"--modelo=pimaco-9999\". --modelo aceita um dos modelos que "
+                  "--modelos lista (ex.: --modelo=pimaco-6180)."},
+        BadOption{
+            "LayoutWithoutValue", {"--modelo"}, "Opção inválida: \"--modelo\". --modelo aceita"},
+        BadOption{"ListWithAValue",
+                  {"--modelos=todos"},
+                  "Opção inválida: \"--modelos=todos\". --modelos não aceita valor"},
+        BadOption{"FirstLabelZero",
+                  {"--inicio=0"},
+                  "Opção inválida: \"--inicio=0\". --inicio aceita o número da primeira etiqueta"},
+        BadOption{"FirstLabelSigned", {"--inicio=+7"}, "Opção inválida: \"--inicio=+7\"."},
+        BadOption{"FirstLabelNotANumber", {"--inicio=7a"}, "Opção inválida: \"--inicio=7a\"."},
+        BadOption{
+            "FirstLabelInFullwidthDigits", {"--inicio=７"}, "Opção inválida: \"--inicio=７\"."},
         BadOption{"UnknownPage",
                   {"--pagina=A3"},
                   "Opção inválida: \"--pagina=A3\". --pagina aceita A4 ou Carta"},
@@ -81,7 +138,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "Opção inválida: \"--calibracao=sim\". --calibracao não aceita valor"},
         BadOption{"UnknownOption",
                   {"--cor=azul"},
-                  "Opção inválida: \"--cor=azul\". As opções são --pagina"},
+                  "Opção inválida: \"--cor=azul\". As opções são --modelo, --modelos, --pagina"},
+        BadOption{"FullwidthDigits", {"--simbolo=３０"}, "Opção inválida: \"--simbolo=３０\"."},
+        BadOption{"ArabicIndicDigits", {"--simbolo=٣٠"}, "Opção inválida: \"--simbolo=٣٠\"."},
+        BadOption{"MinusSign",
+                  {"--deslocamento-x=−2"},
+                  "Opção inválida: \"--deslocamento-x=−2\". --deslocamento-x aceita"},
+        BadOption{"PlusSign", {"--deslocamento-x=+2"}, "Opção inválida: \"--deslocamento-x=+2\"."},
+        BadOption{"Exponent", {"--simbolo=3e1"}, "Opção inválida: \"--simbolo=3e1\"."},
+        BadOption{"Hexadecimal", {"--simbolo=0x1E"}, "Opção inválida: \"--simbolo=0x1E\"."},
+        BadOption{"NoDigitBeforeTheComma", {"--simbolo=,5"}, "Opção inválida: \"--simbolo=,5\"."},
+        BadOption{"NoDigitAfterThePoint", {"--simbolo=30."}, "Opção inválida: \"--simbolo=30.\"."},
+        BadOption{"TwoPoints", {"--simbolo=3.0.1"}, "Opção inválida: \"--simbolo=3.0.1\"."},
+        BadOption{"Blank", {"--simbolo= 30"}, "Opção inválida: \"--simbolo= 30\"."},
+        BadOption{"NotANumber", {"--simbolo=nan"}, "Opção inválida: \"--simbolo=nan\"."},
+        BadOption{"MarksInAnotherWord",
+                  {"--marcas=NÃOO"},
+                  "Opção inválida: \"--marcas=NÃOO\". --marcas aceita"},
+        BadOption{"OneDash",
+                  {"-simbolo=20"},
+                  "Opção inválida: \"-simbolo=20\". As opções são --modelo, --modelos, --pagina"},
+        BadOption{"Slash",
+                  {"/simbolo=20"},
+                  "Opção inválida: \"/simbolo=20\". As opções são --modelo, --modelos, --pagina"},
+        BadOption{"ADashAlone",
+                  {"-"},
+                  "Opção inválida: \"-\". As opções são --modelo, --modelos, --pagina"},
+        BadOption{"UpperCaseName",
+                  {"--SIMBOLO=20"},
+                  "Opção inválida: \"--SIMBOLO=20\". As opções são --modelo, --modelos, --pagina"},
         BadOption{"TwoFolders",
                   {"C:\\a", "C:\\b"},
                   "Só uma pasta pode ser dada, e foram dadas \"C:\\a\" e \"C:\\b\"."}),

@@ -1,38 +1,33 @@
 #include "folha/PdfDaFolha.h"
 
+#include "folha/FonteDaLegenda.h"
 #include "folha/LayoutDaFolha.h"
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include <hpdf.h>
+// libharu's own parts, to load the embedded font from memory as its file
+// loader does from a file, and to mend the font's ToUnicode map.
+#include <hpdf_doc.h>
+#include <hpdf_font.h>
+#include <hpdf_fontdef.h>
+
 #include <windows.h>
 
 namespace {
 
 constexpr double kPontosPorMm = 72 / 25.4;
-constexpr int kZonaDeSilencio = 4; // modules on every side
-constexpr double kEspessuraDaMarcaPt = 0.3;
-constexpr UINT kWinAnsi = 1252;
+constexpr double kMargemDaCalibracaoMm = 10;
+constexpr HPDF_UINT kBlocoDaFonte = 64 * 1024; // of the memory stream that holds the font
 
 HPDF_REAL Pt(double mm) {
     return static_cast<HPDF_REAL>(mm * kPontosPorMm);
-}
-
-// The font's encoding, WinAnsi, is Windows-1252: a character it lacks
-// becomes "?".
-std::string EmWinAnsi(const std::string& utf8) {
-    const std::wstring largo = vcl::Utf8ToWide(utf8);
-    if (largo.empty())
-        return {};
-    const int tamanho = WideCharToMultiByte(
-        kWinAnsi, 0, largo.data(), static_cast<int>(largo.size()), nullptr, 0, nullptr, nullptr);
-    std::string texto(static_cast<std::size_t>(tamanho), '\0');
-    WideCharToMultiByte(kWinAnsi, 0, largo.data(), static_cast<int>(largo.size()), texto.data(),
-                        tamanho, nullptr, nullptr);
-    return texto;
 }
 
 // A libharu document. libharu is C: its error handler only records the
@@ -40,13 +35,21 @@ std::string EmWinAnsi(const std::string& utf8) {
 // crosses the library's frames.
 class TDocumentoPdf {
 public:
-    TDocumentoPdf() : documento_(HPDF_New(&TDocumentoPdf::AoErrar, this)) {
+    explicit TDocumentoPdf(const std::string& titulo)
+        : documento_(HPDF_New(&TDocumentoPdf::AoErrar, this)) {
         if (documento_ == nullptr)
             throw EPdfError("Não foi possível criar o documento PDF.");
         Verificar(HPDF_SetCompressionMode(Documento(), HPDF_COMP_ALL));
         Verificar(HPDF_SetViewerPreference(Documento(), HPDF_PRINT_SCALING_NONE));
-        fonte_ = HPDF_GetFont(Documento(), "Helvetica", "WinAnsiEncoding");
+        Verificar(HPDF_UseUTFEncodings(Documento()));
+        Verificar(HPDF_SetCurrentEncoder(Documento(), "UTF-8"));
+        const char* nome = CarregarFonte();
+        fonte_ = HPDF_GetFont(Documento(), nome, "UTF-8");
         Verificar(fonte_ != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
+        CorrigirMapaUnicode();
+        Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_TITLE, titulo.c_str()));
+        Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_CREATOR, kCriadorDoPdf));
+        Verificar(HPDF_SetInfoDateAttr(Documento(), HPDF_INFO_CREATION_DATE, Agora()));
     }
 
     // The library holds the document's address for its error handler.
@@ -90,6 +93,74 @@ private:
         }
     }
 
+    // The program's font, embedded: its bytes in one of the document's
+    // memory streams, read by libharu's TrueType reader, which keeps in the
+    // file only the glyphs the pages use. Gives the font's name.
+    const char* CarregarFonte() {
+        HPDF_Doc pdf = Documento();
+        const auto bytes = BytesDaFonte();
+        HPDF_Stream dados = HPDF_MemStream_New(pdf->mmgr, kBlocoDaFonte);
+        Verificar(dados != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        Verificar(HPDF_Stream_Write(dados, bytes.data(), static_cast<HPDF_UINT>(bytes.size())));
+        // The definition owns the stream from here on, even when it fails.
+        HPDF_FontDef definicao = HPDF_TTFontDef_Load(pdf->mmgr, dados, HPDF_TRUE);
+        Verificar(definicao != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        if (HPDF_List_Add(pdf->fontdef_list, definicao) != HPDF_OK) {
+            HPDF_FontDef_Free(definicao);
+            Verificar(HPDF_GetError(pdf));
+        }
+        // The subset's tag, as libharu's file loader names its first font.
+        std::memcpy(pdf->ttfont_tag, "HPDFAA", 6);
+        HPDF_TTFontDef_SetTagName(definicao, reinterpret_cast<char*>(pdf->ttfont_tag));
+        return definicao->base_font;
+    }
+
+    // libharu gives its UTF-8 font, as the ToUnicode map, the encoding's own
+    // CMap ("begincidrange"), which readers reject: its content becomes the
+    // map it stands for, every code the character of that number (the UTF-8
+    // encoder's codes are Unicode's basic plane).
+    void CorrigirMapaUnicode() {
+        const auto* atributos = static_cast<HPDF_FontAttr>(fonte_->attr);
+        HPDF_Stream conteudo = atributos->cmap_stream->stream;
+        HPDF_MemStream_FreeData(conteudo);
+        Verificar(HPDF_Stream_WriteStr(conteudo, MapaUnicode().c_str()));
+    }
+
+    // A ToUnicode CMap of the identity over the basic plane, surrogates left
+    // out: ranges that vary in their last byte only, at most 100 a block.
+    static std::string MapaUnicode() {
+        std::vector<std::string> faixas;
+        for (unsigned alto = 0; alto <= 0xFF; ++alto)
+            if (alto < 0xD8 || alto > 0xDF)
+                faixas.push_back(vcl::Format("<%02X00> <%02XFF> <%02X00>\n", alto, alto, alto));
+        std::string mapa = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> "
+                           "def\n/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                           "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        for (std::size_t i = 0; i < faixas.size(); i += 100) {
+            const std::size_t fim = std::min(faixas.size(), i + 100);
+            mapa += std::to_string(fim - i) + " beginbfrange\n";
+            for (std::size_t f = i; f < fim; ++f)
+                mapa += faixas[f];
+            mapa += "endbfrange\n";
+        }
+        return mapa + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    }
+
+    static HPDF_Date Agora() {
+        SYSTEMTIME agora{};
+        GetSystemTime(&agora);
+        return {agora.wYear,
+                agora.wMonth,
+                agora.wDay,
+                agora.wHour,
+                agora.wMinute,
+                agora.wSecond,
+                'Z',
+                0,
+                0};
+    }
+
     struct TLiberar {
         void operator()(HPDF_Doc documento) const noexcept { HPDF_Free(documento); }
     };
@@ -99,92 +170,68 @@ private:
     HPDF_Font fonte_ = nullptr;
 };
 
-// Turns the page's own coordinates (points from the bottom-left) into the
-// operator's view: millimetres from the top-left.
-class TPaginaEmMm {
+// The sheet's painter on one PDF page: the operator's view (millimetres from
+// the top-left) turned into the page's own (points from the bottom-left).
+class TPaginaEmMm : public TPintorDaFolha {
 public:
     TPaginaEmMm(TDocumentoPdf& documento, TPagina tamanho)
         : documento_(documento), pagina_(documento.NovaPagina(tamanho)),
           altura_(AlturaDaPaginaMm(tamanho)) {}
 
-    HPDF_Page Pagina() const { return pagina_; }
-    HPDF_REAL X(double mm) const { return Pt(mm); }
-    HPDF_REAL Y(double mm) const { return Pt(altura_ - mm); }
-
-    // The lines as one stroked path; the width is set before the path starts,
-    // as the page's content requires.
-    void Tracar(const std::vector<TSegmentoMm>& linhas, double espessuraPt) {
-        if (linhas.empty())
-            return;
-        Ok(HPDF_Page_SetLineWidth(pagina_, static_cast<HPDF_REAL>(espessuraPt)));
-        for (const TSegmentoMm& s : linhas) {
-            Ok(HPDF_Page_MoveTo(pagina_, X(s.x1), Y(s.y1)));
-            Ok(HPDF_Page_LineTo(pagina_, X(s.x2), Y(s.y2)));
-        }
+    void Retangulo(const TRetanguloMm& r) override {
+        Ok(HPDF_Page_Rectangle(pagina_, X(r.x), Y(r.y + r.altura), Pt(r.largura), Pt(r.altura)));
+        Ok(HPDF_Page_Fill(pagina_));
+    }
+    void Linha(const TSegmentoMm& s, double espessuraMm) override {
+        // The width is set before the path starts, as the page's content requires.
+        Ok(HPDF_Page_SetLineWidth(pagina_, Pt(espessuraMm)));
+        Ok(HPDF_Page_MoveTo(pagina_, X(s.x1), Y(s.y1)));
+        Ok(HPDF_Page_LineTo(pagina_, X(s.x2), Y(s.y2)));
         Ok(HPDF_Page_Stroke(pagina_));
     }
-    // Text (UTF-8) centred on x, baseline at y, shrunk to fit the width.
-    void TextoCentrado(const std::string& textoUtf8, double xMm, double yMm, double larguraMm,
-                       double corpoPt) {
-        const std::string texto = EmWinAnsi(textoUtf8);
+    void Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) override {
         if (texto.empty())
             return;
-        // libharu measures in thousandths of the font size.
-        const HPDF_TextWidth medida = HPDF_Font_TextWidth(
-            documento_.Fonte(), reinterpret_cast<const HPDF_BYTE*>(texto.data()),
-            static_cast<HPDF_UINT>(texto.size()));
-        const double largura = medida.width * corpoPt / 1000;
-        const double cabe = Pt(larguraMm);
-        if (largura > cabe)
-            corpoPt *= cabe / largura;
-        TextoEm(texto, X(xMm) - std::min(largura, cabe) / 2, Y(yMm), corpoPt);
-    }
-    void TextoEm(const std::string& texto, double xPt, double yPt, double corpoPt) {
         Ok(HPDF_Page_BeginText(pagina_));
         Ok(HPDF_Page_SetFontAndSize(pagina_, documento_.Fonte(), static_cast<HPDF_REAL>(corpoPt)));
-        Ok(HPDF_Page_TextOut(pagina_, static_cast<HPDF_REAL>(xPt), static_cast<HPDF_REAL>(yPt),
-                             texto.c_str()));
+        Ok(HPDF_Page_TextOut(pagina_, X(xMm), Y(baseMm), texto.c_str()));
         Ok(HPDF_Page_EndText(pagina_));
     }
-    void Ok(HPDF_STATUS resultado) const { documento_.Verificar(resultado); }
+    // The dark modules as one filled path, in module units (one unit a
+    // module, rows downwards) so that the page's content holds small whole
+    // numbers.
+    void Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) override {
+        const auto modulo = static_cast<HPDF_REAL>(Pt(codigo.largura / grade.Lado()));
+        Ok(HPDF_Page_GSave(pagina_));
+        Ok(HPDF_Page_Concat(pagina_, modulo, 0, 0, -modulo, X(codigo.x), Y(codigo.y)));
+        ParaCadaTrechoEscuro(grade, [&](int linha, int inicio, int fim) {
+            Ok(HPDF_Page_Rectangle(pagina_, static_cast<HPDF_REAL>(inicio),
+                                   static_cast<HPDF_REAL>(linha),
+                                   static_cast<HPDF_REAL>(fim - inicio), 1));
+        });
+        Ok(HPDF_Page_Fill(pagina_));
+        Ok(HPDF_Page_GRestore(pagina_));
+    }
+
+    // Text centred on x, baseline at y, shrunk to fit the width.
+    void TextoCentrado(const std::string& texto, double xMm, double yMm, double larguraMm,
+                       double corpoPt) {
+        const double largura =
+            TFonteDaLegenda::Embutida().LarguraEm(texto) * corpoPt / kPontosPorMm;
+        if (largura > larguraMm)
+            corpoPt *= larguraMm / largura;
+        Texto(texto, xMm - std::min(largura, larguraMm) / 2, yMm, corpoPt);
+    }
 
 private:
+    HPDF_REAL X(double mm) const { return Pt(mm); }
+    HPDF_REAL Y(double mm) const { return Pt(altura_ - mm); }
+    void Ok(HPDF_STATUS resultado) const { documento_.Verificar(resultado); }
+
     TDocumentoPdf& documento_;
     HPDF_Page pagina_;
     double altura_;
 };
-
-// The dark modules as one filled path, in module units (one unit a module,
-// rows downwards) so that the page's content holds small whole numbers; each
-// row's runs of dark modules are one rectangle.
-void DesenharSimbolo(TPaginaEmMm& pagina, const TGradeDeModulos& grade,
-                     const TRetanguloMm& quadrado) {
-    const int lado = grade.Lado();
-    const double moduloMm = quadrado.largura / (lado + 2 * kZonaDeSilencio);
-    const double modulo = Pt(moduloMm);
-    HPDF_Page p = pagina.Pagina();
-    pagina.Ok(HPDF_Page_GSave(p));
-    pagina.Ok(HPDF_Page_Concat(p, static_cast<HPDF_REAL>(modulo), 0, 0,
-                               static_cast<HPDF_REAL>(-modulo),
-                               pagina.X(quadrado.x + kZonaDeSilencio * moduloMm),
-                               pagina.Y(quadrado.y + kZonaDeSilencio * moduloMm)));
-    for (int linha = 0; linha < lado; ++linha) {
-        for (int coluna = 0; coluna < lado;) {
-            if (!grade.Escuro(linha, coluna)) {
-                ++coluna;
-                continue;
-            }
-            const int inicio = coluna;
-            while (coluna < lado && grade.Escuro(linha, coluna))
-                ++coluna;
-            pagina.Ok(HPDF_Page_Rectangle(p, static_cast<HPDF_REAL>(inicio),
-                                          static_cast<HPDF_REAL>(linha),
-                                          static_cast<HPDF_REAL>(coluna - inicio), 1));
-        }
-    }
-    pagina.Ok(HPDF_Page_Fill(p));
-    pagina.Ok(HPDF_Page_GRestore(p));
-}
 
 // A length as the operator reads it: one decimal, after a comma.
 std::string Milimetros(double mm) {
@@ -201,7 +248,8 @@ void DesenharRegua(TPaginaEmMm& pagina, double xMm, double yMm, int comprimentoM
         const double traco = mm % 10 == 0 ? 6 : mm % 5 == 0 ? 4 : 2;
         linhas.push_back({xMm + mm, yMm, xMm + mm, yMm + traco});
     }
-    pagina.Tracar(linhas, 0.3);
+    for (const TSegmentoMm& linha : linhas)
+        pagina.Linha(linha, 0.1);
     for (int cm = 0; cm * 10 <= comprimentoMm; ++cm)
         pagina.TextoCentrado(std::to_string(cm), xMm + cm * 10, yMm + 10, 8, 8);
 }
@@ -209,47 +257,35 @@ void DesenharRegua(TPaginaEmMm& pagina, double xMm, double yMm, int comprimentoM
 } // namespace
 
 std::vector<std::uint8_t> PdfDaFolha(const std::vector<TCartao>& cartoes,
-                                     const TOpcoesDaFolha& opcoes) {
+                                     const TOpcoesDaFolha& opcoes, const std::string& titulo) {
     const TLayoutDaFolha layout(opcoes);
-    TDocumentoPdf documento;
-    std::unique_ptr<TPaginaEmMm> pagina;
-    for (std::size_t i = 0; i < cartoes.size(); ++i) {
-        const TLugarDoCartao lugar = layout.Lugar(static_cast<int>(i));
-        if (!pagina || static_cast<std::size_t>(lugar.pagina) * layout.CartoesPorPagina() == i) {
-            pagina = std::make_unique<TPaginaEmMm>(documento, opcoes.pagina);
-            const int restantes = static_cast<int>(cartoes.size() - i);
-            if (opcoes.marcasDeCorte)
-                pagina->Tracar(layout.MarcasDeCorte(std::min(restantes, layout.CartoesPorPagina())),
-                               kEspessuraDaMarcaPt);
-        }
-        const TCartao& cartao = cartoes[i];
-        DesenharSimbolo(*pagina, cartao.grade, lugar.quadrado);
-        pagina->TextoCentrado(Legenda(opcoes.legenda, cartao.nome.dominio, cartao.nome.unidade,
-                                      cartao.nome.atendimento),
-                              lugar.quadrado.x + lugar.quadrado.largura / 2, lugar.baseDaLegendaMm,
-                              lugar.cartao.largura - 2, kCorpoDaLegendaPt);
+    TDocumentoPdf documento(titulo);
+    const int paginas = layout.Paginas(static_cast<int>(cartoes.size()));
+    for (int pagina = 0; pagina < paginas; ++pagina) {
+        TPaginaEmMm painel(documento, layout.Modelo().pagina);
+        DesenharPagina(layout, cartoes, pagina, painel);
     }
     return documento.Conteudo();
 }
 
-std::vector<std::uint8_t> PdfDeCalibracao(const TOpcoesDaFolha& opcoes) {
+std::vector<std::uint8_t> PdfDeCalibracao(const TOpcoesDaFolha& opcoes, const std::string& titulo) {
     constexpr double kLadoDoQuadradoMm = 100;
     constexpr int kReguaMm = 150;
-    TDocumentoPdf documento;
-    TPaginaEmMm pagina(documento, opcoes.pagina);
-    const double centro = LarguraDaPaginaMm(opcoes.pagina) / 2 + opcoes.deslocamentoXMm;
-    const double topo = kMargemMm + 20 + opcoes.deslocamentoYMm;
+    const TPagina tamanho = TLayoutDaFolha(opcoes).Modelo().pagina;
+    TDocumentoPdf documento(titulo);
+    TPaginaEmMm pagina(documento, tamanho);
+    const double centro = LarguraDaPaginaMm(tamanho) / 2 + opcoes.deslocamentoXMm;
+    const double topo = kMargemDaCalibracaoMm + 20 + opcoes.deslocamentoYMm;
 
     pagina.TextoCentrado("Folha de calibração: imprima em tamanho real (100 %).", centro,
-                         kMargemMm + 8 + opcoes.deslocamentoYMm, 180, 11);
+                         kMargemDaCalibracaoMm + 8 + opcoes.deslocamentoYMm, 180, 11);
     const double esquerda = centro - kLadoDoQuadradoMm / 2;
     const double direita = esquerda + kLadoDoQuadradoMm;
     const double base = topo + kLadoDoQuadradoMm;
-    pagina.Tracar({{esquerda, topo, direita, topo},
-                   {direita, topo, direita, base},
-                   {direita, base, esquerda, base},
-                   {esquerda, base, esquerda, topo}},
-                  0.5);
+    for (const TSegmentoMm& lado :
+         {TSegmentoMm{esquerda, topo, direita, topo}, TSegmentoMm{direita, topo, direita, base},
+          TSegmentoMm{direita, base, esquerda, base}, TSegmentoMm{esquerda, base, esquerda, topo}})
+        pagina.Linha(lado, 0.2);
     pagina.TextoCentrado("O quadrado deve medir 100 mm de lado.", centro,
                          topo + kLadoDoQuadradoMm / 2, 90, 10);
     // Where the square should stand, so that the operator can measure the

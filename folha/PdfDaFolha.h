@@ -1,30 +1,28 @@
-// The sheet's PDF, written with libharu: every card's QR Code as filled
-// squares of its module grid, its caption in Helvetica (WinAnsi), cut marks,
-// and the request to viewers to print at 100 % (/PrintScaling /None).
+// The sheet's PDF, written with libharu: the painter of the sheet's pages
+// (PintorDaFolha.h) on PDF pages, every code as filled squares of its module
+// grid, the captions in the program's own font (embedded, Unicode), the
+// document's title, creator and creation date, and the request to viewers to
+// print at 100 % (/PrintScaling /None).
 #pragma once
 
-#include "app/NomeDoAtendimento.h"
-#include "folha/GradeDeModulos.h"
 #include "folha/OpcoesDaFolha.h"
+#include "folha/PintorDaFolha.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // libharu refused a step; the message carries its error numbers.
 VCL_DECLARE_EXCEPTION(EPdfError, vcl::Exception);
 
-struct TCartao {
-    TNomeDoAtendimento nome;
-    TGradeDeModulos grade;
-};
+// The program and its version, as the PDF's creator.
+constexpr char kCriadorDoPdf[] = "Mesavia 1.0 - Folha de impressão (mesavia-folha 1.0.0.0)";
 
-// The whole file of the sheet of these cards, in this order.
+// The whole file of the sheet of these cards, in this order, titled (the
+// folder's name). The cards must fit the layout (VerificarFolha).
 std::vector<std::uint8_t> PdfDaFolha(const std::vector<TCartao>& cartoes,
-                                     const TOpcoesDaFolha& opcoes);
+                                     const TOpcoesDaFolha& opcoes, const std::string& titulo);
 
 // One page to check a printer: a 100 mm square and a 150 mm ruler, moved by
 // the offsets as the cards would be.
-std::vector<std::uint8_t> PdfDeCalibracao(const TOpcoesDaFolha& opcoes);
-
-// The caption's font size in points, before it shrinks to fit its card.
-constexpr double kCorpoDaLegendaPt = 8;
+std::vector<std::uint8_t> PdfDeCalibracao(const TOpcoesDaFolha& opcoes, const std::string& titulo);

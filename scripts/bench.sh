@@ -8,12 +8,12 @@
 #   scripts/bench.sh --benchmark_repetitions=3 --benchmark_display_aggregates_only=true
 # A whole run takes about six minutes, most of it the batches of 1000 and
 # 10000 images through the window and their bare counterparts. Then the
-# whole-file save and the sheet program's benchmarks.
+# whole-file save, the sheet program's benchmarks and its window's preview.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build -G Ninja -DMESAVIA_BENCHMARKS=ON >/dev/null
-cmake --build build --target batch_bench save_bench folha_bench
+cmake --build build --target batch_bench save_bench folha_bench previa_bench
 
 screen=(-a -s "-screen 0 1024x768x24")
 
@@ -38,5 +38,10 @@ build/wine-run build/bin/save_bench.exe
 
 echo
 echo "== the sheet of 1000 cards against the batch of its images"
-echo "   goals: folha_por_lote below 1, bytes_por_cartao below 3072"
+echo "   goals: folha_por_lote below 1, bytes_por_cartao below 3072, conferencia_por_folha at most 0.25"
 build/wine-run build/bin/folha_bench.exe
+
+echo
+echo "== the sheet window's preview redrawn after an option changes"
+echo "   goal: RedesenhoAposUmaOpcao at most 30 ms"
+xvfb-run "${screen[@]}" build/wine-run build/bin/previa_bench.exe

@@ -2,19 +2,33 @@
 """Checks the sheets that folha_tests left in DIR by rendering them on the host.
 
 For every DIR/<name>.tsv and DIR/<name>.pdf: the first line describes the sheet
-(page width and height in mm, pages, cards per page, cut marks 1/0); each other
-line is one card in the sheet's order: page, card x y width height, square x y
-side (mm from the page's top-left), modules of its QR Code, caption, URL.
+(page width and height in mm, pages, cards per page, cut marks 1/0, "cards" for
+a free sheet or "labels", the PDF's creator, the places left empty on its first
+page); each other line is one card in the sheet's order: page, card (or label)
+x y width height, the printed code's x y side (mm from the page's top-left), modules of its QR Code, its caption's
+lines (joined by "|"), their size in points, URL.
 
 The PDF is rendered with poppler (pdftoppm); each card is cropped by those
 coordinates and decoded with ZXing, which must give its exact URL. Also
-checked: page count and size (pdfinfo), cards per page, and that the page read
-as a whole holds just those codes, each once, a white quiet zone of
-exactly 4 modules around each symbol and white cutting allowance, the captions
-in order (pdftotext), the request to print at 100 %, and the cut marks beside
-the used cards' edges (or none at all). DIR/calibracao.pdf must hold a 100 mm
-square and a 150 mm ruler at the size printed.
+checked: page count and size (pdfinfo), the title, creator and creation date,
+every font embedded (pdffonts), cards per page, the page read as a whole
+holding just those codes, each once, the code's printed width and a white
+quiet zone of at least 4 of its modules, no ink within 2 mm of a card's cut
+line (1.5 mm of a label's edge), nothing outside the labels of a label sheet,
+the captions' words and sizes (pdftotext -bbox), the request to print at
+100 %, and the cut marks beside the used cards' edges (or none at all).
+DIR/calibracao.pdf must hold a 100 mm square and a 150 mm ruler at the size
+printed.
+
+DIR/<name>.csv, the sheet's list of cards, is checked against the rendered
+sheet: its bytes (UTF-8 byte order mark, ";" between fields, CRLF line ends),
+its header, one row per card, and each row's page and place (the card's
+ordinal on its page) holding the card whose code ZXing reads as the row's
+address, for the row's unit and number.
 """
+import csv
+import html
+import io
 import pathlib
 import re
 import subprocess
@@ -64,20 +78,24 @@ class Sheet:
         head = lines[0].split("\t")
         self.name = tsv.stem
         self.pdf = tsv.with_suffix(".pdf")
+        self.csv = tsv.with_suffix(".csv")
         self.width, self.height = float(head[2]), float(head[3])
         self.pages, self.per_page, self.marks = int(head[4]), int(head[5]), head[6] == "1"
+        self.labels = head[7] == "labels"
+        self.creator = head[8]
+        self.unused = int(head[9])  # places left empty on the first page
         self.cards = []
         for line in lines[1:]:
             f = line.split("\t")
             self.cards.append(dict(page=int(f[0]), card=tuple(map(float, f[1:5])),
-                                   square=tuple(map(float, f[5:8])), modules=int(f[8]),
-                                   caption=f[9], url=f[10]))
+                                   code=tuple(map(float, f[5:8])), modules=int(f[8]),
+                                   lines=f[9].split("|"), size=float(f[10]), url=f[11]))
 
 
-def check_card(image, card, failures, where):
+def check_card(image, sheet, card, failures, where):
     cx, cy, cw, ch = card["card"]
-    sx, sy, side = card["square"]
-    module = side / (card["modules"] + 8)
+    x, y, side = card["code"]
+    module = side / card["modules"]
     quiet = 4 * module
 
     crop = image[int(px(cy)):int(px(cy + ch)), int(px(cx)):int(px(cx + cw))]
@@ -86,45 +104,49 @@ def check_card(image, card, failures, where):
     if got != card["url"]:
         failures.append(f"{where}: decoded {got!r}, expected {card['url']!r}")
 
-    # The quiet zone: the ring between the square and the code, all white.
-    ring = [region(image, sx, sy, sx + side, sy + quiet),
-            region(image, sx, sy + side - quiet, sx + side, sy + side),
-            region(image, sx, sy, sx + quiet, sy + side),
-            region(image, sx + side - quiet, sy, sx + side, sy + side)]
+    # The quiet zone: a ring of 4 of the code's own modules around it, all white.
+    ring = [region(image, x - quiet, y - quiet, x + side + quiet, y),
+            region(image, x - quiet, y + side, x + side + quiet, y + side + quiet),
+            region(image, x - quiet, y, x, y + side),
+            region(image, x + side, y, x + side + quiet, y + side)]
     if any(part.min() < WHITE for part in ring):
         failures.append(f"{where}: the quiet zone of 4 modules is not all white")
-    # ... and no wider: the finder pattern's corner module starts right after it.
-    corner = image[int(px(sy + quiet + module / 2)), int(px(sx + quiet + module / 2))]
+    # The code printed at its size: from the first dark column to the last.
+    columns = numpy.flatnonzero((image[int(px(y)):int(px(y + side)),
+                                       int(px(x - quiet)):int(px(x + side + quiet))] < DARK).any(axis=0))
+    printed = (columns[-1] - columns[0] + 1) * 25.4 / DPI if columns.size else 0
+    if abs(printed - side) > 0.2:
+        failures.append(f"{where}: the code is printed {printed:.2f} mm wide, not {side:.2f}")
+    corner = image[int(px(y + module / 2)), int(px(x + module / 2))]
     if corner > DARK:
-        failures.append(f"{where}: no dark module where the code should start after 4 modules")
+        failures.append(f"{where}: no dark module where the code should start")
 
-    # The cutting allowance around the square stays white, and so does the
-    # band between the square and the caption.
-    allowance = [region(image, cx, cy, cx + cw, sy), region(image, cx, cy, sx, sy + side),
-                 region(image, sx + side, cy, cx + cw, sy + side),
-                 region(image, cx, sy + side, cx + cw, sy + side + 2)]
-    if any(part.size and part.min() < WHITE for part in allowance):
-        failures.append(f"{where}: something is drawn in the card's allowance")
+    # Nothing within 2 mm of a card's cut line, 1.5 mm of a label's edge.
+    edge = 1.5 if sheet.labels else 2
+    band = [region(image, cx, cy, cx + cw, cy + edge), region(image, cx, cy + ch - edge, cx + cw, cy + ch),
+            region(image, cx, cy, cx + edge, cy + ch), region(image, cx + cw - edge, cy, cx + cw, cy + ch)]
+    if any(part.size and part.min() < WHITE for part in band):
+        failures.append(f"{where}: ink within {edge} mm of the card's edge")
 
 
 def codes_on(image):
-    """Every code the decoder finds on the whole image. It finds only some of
-    many at once, so each found code is painted over and the rest read again."""
-    image = image.copy()
-    texts = []
-    for _ in range(200):
-        results = [r for r in zxingcpp.read_barcodes(image) if r.valid]
-        if not results:
-            break
-        for r in results:
-            texts.append(r.text)
-            p = r.position
-            xs = [p.top_left.x, p.top_right.x, p.bottom_left.x, p.bottom_right.x]
-            ys = [p.top_left.y, p.top_right.y, p.bottom_left.y, p.bottom_right.y]
-            margin = (max(xs) - min(xs)) // 10 + 2
-            image[max(0, min(ys) - margin):max(ys) + margin,
-                  max(0, min(xs) - margin):max(xs) + margin] = 255
-    return texts
+    """Every code the decoder finds on the whole image, each once. It finds
+    only some of many at once, and none of a dense sheet of small labels, so
+    the page is read in overlapping windows of 70 mm, 20 mm apart; a code
+    found in several windows at one place counts once."""
+    window, stride = int(px(70)), int(px(20))
+    found = []  # (text, centre x, centre y) in pixels
+    for top in range(0, max(1, image.shape[0] - stride), stride):
+        for left in range(0, max(1, image.shape[1] - stride), stride):
+            part = image[top:top + window, left:left + window].copy()
+            for r in (r for r in zxingcpp.read_barcodes(part) if r.valid):
+                p = r.position
+                x = left + (p.top_left.x + p.bottom_right.x) / 2
+                y = top + (p.top_left.y + p.bottom_right.y) / 2
+                if not any(t == r.text and abs(x - fx) < px(3) and abs(y - fy) < px(3)
+                           for t, fx, fy in found):
+                    found.append((r.text, x, y))
+    return [text for text, _, _ in found]
 
 
 def check_all_codes(image, cards, failures, where):
@@ -143,6 +165,7 @@ def check_marks(image, sheet, cards, failures, where):
     edges_x = sorted({round(x, 3) for c in cards for x in (c["card"][0], c["card"][0] + c["card"][2])})
     edges_y = sorted({round(y, 3) for c in cards for y in (c["card"][1], c["card"][1] + c["card"][3])})
     if not sheet.marks:
+        # No marks: nothing at all outside the cards or labels.
         outside = image.copy()
         for c in cards:
             x, y, w, h = c["card"]
@@ -160,11 +183,126 @@ def check_marks(image, sheet, cards, failures, where):
             failures.append(f"{where}: no cut mark left of the edge at y = {y} mm")
 
 
+def font_height(raw):
+    """The height of a line's box at 1 pt, as poppler gives a word's box:
+    the embedded font's ascent less its descent."""
+    ascent = re.search(rb"/Ascent\s+(-?\d+)", raw)
+    descent = re.search(rb"/Descent\s+(-?\d+)", raw)
+    return (int(ascent.group(1)) - int(descent.group(1))) / 1000
+
+
+def words_on(pdf, page, failures, where):
+    """Every word of the page with its box in mm."""
+    run = subprocess.run(["pdftotext", "-bbox", "-f", str(page + 1), "-l", str(page + 1), str(pdf),
+                          "-"], check=True, capture_output=True, text=True)
+    # poppler reads the whole text, its ToUnicode map included, without a word.
+    if run.stderr:
+        failures.append(f"{where}: pdftotext complains: {run.stderr.strip()}")
+    xml = run.stdout
+    words = []
+    for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">'
+                         r'([^<]*)</word>', xml):
+        x0, y0, x1, y1 = (float(v) * 25.4 / 72 for v in m.groups()[:4])
+        words.append(dict(box=(x0, y0, x1, y1), text=html.unescape(m.group(5))))
+    return words
+
+
+def check_captions(sheet, page, cards, failures, where):
+    """Each card's caption is the words inside it, in its lines, at its size:
+    never under 6 pt, and 8 pt on a free sheet at the defaults."""
+    height = font_height(sheet.pdf.read_bytes())
+    words = words_on(sheet.pdf, page, failures, where)
+    for n, card in enumerate(cards):
+        cx, cy, cw, ch = card["card"]
+        inside = [w for w in words if w["box"][0] >= cx and w["box"][2] <= cx + cw
+                  and w["box"][1] >= cy and w["box"][3] <= cy + ch]
+        text = " ".join(w["text"] for w in inside)
+        if text != " ".join(card["lines"]):
+            failures.append(f"{where} card {n + 1}: caption {text!r}, expected {card['lines']!r}")
+        for w in inside:
+            size = (w["box"][3] - w["box"][1]) * 72 / 25.4 / height
+            if abs(size - card["size"]) > 0.05 or size < 6 - 0.05:
+                failures.append(f"{where} card {n + 1}: {w['text']!r} at {size:.2f} pt, "
+                                f"expected {card['size']:.2f}")
+        rows = {round(w["box"][3], 2) for w in inside}
+        if len(rows) != len(card["lines"]):
+            failures.append(f"{where} card {n + 1}: caption on {len(rows)} lines, "
+                            f"expected {len(card['lines'])}")
+
+
+def check_document(sheet, failures):
+    info = subprocess.run(["pdfinfo", str(sheet.pdf)], check=True, capture_output=True,
+                          text=True).stdout
+    for field, expected in (("Title", "QRCodes"), ("Creator", sheet.creator)):
+        got = re.search(rf"^{field}:\s+(.*)$", info, re.M)
+        if not got or got.group(1).strip() != expected:
+            failures.append(f"{sheet.name}: {field} {got and got.group(1)!r}, expected {expected!r}")
+    if not re.search(r"^CreationDate:\s+\S", info, re.M):
+        failures.append(f"{sheet.name}: no creation date")
+    fonts = subprocess.run(["pdffonts", str(sheet.pdf)], check=True, capture_output=True,
+                           text=True).stdout.splitlines()[2:]
+    if not fonts:
+        failures.append(f"{sheet.name}: no font")
+    for font in fonts:
+        # name, type words, encoding, then emb sub uni.
+        fields = font.split()
+        if "DejaVuSans" not in fields[0] or fields[-5] != "yes":
+            failures.append(f"{sheet.name}: font not embedded or not ours: {font}")
+
+
+LIST_HEADER = ["arquivo", "unidade", "atendimento", "endereco", "pagina", "posicao"]
+
+
+def read_list(path, failures):
+    """The list's rows after its header, or None when its bytes are wrong."""
+    raw = path.read_bytes()
+    where = path.name
+    if not raw.startswith(b"\xef\xbb\xbf"):
+        failures.append(f"{where}: no UTF-8 byte order mark")
+    if raw.count(b"\n") != raw.count(b"\r\n") or not raw.endswith(b"\r\n"):
+        failures.append(f"{where}: lines not all ended by CRLF")
+    rows = list(csv.reader(io.StringIO(raw.decode("utf-8-sig"), newline=""), delimiter=";"))
+    if not rows or rows[0] != LIST_HEADER:
+        failures.append(f"{where}: header {rows[0] if rows else None!r}")
+        return None
+    for n, row in enumerate(rows[1:], 2):
+        if len(row) != len(LIST_HEADER):
+            failures.append(f"{where} line {n}: {len(row)} fields")
+            return None
+    return [dict(zip(LIST_HEADER, row)) for row in rows[1:]]
+
+
+def check_list_page(image, rows, cards, failures, where):
+    """Each row of the page names by its place the card whose code reads as
+    its address."""
+    for row in rows:
+        place = int(row["posicao"])
+        if not 1 <= place <= len(cards):
+            failures.append(f"{where}: place {place} of {row['arquivo']} is not on the page")
+            continue
+        cx, cy, cw, ch = cards[place - 1]["card"]
+        result = zxingcpp.read_barcode(image[int(px(cy)):int(px(cy + ch)), int(px(cx)):int(px(cx + cw))])
+        got = result.text if result and result.valid else None
+        if got != row["endereco"]:
+            failures.append(f"{where} place {place}: the card reads {got!r}, the list says {row['endereco']!r}")
+        name = f"_U{int(row['unidade']):07d}A{int(row['atendimento']):07d}.bmp"
+        query = f"/mesavia.html?und={row['unidade']}&atd={row['atendimento']}"
+        if not row["arquivo"].endswith(name) or not row["endereco"].endswith(query):
+            failures.append(f"{where} place {place}: {row['arquivo']} and {row['endereco']} are "
+                            f"not unit {row['unidade']}, number {row['atendimento']}")
+
+
 def check_sheet(sheet, workdir):
     failures = []
     raw = sheet.pdf.read_bytes()
     if not re.search(rb"/ViewerPreferences\s*<<[^>]*/PrintScaling\s*/None", raw):
         failures.append(f"{sheet.name}: no /PrintScaling /None in the viewer preferences")
+    check_document(sheet, failures)
+    rows = read_list(sheet.csv, failures) if sheet.csv.exists() else None
+    if not sheet.csv.exists():
+        failures.append(f"{sheet.csv.name} is missing")
+    elif rows is not None and len(rows) != len(sheet.cards):
+        failures.append(f"{sheet.csv.name}: {len(rows)} rows for {len(sheet.cards)} cards")
     count, sizes = page_sizes(sheet.pdf, sheet.pages)
     if count != sheet.pages:
         failures.append(f"{sheet.name}: {count} pages, expected {sheet.pages}")
@@ -173,25 +311,21 @@ def check_sheet(sheet, workdir):
             failures.append(f"{sheet.name}: page of {w} x {h} pt, expected {sheet.width} x {sheet.height} mm")
     for page in range(sheet.pages):
         cards = [c for c in sheet.cards if c["page"] == page]
-        expected = min(sheet.per_page, len(sheet.cards) - page * sheet.per_page)
+        before = max(0, page * sheet.per_page - sheet.unused)
+        room = sheet.per_page - (sheet.unused if page == 0 else 0)
+        expected = min(room, len(sheet.cards) - before)
         where = f"{sheet.name} page {page + 1}"
         if len(cards) != expected:
             failures.append(f"{where}: {len(cards)} cards, expected {expected}")
         image = render(sheet.pdf, page + 1, workdir)
         for n, card in enumerate(cards):
-            check_card(image, card, failures, f"{where} card {n + 1}")
+            check_card(image, sheet, card, failures, f"{where} card {n + 1}")
         check_all_codes(image, cards, failures, where)
         check_marks(image, sheet, cards, failures, where)
-        text = subprocess.run(["pdftotext", "-raw", "-f", str(page + 1), "-l", str(page + 1),
-                               str(sheet.pdf), "-"], check=True, capture_output=True,
-                              text=True).stdout
-        at = 0
-        for card in cards:
-            found = text.find(card["caption"], at)
-            if found < 0:
-                failures.append(f"{where}: caption {card['caption']!r} missing or out of order")
-                break
-            at = found + len(card["caption"])
+        check_captions(sheet, page, cards, failures, where)
+        if rows is not None:
+            check_list_page(image, [r for r in rows if int(r["pagina"]) == page + 1], cards,
+                            failures, f"{sheet.csv.name} page {page + 1}")
     return failures
 
 

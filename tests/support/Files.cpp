@@ -4,6 +4,7 @@
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -77,6 +78,16 @@ std::vector<std::string> Listing(const std::string& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::optional<std::string> EnvironmentFolder(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    std::string folder = value;
+    if (folder.back() != '\\')
+        folder += '\\';
+    return folder;
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ bool IsFolder(const std::string& path);
 // The names in a folder (its path ending in a separator), sorted, without
 // "." and "..".
 std::vector<std::string> Listing(const std::string& folder);
+
+// The folder a host-side step prepared and named in an environment variable,
+// in the form Wine's programs use, ending in a separator; none when unset.
+std::optional<std::string> EnvironmentFolder(const char* name);
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName);
 std::string ReadFileText(const std::string& fileName);

@@ -52,13 +52,25 @@ private:
     throw EInvalidGraphic("Bitmap image is not valid");
 }
 
-std::vector<std::uint8_t> ReadWholeStream(TStream& stream) {
+[[noreturn]] void RaiseTooLarge() {
+    throw EGraphicTooLarge("Bitmap image is too large");
+}
+
+// The file's size, checked before anything is read.
+std::size_t FileSize(const TStream& stream, const TBmpLimits& limits) {
     const std::int64_t size = stream.Size();
-    if (size < 0 || size > std::numeric_limits<std::int32_t>::max())
+    if (size > limits.largestFile)
+        RaiseTooLarge();
+    if (size < kPixelOffset || size > std::numeric_limits<std::int32_t>::max())
         RaiseInvalidGraphic();
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    stream.ReadBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    return bytes;
+    return static_cast<std::size_t>(size);
+}
+
+// Reads the file's bytes from file.size() up to size.
+void ReadUpTo(TStream& stream, std::vector<std::uint8_t>& file, std::size_t size) {
+    const std::size_t start = file.size();
+    file.resize(size);
+    stream.ReadBuffer(file.data() + start, static_cast<std::int32_t>(size - start));
 }
 
 } // namespace
@@ -108,10 +120,11 @@ const std::uint8_t* TBmpImage::Row(int row) const {
     return pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) * 3;
 }
 
-TBmpImage ReadBmp(TStream& stream) {
-    const std::vector<std::uint8_t> file = ReadWholeStream(stream);
-    if (file.size() < kPixelOffset)
-        RaiseInvalidGraphic();
+TBmpImage ReadBmp(TStream& stream, const TBmpLimits& limits) {
+    // The header first, so that its sizes are checked before the pixels are read.
+    const std::size_t size = FileSize(stream, limits);
+    std::vector<std::uint8_t> file;
+    ReadUpTo(stream, file, kPixelOffset);
     const LittleEndianReader in(file);
     const std::uint32_t pixelOffset = in.U32(10); // bfOffBits
     const std::uint32_t infoSize = in.U32(14);    // biSize
@@ -130,6 +143,9 @@ TBmpImage ReadBmp(TStream& stream) {
         RaiseInvalidGraphic();
     const bool bottomUp = storedHeight > 0;
     const int height = bottomUp ? storedHeight : -storedHeight;
+    if (width > limits.largestSide || height > limits.largestSide)
+        RaiseTooLarge();
+    ReadUpTo(stream, file, size);
     const std::size_t stride = static_cast<std::size_t>(Stride24(width));
     // In 64 bits: the header's offsets may be anything, and a 32-bit size_t
     // would wrap around.

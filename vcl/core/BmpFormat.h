@@ -35,9 +35,20 @@ private:
     std::vector<std::uint8_t> pixels_;
 };
 
+// A file larger than its reader takes.
+VCL_DECLARE_EXCEPTION(EGraphicTooLarge, Exception);
+
+// The largest image a reader takes: a file of more bytes, or a header that
+// gives a longer side, is refused before any pixel is read.
+struct TBmpLimits {
+    std::int32_t largestSide = 1 << 15;
+    std::int64_t largestFile = 0x7FFFFFFF;
+};
+
 // Reads what WriteBmp writes: uncompressed 24-bit rows, bottom-up or
 // top-down, without colour table. Anything else, and a file shorter than its
-// header says, raises EInvalidGraphic "Bitmap image is not valid".
-TBmpImage ReadBmp(TStream& stream);
+// header says, raises EInvalidGraphic "Bitmap image is not valid"; a file
+// beyond the limits raises EGraphicTooLarge "Bitmap image is too large".
+TBmpImage ReadBmp(TStream& stream, const TBmpLimits& limits = {});
 
 } // namespace vcl

@@ -178,4 +178,68 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"InfoHeaderBeyondTheAddressRange", [](auto& b) { SetU32(b, 14, 0xFFFFFFF8u); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file of any claimed size whose bytes are a header followed by nothing
+// but zeros; it counts the bytes read from it.
+class TClaimedSizeStream final : public vcl::TStream {
+public:
+    TClaimedSizeStream(std::vector<std::uint8_t> header, std::int64_t size)
+        : header_(std::move(header)), size_(size) {}
+    std::int32_t Read(void* buffer, std::int32_t count) override {
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        for (std::int32_t i = 0; i < count; ++i, ++read)
+            out[i] = read < static_cast<std::int64_t>(header_.size())
+                         ? header_[static_cast<std::size_t>(read)]
+                         : 0;
+        return count;
+    }
+    std::int32_t Write(const void*, std::int32_t) override { return 0; }
+    std::int64_t Size() const override { return size_; }
+
+    std::int64_t read = 0;
+
+private:
+    std::vector<std::uint8_t> header_;
+    std::int64_t size_;
+};
+
+struct LargeFile {
+    const char* name;
+    std::int32_t width, height;
+    std::int64_t size;
+};
+
+class BmpReaderLimits : public ::testing::TestWithParam<LargeFile> {};
+
+// Beyond the reader's limits the file is refused before any pixel is read.
+TEST_P(BmpReaderLimits, RefuseBeforeThePixelsAreRead) {
+    std::vector<std::uint8_t> header = WrittenBmp(1, 1);
+    header.resize(54);
+    SetU32(header, 18, static_cast<std::uint32_t>(GetParam().width));
+    SetU32(header, 22, static_cast<std::uint32_t>(GetParam().height));
+    TClaimedSizeStream stream(header, GetParam().size);
+    EXPECT_TRUE(RaisesWithMessage<vcl::EGraphicTooLarge>(
+        [&] {
+            vcl::ReadBmp(stream, {4000, 64 << 20});
+        },
+        "Bitmap image is too large"));
+    EXPECT_LE(stream.read, 54);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BmpReaderLimits,
+    ::testing::Values(LargeFile{"TwentyThousandSquare", 20000, 20000, 1'200'000'054},
+                      LargeFile{"WideButShort", 4001, 1, 54 + 12004},
+                      LargeFile{"TallTopDown", 1, -4001, 54 + 4 * 4001},
+                      LargeFile{"TwoGigabytes", 100, 100, 0x7FFFFFFF},
+                      LargeFile{"JustOverSixtyFourMegabytes", 100, 100, (64 << 20) + 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BmpReader, TakesAnImageAtItsLimits) {
+    const std::vector<std::uint8_t> bytes = WrittenBmp(5, 4);
+    TLimitedStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    const vcl::TBmpImage image = vcl::ReadBmp(stream, {5, static_cast<std::int64_t>(bytes.size())});
+    EXPECT_EQ(image.Width(), 5);
+}
+
 } // namespace

@@ -210,24 +210,10 @@ std::string CannotCreateInCodePage(const std::wstring& fileName, DWORD error) {
     return CannotCreateFileMessage(IsDeviceName(name) ? name : ExpandFileName(name), error);
 }
 
-std::wstring ExpandWideFileName(const std::wstring& fileName) {
-    std::vector<wchar_t> buffer(MAX_PATH + 1);
-    for (;;) {
-        const DWORD length = GetFullPathNameW(fileName.c_str(), static_cast<DWORD>(buffer.size()),
-                                              buffer.data(), nullptr);
-        if (length == 0)
-            return fileName;
-        if (length < buffer.size())
-            return std::wstring(buffer.data(), length);
-        buffer.resize(length + 1);
-    }
-}
-
 std::string CannotCreateInUtf8(const std::wstring& fileName, DWORD error) {
     const std::string name = WideToUtf8(fileName);
-    const std::string shown = IsDeviceName(name) ? name : WideToUtf8(ExpandWideFileName(fileName));
-    return "Cannot create file \"" + shown + "\". " +
-           WideToUtf8(AnsiToWide(SysErrorMessageTrimmed(error)));
+    const std::string shown = IsDeviceName(name) ? name : WideToUtf8(ExpandFileName(fileName));
+    return "Cannot create file \"" + shown + "\". " + Utf8SysErrorMessageTrimmed(error);
 }
 
 // The system's own form of a full path, which a rename through a handle
@@ -238,12 +224,6 @@ std::wstring NtPathName(const std::wstring& fullPath) {
     if (fullPath.starts_with(L"\\\\"))
         return L"\\??\\UNC\\" + fullPath.substr(2);
     return L"\\??\\" + fullPath;
-}
-
-bool IsReadOnlyFile(const std::wstring& fileName) {
-    const DWORD attributes = GetFileAttributesW(fileName.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-           (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 // Temporary files and folders made by this process so far: with the process
@@ -383,7 +363,7 @@ private:
     // (MoveFileEx would open the temporary name again, and under Wine look up
     // the new name twice, each time re-reading a folder that lacks it.)
     bool RenameOverFileName() const {
-        const std::wstring target = NtPathName(ExpandWideFileName(fileName_));
+        const std::wstring target = NtPathName(ExpandFileName(fileName_));
         std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) +
                                          target.size() * sizeof(wchar_t));
         auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
@@ -432,7 +412,8 @@ private:
     bool moved_ = false;
 };
 
-const TWholeFilePlace kBesideTheFile{{}, IsReadOnlyFile};
+const TWholeFilePlace kBesideTheFile{
+    {}, [](const std::wstring& fileName) { return FileIsReadOnly(fileName); }};
 
 void WriteWholeFileAt(const std::wstring& fileName, const TWholeFilePlace& place,
                       TCannotCreateText cannotCreate, const std::function<void(TStream&)>& write) {

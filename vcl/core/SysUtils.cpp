@@ -211,6 +211,10 @@ bool IsDirectory(std::optional<DWORD> attributes) {
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool IsReadOnlyFile(std::optional<DWORD> attributes) {
+    return attributes && !IsDirectory(attributes) && (*attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 } // namespace
 
 bool FileExists(const std::string& fileName) {
@@ -227,9 +231,11 @@ bool DirectoryExists(const std::wstring& directory) {
 }
 
 bool FileIsReadOnly(const std::string& fileName) {
-    const auto attributes = FileAttributes(fileName);
-    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-           (*attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return IsReadOnlyFile(FileAttributes(fileName));
+}
+
+bool FileIsReadOnly(const std::wstring& fileName) {
+    return IsReadOnlyFile(FileAttributes(fileName));
 }
 
 namespace {
@@ -305,6 +311,13 @@ std::string UpperCase(std::string_view text) {
     std::string upper(text);
     std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
     return upper;
+}
+
+bool SameTextUtf8(std::string_view a, std::string_view b) {
+    const std::wstring wideA = Utf8ToWide(a);
+    const std::wstring wideB = Utf8ToWide(b);
+    return CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }
 
 bool IsDeviceName(const std::string& fileName) {

@@ -126,12 +126,16 @@ bool FileIsReadOnly(const std::string& fileName);
 // The same for a name in UTF-16, through the system's wide calls: every name
 // a user can make, whatever the code page.
 bool DirectoryExists(const std::wstring& directory);
+bool FileIsReadOnly(const std::wstring& fileName);
 
 // Whether two texts are equal when the ASCII letters' case is ignored.
 bool SameText(std::string_view a, std::string_view b);
 // The text with its ASCII letters in capitals: two texts are the same text
 // (SameText) exactly when their capitals are equal.
 std::string UpperCase(std::string_view text);
+// Whether two UTF-8 texts are equal when the case of every letter is ignored
+// ("NÃO" and "não"), as the system compares names (CompareStringOrdinal).
+bool SameTextUtf8(std::string_view a, std::string_view b);
 
 // The absolute form of a file name.
 std::string ExpandFileName(const std::string& fileName);

@@ -20,6 +20,15 @@ bool BusyPointer();
 // Sets the busy pointer for a WM_SETCURSOR; false when not busy.
 bool ShowBusyPointer(LPARAM lParam);
 
+// The busy pointer for as long as the object lives.
+class TBusyPointerScope {
+public:
+    TBusyPointerScope() { SetBusyPointer(true); }
+    ~TBusyPointerScope() { SetBusyPointer(false); }
+    TBusyPointerScope(const TBusyPointerScope&) = delete;
+    TBusyPointerScope& operator=(const TBusyPointerScope&) = delete;
+};
+
 // True at most once per interval of the clock (milliseconds); the first
 // call is always due.
 class TThrottle {

@@ -16,6 +16,9 @@ LRESULT CALLBACK StockClassProc(HWND window, UINT message, WPARAM wParam, LPARAM
 namespace {
 
 constexpr char kOwnClassName[] = "MesaviaWindow";
+// The same class for the windows of UTF-8 controls, registered with the wide
+// call so that its windows take UTF-16.
+constexpr wchar_t kOwnWideClassName[] = L"MesaviaWindowW";
 // Child window identifiers stay clear of IDOK, IDCANCEL and the other
 // identifiers that the dialog manager sends on its own.
 int nextControlId = 100;
@@ -28,20 +31,34 @@ std::unordered_map<HWND, TWinControl*>& WindowObjects() {
     return objects;
 }
 
+template <class TClass, class TChar>
+bool RegisterOwnClassAs(ATOM(WINAPI* registerClass)(const TClass*), const TChar* name) {
+    TClass windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = OwnClassProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.lpszClassName = name;
+    if (registerClass(&windowClass) == 0)
+        RaiseLastOSError();
+    return true;
+}
+
 void RegisterOwnClass() {
-    static const bool registered = [] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = OwnClassProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-        windowClass.lpszClassName = kOwnClassName;
-        if (RegisterClassExA(&windowClass) == 0)
-            RaiseLastOSError();
-        return true;
-    }();
+    static const bool registered = RegisterOwnClassAs(RegisterClassExA, kOwnClassName);
     (void)registered;
+}
+
+void RegisterOwnWideClass() {
+    static const bool registered = RegisterOwnClassAs(RegisterClassExW, kOwnWideClassName);
+    (void)registered;
+}
+
+// The system's default processing, in the form the window takes.
+LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return IsWindowUnicode(window) ? DefWindowProcW(window, message, wParam, lParam)
+                                   : DefWindowProcA(window, message, wParam, lParam);
 }
 
 struct FontDeleter {
@@ -99,8 +116,8 @@ const TPublishedProperty<TControl> kControlProperties[] = {
     {"Height", [](auto& c, auto& v, auto n) { c.SetHeight(v.AsInteger(n)); }},
     {"Visible", [](auto& c, auto& v, auto n) { c.SetVisible(v.AsBoolean(n)); }},
     {"Enabled", [](auto& c, auto& v, auto n) { c.SetEnabled(v.AsBoolean(n)); }},
-    {"Caption", [](auto& c, auto& v, auto n) { c.SetText(v.AsAnsiText(n)); }},
-    {"Text", [](auto& c, auto& v, auto n) { c.SetText(v.AsAnsiText(n)); }},
+    {"Caption", [](auto& c, auto& v, auto n) { c.SetText(c.TextOfWide(v.AsText(n))); }},
+    {"Text", [](auto& c, auto& v, auto n) { c.SetText(c.TextOfWide(v.AsText(n))); }},
     {"Align", [](auto& c, auto& v, auto n) { c.SetAlign(ReadIdentifier(kAligns, v, n)); }},
     {"Color", [](auto& c, auto& v, auto n) { c.SetColor(ReadColor(v, n)); }},
     {"ParentColor", [](auto& c, auto& v, auto n) { c.SetParentColor(v.AsBoolean(n)); }},
@@ -198,6 +215,27 @@ HFONT TFont::Handle() const {
 }
 
 // --- TControl ---
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {
+    if (const auto* control = dynamic_cast<const TControl*>(owner))
+        encoding_ = control->encoding_;
+}
+
+std::wstring TControl::WideText(std::string_view text) const {
+    return encoding_ == TTextEncoding::Utf8 ? Utf8ToWide(text) : AnsiToWide(text);
+}
+
+std::string TControl::TextOfWide(std::wstring_view text) const {
+    return encoding_ == TTextEncoding::Utf8 ? WideToUtf8(text) : WideToAnsi(text);
+}
+
+int TControl::DrawControlText(HDC dc, const std::string& text, RECT& area, UINT flags) const {
+    if (encoding_ == TTextEncoding::Utf8) {
+        const std::wstring wide = Utf8ToWide(text);
+        return DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &area, flags);
+    }
+    return DrawTextA(dc, text.c_str(), -1, &area, flags);
+}
 
 TControl::~TControl() {
     SetParent(nullptr);
@@ -374,7 +412,7 @@ LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     } else
         control = TWinControl::FromHandle(window);
     if (control == nullptr)
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefaultWindowProc(window, message, wParam, lParam);
     return control->DispatchMessageSafely(message, wParam, lParam);
 }
 
@@ -383,7 +421,7 @@ LRESULT CALLBACK StockClassProc(HWND window, UINT message, WPARAM wParam, LPARAM
     // Only when someone else subclassed the window over us and calls on
     // after the object let it go.
     if (control == nullptr)
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefaultWindowProc(window, message, wParam, lParam);
     return control->DispatchMessageSafely(message, wParam, lParam);
 }
 
@@ -422,8 +460,9 @@ bool TWinControl::Attach(HWND window) noexcept {
 // procedure handles what the object leaves to it.
 void TWinControl::Subclass() {
     SetLastError(0);
-    const LONG_PTR previous =
-        SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StockClassProc));
+    const auto procedure = reinterpret_cast<LONG_PTR>(&StockClassProc);
+    const LONG_PTR previous = WideWindow() ? SetWindowLongPtrW(handle_, GWLP_WNDPROC, procedure)
+                                           : SetWindowLongPtrA(handle_, GWLP_WNDPROC, procedure);
     if (previous == 0 && GetLastError() != 0) {
         const DWORD error = GetLastError();
         HWND window = handle_;
@@ -440,9 +479,11 @@ void TWinControl::Detach() noexcept {
         return;
     WindowObjects().erase(handle_);
     // Put back only when nobody subclassed the window on top of us since.
+    const auto get = WideWindow() ? GetWindowLongPtrW : GetWindowLongPtrA;
+    const auto set = WideWindow() ? SetWindowLongPtrW : SetWindowLongPtrA;
     if (stockProc_ != nullptr &&
-        GetWindowLongPtrA(handle_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&StockClassProc))
-        SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(stockProc_));
+        get(handle_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&StockClassProc))
+        set(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(stockProc_));
     stockProc_ = nullptr;
     handle_ = nullptr;
 }
@@ -463,14 +504,25 @@ void TWinControl::CreateHandle(HWND parentWindow) {
     }
     HINSTANCE instance = GetModuleHandleA(nullptr);
     const std::string text = TControl::Text();
+    const std::wstring wideText = WideWindow() ? WideText(text) : std::wstring();
     if (params.className == nullptr) {
-        RegisterOwnClass();
-        CreateWindowExA(params.exStyle, kOwnClassName, text.c_str(), style, Left(), Top(), Width(),
-                        Height(), parentWindow, id, instance, this);
+        if (WideWindow()) {
+            RegisterOwnWideClass();
+            CreateWindowExW(params.exStyle, kOwnWideClassName, wideText.c_str(), style, Left(),
+                            Top(), Width(), Height(), parentWindow, id, instance, this);
+        } else {
+            RegisterOwnClass();
+            CreateWindowExA(params.exStyle, kOwnClassName, text.c_str(), style, Left(), Top(),
+                            Width(), Height(), parentWindow, id, instance, this);
+        }
     } else {
         HWND window =
-            CreateWindowExA(params.exStyle, params.className, text.c_str(), style, Left(), Top(),
-                            Width(), Height(), parentWindow, id, instance, nullptr);
+            WideWindow()
+                ? CreateWindowExW(params.exStyle, AnsiToWide(params.className).c_str(),
+                                  wideText.c_str(), style, Left(), Top(), Width(), Height(),
+                                  parentWindow, id, instance, nullptr)
+                : CreateWindowExA(params.exStyle, params.className, text.c_str(), style, Left(),
+                                  Top(), Width(), Height(), parentWindow, id, instance, nullptr);
         if (window != nullptr) {
             if (Attach(window)) {
                 Subclass();
@@ -504,6 +556,13 @@ void TWinControl::SetParent(TWinControl* parent) {
 std::string TWinControl::Text() const {
     if (handle_ == nullptr)
         return TControl::Text();
+    if (WideWindow()) {
+        const int length = GetWindowTextLengthW(handle_);
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        const int copied = GetWindowTextW(handle_, text.data(), length + 1);
+        text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+        return TextOfWide(text);
+    }
     const int length = GetWindowTextLengthA(handle_);
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
     const int copied = GetWindowTextA(handle_, text.data(), length + 1);
@@ -621,7 +680,11 @@ void TWinControl::EnabledChanged() {
 }
 
 void TWinControl::TextChanged() {
-    if (handle_ != nullptr)
+    if (handle_ == nullptr)
+        return;
+    if (WideWindow())
+        SetWindowTextW(handle_, WideText(TControl::Text()).c_str());
+    else
         SetWindowTextA(handle_, TControl::Text().c_str());
 }
 
@@ -633,8 +696,10 @@ void TWinControl::FontChanged() {
 
 LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
     if (stockProc_ != nullptr)
-        return CallWindowProcA(stockProc_, handle_, message, wParam, lParam);
-    return DefWindowProcA(handle_, message, wParam, lParam);
+        return WideWindow() ? CallWindowProcW(stockProc_, handle_, message, wParam, lParam)
+                            : CallWindowProcA(stockProc_, handle_, message, wParam, lParam);
+    return WideWindow() ? DefWindowProcW(handle_, message, wParam, lParam)
+                        : DefWindowProcA(handle_, message, wParam, lParam);
 }
 
 bool TWinControl::HandleReflected(UINT, WPARAM, LPARAM, LRESULT&) {

@@ -15,6 +15,10 @@
 // raises what it caught once the dialog has returned.)
 // A parent passes WM_COMMAND, WM_NOTIFY, WM_DRAWITEM and WM_CTLCOLOR* back to
 // the child's object, which turns them into its events.
+//
+// A control's texts are in the system's ANSI code page, or in UTF-8 for the
+// controls of a form made with TTextEncoding::Utf8: those get windows that
+// take UTF-16 (the wide calls), so that any character shows.
 #pragma once
 
 #include "vcl/core/Classes.h"
@@ -77,6 +81,8 @@ private:
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+enum class TTextEncoding { Ansi, Utf8 };
+
 // A font as a description gives it; the system font object behind it is
 // made once per distinct face and size and shared by every control.
 struct TFont {
@@ -109,7 +115,8 @@ private:
 
 class TControl : public TComponent {
 public:
-    explicit TControl(TComponent* owner) : TComponent(owner) {}
+    // The control's texts are encoded as its owner's (ANSI without one).
+    explicit TControl(TComponent* owner);
     ~TControl() override;
 
     const char* ClassName() const noexcept override { return "TControl"; }
@@ -142,6 +149,10 @@ public:
     virtual void SetText(const std::string& text);
     std::string Caption() const { return Text(); }
     void SetCaption(const std::string& caption) { SetText(caption); }
+    TTextEncoding TextEncoding() const { return encoding_; }
+    // A text of this control's encoding as UTF-16, and back.
+    std::wstring WideText(std::string_view text) const;
+    std::string TextOfWide(std::wstring_view text) const;
 
     TAlign Align() const { return align_; }
     void SetAlign(TAlign align) { align_ = align; }
@@ -168,6 +179,9 @@ public:
     TNotifyEvent OnClick;
 
 protected:
+    TControl(TComponent* owner, TTextEncoding encoding) : TComponent(owner), encoding_(encoding) {}
+    // Draws text of this control's encoding (DrawText's flags).
+    int DrawControlText(HDC dc, const std::string& text, RECT& area, UINT flags) const;
     virtual void BoundsChanging() {}
     virtual void BoundsChanged() {}
     virtual void VisibleChanged() {}
@@ -184,6 +198,7 @@ private:
     friend class TWinControl;
 
     TWinControl* parent_ = nullptr;
+    TTextEncoding encoding_ = TTextEncoding::Ansi;
     int left_ = 0;
     int top_ = 0;
     int width_ = 0;
@@ -208,6 +223,7 @@ void HandleWindowProcException() noexcept;
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* owner) : TControl(owner) {}
+    TWinControl(TComponent* owner, TTextEncoding encoding) : TControl(owner, encoding) {}
     // Detaches from the window, then destroys it.
     ~TWinControl() override;
 
@@ -285,6 +301,8 @@ private:
     // Enters the window in the table from window to object; false, with the
     // system's last error set, where the table cannot grow.
     bool Attach(HWND window) noexcept;
+    // True when the window takes UTF-16 texts (a UTF-8 control's).
+    bool WideWindow() const { return TextEncoding() == TTextEncoding::Utf8; }
     // Routes a stock control's messages through StockClassProc; on failure
     // destroys the window and raises EOutOfResources.
     void Subclass();

@@ -24,6 +24,8 @@ std::map<std::string, TComponentFactory, std::less<>>& Factories() {
         add("TMemo", static_cast<TMemo*>(nullptr));
         add("TComboBox", static_cast<TComboBox*>(nullptr));
         add("TButton", static_cast<TButton*>(nullptr));
+        add("TCheckBox", static_cast<TCheckBox*>(nullptr));
+        add("TPaintBox", static_cast<TPaintBox*>(nullptr));
         add("TSpinEdit", static_cast<TSpinEdit*>(nullptr));
         return standard;
     }();

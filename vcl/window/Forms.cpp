@@ -3,8 +3,11 @@
 #include "vcl/core/AppState.h"
 #include "vcl/window/FormReader.h"
 #include "vcl/window/MessageDialogs.h"
+#include "vcl/window/StdCtrls.h"
 
 #include <objbase.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace vcl {
 
@@ -52,13 +55,26 @@ const TPublishedProperty<TForm> kFormProperties[] = {
      [](auto& f, auto& v, auto n) { f.SetBorderStyle(ReadIdentifier(kBorderStyles, v, n)); }},
     {"BorderIcons", [](auto& f, auto& v, auto n) { f.SetBorderIcons(ReadBorderIcons(v, n)); }},
     {"Position", [](auto& f, auto& v, auto n) { f.SetPosition(ReadIdentifier(kPositions, v, n)); }},
+    {"AcceptFiles", [](auto& f, auto& v, auto n) { f.SetAcceptFiles(v.AsBoolean(n)); }},
+};
+
+// Gives the drop's memory back to the system, also when a step fails.
+class TDropScope {
+public:
+    explicit TDropScope(HDROP drop) : drop_(drop) {}
+    ~TDropScope() { DragFinish(drop_); }
+    TDropScope(const TDropScope&) = delete;
+    TDropScope& operator=(const TDropScope&) = delete;
+
+private:
+    HDROP drop_;
 };
 
 } // namespace
 
 // --- TForm ---
 
-TForm::TForm(TComponent* owner) : TWinControl(owner) {
+TForm::TForm(TComponent* owner, TTextEncoding encoding) : TWinControl(owner, encoding) {
     SetVisible(false);
     CreateHandle(nullptr);
 }
@@ -178,6 +194,36 @@ void TForm::ActivateFocus() {
         ::SetFocus(target);
 }
 
+void TForm::SetAcceptFiles(bool accept) {
+    acceptFiles_ = accept;
+    DragAcceptFiles(Handle(), accept ? TRUE : FALSE);
+}
+
+// The dialog manager presses this button when Enter reaches the form. It
+// finds the button among the form's direct children only.
+LRESULT TForm::DefaultButtonId() const {
+    for (TControl* control : Controls()) {
+        const auto* button = dynamic_cast<const TButton*>(control);
+        if (button != nullptr && button->Default() && button->HandleAllocated())
+            return MAKELRESULT(GetDlgCtrlID(button->Handle()), DC_HASDEFID);
+    }
+    return 0;
+}
+
+void TForm::DropFiles(WPARAM dropHandle) {
+    const auto drop = reinterpret_cast<HDROP>(dropHandle);
+    const TDropScope scope(drop);
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    std::vector<std::string> names;
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+        names.push_back(TextOfWide(name));
+    }
+    if (OnDropFiles && !names.empty())
+        OnDropFiles(names);
+}
+
 TNotifyEvent TForm::MethodAddress(std::string_view) {
     return {};
 }
@@ -203,6 +249,11 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFOCUS:
         ActivateFocus();
+        return 0;
+    case DM_GETDEFID:
+        return DefaultButtonId();
+    case WM_DROPFILES:
+        DropFiles(wParam);
         return 0;
     case WM_SETTINGCHANGE:
         if (Application != nullptr)

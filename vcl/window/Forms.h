@@ -9,9 +9,11 @@
 
 #include "vcl/window/Controls.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vcl {
 
@@ -21,9 +23,12 @@ enum class TPosition { poDesigned, poScreenCenter };
 // The border icons as a set: bit n for the icon of ordinal n.
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
 
+// Names of files or folders dropped on a window, in its controls' encoding.
+using TDropFilesEvent = std::function<void(const std::vector<std::string>& names)>;
+
 class TForm : public TWinControl {
 public:
-    explicit TForm(TComponent* owner);
+    explicit TForm(TComponent* owner, TTextEncoding encoding = TTextEncoding::Ansi);
     // Destroys the components, the last created first, then the window.
     ~TForm() override;
 
@@ -48,6 +53,12 @@ public:
     // Asks the form to close: the main form ends the application's loop.
     void Close();
 
+    // Whether files dragged from the shell may be dropped on the window;
+    // each drop goes to OnDropFiles.
+    bool AcceptFiles() const { return acceptFiles_; }
+    void SetAcceptFiles(bool accept);
+    TDropFilesEvent OnDropFiles;
+
     // The handler that a window description binds by name; empty when the
     // form has none of that name.
     virtual TNotifyEvent MethodAddress(std::string_view name);
@@ -67,12 +78,17 @@ private:
     DWORD WindowStyle() const;
     void ApplyFrame();
     void ActivateFocus();
+    // DM_GETDEFID's answer: the default button among the form's own controls.
+    LRESULT DefaultButtonId() const;
+    // WM_DROPFILES's drop handle.
+    void DropFiles(WPARAM drop);
 
     int clientWidth_ = 0;
     int clientHeight_ = 0;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TPosition position_ = TPosition::poDesigned;
+    bool acceptFiles_ = false;
     HWND lastFocus_ = nullptr;
     struct TIconDeleter {
         void operator()(HICON icon) const noexcept { DestroyIcon(icon); }

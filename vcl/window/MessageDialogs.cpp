@@ -113,11 +113,13 @@ HFONT CaptionFont() {
 }
 
 // The client width that shows the whole caption: its text, the window's icon
-// and the frame's buttons beside it (room for three, as window managers draw
-// their own).
+// and the frame's buttons beside it. A window manager draws the frame itself,
+// with a font of its own and three buttons: the text gets a third more room
+// than the system's caption font needs.
 template <class Calls> int CaptionClientWidth(const typename Calls::Text& caption) {
     const int text = MeasureText<Calls>(caption, CaptionFont(), 0, DT_SINGLELINE).cx;
-    return text + GetSystemMetrics(SM_CXSMICON) + 3 * GetSystemMetrics(SM_CXSIZE) + 2 * kMargin;
+    return text * 4 / 3 + GetSystemMetrics(SM_CXSMICON) + 3 * GetSystemMetrics(SM_CXSIZE) +
+           2 * kMargin;
 }
 
 LPCSTR SystemIconName(TMsgDlgType icon) {

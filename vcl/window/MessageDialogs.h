@@ -1,7 +1,9 @@
 // The message boxes of vcl/core/Dialogs.h as real windows: a small modal dialog
 // of our own for the error, confirmation and plain boxes (the system's
-// MessageBoxA cannot make Escape choose "&No"), and MessageBoxA for the
-// application's default error box.
+// MessageBoxA cannot make Escape choose "&No"), as wide as its text, its
+// buttons and its caption need, and MessageBoxA for the application's default
+// error box. A box whose texts are UTF-8 is shown through the wide calls
+// (MessageBoxW, wide windows), any other through the code page's.
 #pragma once
 
 #include "vcl/core/Dialogs.h"

@@ -47,11 +47,11 @@ void TGroupBox::PaintWindow(HDC dc) {
     if (caption.empty())
         return;
     RECT textArea{8, 0, Width() - 8, textHeight};
-    DrawTextA(dc, caption.c_str(), -1, &textArea, DT_SINGLELINE | DT_CALCRECT);
+    DrawControlText(dc, caption, textArea, DT_SINGLELINE | DT_CALCRECT);
     FillBackground(dc, textArea);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(Font().color)));
-    DrawTextA(dc, caption.c_str(), -1, &textArea, DT_SINGLELINE);
+    DrawControlText(dc, caption, textArea, DT_SINGLELINE);
 }
 
 void TGroupBox::TextChanged() {
@@ -98,7 +98,7 @@ void TLabel::AdjustBounds() {
     const std::string text = Text();
     RECT area{0, 0, wordWrap_ ? Width() : 0, 0};
     // An empty label keeps the height of one line.
-    DrawTextA(screen.Dc(), text.empty() ? " " : text.c_str(), -1, &area, DrawFlags() | DT_CALCRECT);
+    DrawControlText(screen.Dc(), text.empty() ? " " : text, area, DrawFlags() | DT_CALCRECT);
     SetBounds(Left(), Top(), wordWrap_ ? Width() : area.right, area.bottom);
 }
 
@@ -109,8 +109,7 @@ void TLabel::Paint() {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(Font().color)));
     RECT area{0, 0, Width(), Height()};
-    const std::string text = Text();
-    DrawTextA(dc, text.c_str(), -1, &area, DrawFlags());
+    DrawControlText(dc, Text(), area, DrawFlags());
 }
 
 void TLabel::SetPublishedProperty(std::string_view name, const TFormValue& value) {
@@ -270,8 +269,13 @@ void TComboBox::FillItems() {
     if (!HandleAllocated())
         return;
     SendMessageA(Handle(), CB_RESETCONTENT, 0, 0);
-    for (const auto& item : items_)
-        SendMessageA(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    for (const auto& item : items_) {
+        if (TextEncoding() == TTextEncoding::Utf8)
+            SendMessageW(Handle(), CB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>(WideText(item).c_str()));
+        else
+            SendMessageA(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
     SendMessageA(Handle(), CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
 }
 
@@ -310,8 +314,7 @@ void TComboBox::DrawItem(const DRAWITEMSTRUCT& item) const {
         SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         RECT text = item.rcItem;
         text.left += 2;
-        DrawTextA(dc, items_[item.itemID].c_str(), -1, &text,
-                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        DrawControlText(dc, items_[item.itemID], text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
     if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0)
         DrawFocusRect(dc, &item.rcItem);
@@ -342,7 +345,8 @@ void TComboBox::SetPublishedProperty(std::string_view name, const TFormValue& va
         {"Style", [](auto&, auto& v, auto n) { ReadIdentifier(styles, v, n); }},
         {"ItemHeight", [](auto& b, auto& v, auto n) { b.SetItemHeight(v.AsInteger(n)); }},
         {"ItemIndex", [](auto& b, auto& v, auto n) { b.SetItemIndex(v.AsInteger(n)); }},
-        {"Items.Text", [](auto& b, auto& v, auto n) { b.SetItems(SplitLines(v.AsAnsiText(n))); }},
+        {"Items.Text",
+         [](auto& b, auto& v, auto n) { b.SetItems(SplitLines(b.TextOfWide(v.AsText(n)))); }},
         {"DropDownCount", [](auto& b, auto& v, auto n) { b.SetDropDownCount(v.AsInteger(n)); }},
     };
     if (!SetPropertyFromTable(properties, *this, name, value))
@@ -363,7 +367,13 @@ TButton::TButton(TComponent* owner) : TWinControl(owner) {
 }
 
 TWinControl::TCreateParams TButton::CreateParams() const {
-    return {"BUTTON", BS_PUSHBUTTON, 0};
+    return {"BUTTON", static_cast<DWORD>(default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0};
+}
+
+void TButton::SetDefault(bool isDefault) {
+    default_ = isDefault;
+    if (HandleAllocated())
+        SendMessageA(Handle(), BM_SETSTYLE, default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
 bool TButton::HandleReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
@@ -372,6 +382,71 @@ bool TButton::HandleReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& resu
     Click();
     result = 0;
     return true;
+}
+
+void TButton::SetPublishedProperty(std::string_view name, const TFormValue& value) {
+    static const TPublishedProperty<TButton> properties[] = {
+        {"Default", [](auto& b, auto& v, auto n) { b.SetDefault(v.AsBoolean(n)); }},
+    };
+    if (!SetPropertyFromTable(properties, *this, name, value))
+        TWinControl::SetPublishedProperty(name, value);
+}
+
+// --- TCheckBox ---
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
+    SetTabStop(true);
+}
+
+TWinControl::TCreateParams TCheckBox::CreateParams() const {
+    return {"BUTTON", BS_AUTOCHECKBOX, 0};
+}
+
+void TCheckBox::HandleCreated() {
+    SendMessageA(Handle(), BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool TCheckBox::Checked() const {
+    if (!HandleAllocated())
+        return checked_;
+    return SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TCheckBox::SetChecked(bool checked) {
+    checked_ = checked;
+    if (HandleAllocated())
+        SendMessageA(Handle(), BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool TCheckBox::HandleReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED)
+        return false;
+    checked_ = Checked();
+    Click();
+    result = 0;
+    return true;
+}
+
+void TCheckBox::SetPublishedProperty(std::string_view name, const TFormValue& value) {
+    static const TPublishedProperty<TCheckBox> properties[] = {
+        {"Checked", [](auto& b, auto& v, auto n) { b.SetChecked(v.AsBoolean(n)); }},
+    };
+    if (!SetPropertyFromTable(properties, *this, name, value))
+        TWinControl::SetPublishedProperty(name, value);
+}
+
+// --- TPaintBox ---
+
+void TPaintBox::Paint() {
+    if (OnPaint)
+        OnPaint(this);
+}
+
+void TPaintBox::SetPublishedEvent(std::string_view name, TNotifyEvent handler) {
+    if (name == "OnPaint")
+        OnPaint = std::move(handler);
+    else
+        TGraphicControl::SetPublishedEvent(name, std::move(handler));
 }
 
 } // namespace vcl

@@ -1,5 +1,5 @@
-// The standard controls: group box, label, edit boxes, memo, drop-down list
-// and push button.
+// The standard controls: group box, label, edit boxes, memo, drop-down list,
+// push button, check box and paint box.
 #pragma once
 
 #include "vcl/window/Controls.h"
@@ -150,14 +150,58 @@ private:
     int dropDownCount_ = 8;
 };
 
+// A push button. The form's default button (Default) is the one that Enter
+// presses wherever the focus is, unless that control takes Enter itself.
 class TButton : public TWinControl {
 public:
     explicit TButton(TComponent* owner);
     const char* ClassName() const noexcept override { return "TButton"; }
 
+    bool Default() const { return default_; }
+    void SetDefault(bool isDefault);
+
+    void SetPublishedProperty(std::string_view name, const TFormValue& value) override;
+
 protected:
     TCreateParams CreateParams() const override;
     bool HandleReflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    bool default_ = false;
+};
+
+// A box the user ticks; OnClick fires after each change the user makes.
+class TCheckBox : public TWinControl {
+public:
+    explicit TCheckBox(TComponent* owner);
+    const char* ClassName() const noexcept override { return "TCheckBox"; }
+
+    bool Checked() const;
+    void SetChecked(bool checked);
+
+    void SetPublishedProperty(std::string_view name, const TFormValue& value) override;
+
+protected:
+    TCreateParams CreateParams() const override;
+    void HandleCreated() override;
+    bool HandleReflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    bool checked_ = false;
+};
+
+// An area painted on its parent by its OnPaint handler, on Canvas().
+class TPaintBox : public TGraphicControl {
+public:
+    explicit TPaintBox(TComponent* owner) : TGraphicControl(owner) {}
+    const char* ClassName() const noexcept override { return "TPaintBox"; }
+
+    void SetPublishedEvent(std::string_view name, TNotifyEvent handler) override;
+
+    TNotifyEvent OnPaint;
+
+protected:
+    void Paint() override;
 };
 
 // Splits a text at its line breaks (CR LF, CR or LF).

@@ -1,0 +1,31 @@
+// The window's last choices, kept in mesavia-folha.ini beside the program:
+// one "nome=valor" line a setting under [Folha], each named and read as the
+// command line's option of that name.
+//
+// A file that is missing or unreadable, and every line whose value the option
+// would refuse, leave the defaults in place without a word. The folder and
+// the choices that belong to one run (the first label of a partly used
+// sheet, --calibracao) are not kept.
+#pragma once
+
+#include "folha/OpcoesDaFolha.h"
+
+#include <string>
+
+// Millimetres as the options read them: the shortest exact decimal, with a
+// point ("30", "25.5").
+std::string TextoDeMilimetros(double mm);
+
+// The settings file's name beside the program (pastaDoPrograma ends in a
+// separator). Names are UTF-8.
+std::string ArquivoDaConfiguracao(const std::string& pastaDoPrograma);
+
+// The settings of the file's text over the defaults.
+TOpcoesDaFolha LerConfiguracao(const std::string& texto);
+// The file's text for these settings.
+std::string TextoDaConfiguracao(const TOpcoesDaFolha& opcoes);
+
+// The settings of the file, or the defaults when it cannot be read.
+TOpcoesDaFolha CarregarConfiguracao(const std::string& arquivo);
+// Writes the file whole; false, with nothing changed, when it cannot be.
+bool GuardarConfiguracao(const std::string& arquivo, const TOpcoesDaFolha& opcoes);

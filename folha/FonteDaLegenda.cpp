@@ -1,0 +1,155 @@
+#include "folha/FonteDaLegenda.h"
+
+#include "vcl/core/SysUtils.h"
+
+#include <algorithm>
+
+// The font's file, linked into the program's read-only data by the assembler;
+// the build names the file (MESAVIA_FONTE_DA_LEGENDA).
+asm(".section .rdata,\"dr\"\n"
+    ".balign 4\n"
+    ".globl _mesaviaFonteInicio\n"
+    "_mesaviaFonteInicio:\n"
+    ".incbin \"" MESAVIA_FONTE_DA_LEGENDA "\"\n"
+    ".globl _mesaviaFonteFim\n"
+    "_mesaviaFonteFim:\n"
+    ".text\n");
+extern "C" const std::uint8_t mesaviaFonteInicio[];
+extern "C" const std::uint8_t mesaviaFonteFim[];
+
+namespace {
+
+// The font is the program's own: a table it lacks is the build's fault.
+VCL_DECLARE_EXCEPTION(EFonteInvalida, vcl::Exception);
+
+std::uint16_t U16(std::span<const std::uint8_t> bytes, std::size_t onde) {
+    if (onde + 2 > bytes.size())
+        throw EFonteInvalida("A fonte da legenda está truncada.");
+    return static_cast<std::uint16_t>(bytes[onde] << 8 | bytes[onde + 1]);
+}
+
+std::uint32_t U32(std::span<const std::uint8_t> bytes, std::size_t onde) {
+    return static_cast<std::uint32_t>(U16(bytes, onde)) << 16 | U16(bytes, onde + 2);
+}
+
+std::int16_t S16(std::span<const std::uint8_t> bytes, std::size_t onde) {
+    return static_cast<std::int16_t>(U16(bytes, onde));
+}
+
+// Where the table of that tag starts.
+std::size_t Tabela(std::span<const std::uint8_t> bytes, const char (&tag)[5]) {
+    const int tabelas = U16(bytes, 4);
+    for (int i = 0; i < tabelas; ++i) {
+        const std::size_t registro = 12 + 16 * static_cast<std::size_t>(i);
+        if (std::equal(tag, tag + 4, bytes.begin() + static_cast<std::ptrdiff_t>(registro)))
+            return U32(bytes, registro + 8);
+    }
+    throw EFonteInvalida(std::string("A fonte da legenda não tem a tabela ") + tag + ".");
+}
+
+// The cmap's subtable for Unicode's basic plane (Windows, Unicode BMP), format 4.
+std::size_t MapaUnicode(std::span<const std::uint8_t> bytes) {
+    const std::size_t cmap = Tabela(bytes, "cmap");
+    const int subtabelas = U16(bytes, cmap + 2);
+    for (int i = 0; i < subtabelas; ++i) {
+        const std::size_t registro = cmap + 4 + 8 * static_cast<std::size_t>(i);
+        const std::size_t subtabela = cmap + U32(bytes, registro + 4);
+        if (U16(bytes, registro) == 3 && U16(bytes, registro + 2) == 1 &&
+            U16(bytes, subtabela) == 4)
+            return subtabela;
+    }
+    throw EFonteInvalida("A fonte da legenda não tem um mapa de caracteres Unicode.");
+}
+
+} // namespace
+
+std::span<const std::uint8_t> BytesDaFonte() {
+    return {mesaviaFonteInicio, static_cast<std::size_t>(mesaviaFonteFim - mesaviaFonteInicio)};
+}
+
+const TFonteDaLegenda& TFonteDaLegenda::Embutida() {
+    static const TFonteDaLegenda fonte(BytesDaFonte());
+    return fonte;
+}
+
+TFonteDaLegenda::TFonteDaLegenda(std::span<const std::uint8_t> bytes)
+    : bytes_(bytes), cmap_(MapaUnicode(bytes)), hmtx_(Tabela(bytes, "hmtx")) {
+    const std::size_t head = Tabela(bytes, "head");
+    const std::size_t hhea = Tabela(bytes, "hhea");
+    unidadesPorEm_ = U16(bytes, head + 18);
+    ascendente_ = S16(bytes, hhea + 4) / unidadesPorEm_;
+    descendente_ = -S16(bytes, hhea + 6) / unidadesPorEm_;
+    entreLinhas_ = ascendente_ + descendente_ + S16(bytes, hhea + 8) / unidadesPorEm_;
+    metricas_ = U16(bytes, hhea + 34);
+}
+
+// The glyph of a character through the format 4 subtable; 0 (the font's
+// "missing" glyph) for a character it lacks.
+std::uint16_t TFonteDaLegenda::Glifo(char32_t caractere) const {
+    if (caractere > 0xFFFF)
+        return 0;
+    const std::size_t segmentos = U16(bytes_, cmap_ + 6) / 2;
+    const std::size_t fins = cmap_ + 14;
+    const std::size_t inicios = fins + 2 * segmentos + 2;
+    const std::size_t deltas = inicios + 2 * segmentos;
+    const std::size_t deslocamentos = deltas + 2 * segmentos;
+    // The first segment that ends at or after the character: the ends are sorted.
+    std::size_t s = 0;
+    for (std::size_t n = segmentos; n > 0;) {
+        const std::size_t metade = n / 2;
+        if (U16(bytes_, fins + 2 * (s + metade)) < caractere) {
+            s += metade + 1;
+            n -= metade + 1;
+        } else {
+            n = metade;
+        }
+    }
+    if (s == segmentos)
+        return 0;
+    const std::uint16_t inicio = U16(bytes_, inicios + 2 * s);
+    if (caractere < inicio)
+        return 0;
+    const std::uint16_t delta = U16(bytes_, deltas + 2 * s);
+    const std::uint16_t deslocamento = U16(bytes_, deslocamentos + 2 * s);
+    if (deslocamento == 0)
+        return static_cast<std::uint16_t>(caractere + delta);
+    const std::uint16_t glifo =
+        U16(bytes_, deslocamentos + 2 * s + deslocamento + 2 * (caractere - inicio));
+    return glifo == 0 ? 0 : static_cast<std::uint16_t>(glifo + delta);
+}
+
+double TFonteDaLegenda::Avanco(std::uint16_t glifo) const {
+    const int metrica = std::min<int>(glifo, metricas_ - 1);
+    return U16(bytes_, hmtx_ + 4 * static_cast<std::size_t>(metrica)) / unidadesPorEm_;
+}
+
+double TFonteDaLegenda::LarguraEm(std::string_view utf8) const {
+    double largura = 0;
+    for (const char32_t c : Caracteres(utf8))
+        largura += Avanco(Glifo(c));
+    return largura;
+}
+
+int TFonteDaLegenda::SemDesenho(std::string_view utf8) const {
+    const std::u32string caracteres = Caracteres(utf8);
+    return static_cast<int>(std::count_if(caracteres.begin(), caracteres.end(),
+                                          [&](char32_t c) { return Glifo(c) == 0; }));
+}
+
+std::u32string Caracteres(std::string_view utf8) {
+    std::u32string caracteres;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        const std::size_t seguintes = byte < 0xC0 ? 0 : byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+        char32_t c = seguintes == 0 ? byte : byte & (0x3F >> seguintes);
+        bool valido = (byte < 0x80 || seguintes > 0) && i + seguintes < utf8.size();
+        for (std::size_t k = 1; valido && k <= seguintes; ++k) {
+            const auto continuacao = static_cast<unsigned char>(utf8[i + k]);
+            valido = (continuacao & 0xC0) == 0x80;
+            c = c << 6 | (continuacao & 0x3F);
+        }
+        caracteres.push_back(valido ? c : U'\uFFFD');
+        i += valido ? seguintes + 1 : 1;
+    }
+    return caracteres;
+}

@@ -1,0 +1,144 @@
+#include "folha/window/PreviaDaFolha.h"
+
+#include "folha/FonteDaLegenda.h"
+#include "vcl/core/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr double kPontosPorMm = 72 / 25.4;
+constexpr int kMargemPx = 6;
+constexpr COLORREF kFundo = RGB(160, 160, 160);
+constexpr COLORREF kPapel = RGB(255, 255, 255);
+constexpr COLORREF kTinta = RGB(0, 0, 0);
+
+void Preencher(HDC dc, const RECT& area, COLORREF cor) {
+    SetBkColor(dc, cor);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
+}
+
+// The caption's font, from the bytes the PDF embeds, known to GDI in this
+// process from the first caption drawn to the program's end.
+class TFonteNoGdi {
+public:
+    TFonteNoGdi() {
+        const auto bytes = BytesDaFonte();
+        DWORD fontes = 0;
+        handle_ = AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()),
+                                       static_cast<DWORD>(bytes.size()), nullptr, &fontes);
+        if (handle_ == nullptr)
+            throw vcl::EOutOfResources("Out of system resources");
+    }
+    ~TFonteNoGdi() { RemoveFontMemResourceEx(handle_); }
+    TFonteNoGdi(const TFonteNoGdi&) = delete;
+    TFonteNoGdi& operator=(const TFonteNoGdi&) = delete;
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+void CarregarFonte() {
+    static const TFonteNoGdi fonte;
+}
+
+} // namespace
+
+// --- TPintorGdi ---
+
+int TPintorGdi::X(double mm) const {
+    return origem_.x + static_cast<int>(std::lround(mm * escala_));
+}
+
+int TPintorGdi::Y(double mm) const {
+    return origem_.y + static_cast<int>(std::lround(mm * escala_));
+}
+
+void TPintorGdi::Retangulo(const TRetanguloMm& r) {
+    RECT area{X(r.x), Y(r.y), X(r.x + r.largura), Y(r.y + r.altura)};
+    area.right = std::max(area.right, area.left + 1);
+    area.bottom = std::max(area.bottom, area.top + 1);
+    Preencher(dc_, area, kTinta);
+}
+
+void TPintorGdi::Linha(const TSegmentoMm& s, double espessuraMm) {
+    const double meia = espessuraMm / 2;
+    Retangulo({std::min(s.x1, s.x2) - meia, std::min(s.y1, s.y2) - meia,
+               std::abs(s.x2 - s.x1) + espessuraMm, std::abs(s.y2 - s.y1) + espessuraMm});
+}
+
+HFONT TPintorGdi::Fonte(int alturaPx) {
+    auto& fonte = fontes_[alturaPx];
+    if (fonte == nullptr) {
+        CarregarFonte();
+        fonte.reset(CreateFontW(-alturaPx, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                DEFAULT_PITCH | FF_SWISS, vcl::Utf8ToWide(kNomeDaFonte).c_str()));
+        if (fonte == nullptr)
+            throw vcl::EOutOfResources("Out of system resources");
+    }
+    return fonte.get();
+}
+
+void TPintorGdi::Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) {
+    const int alturaPx =
+        std::max(1, static_cast<int>(std::lround(corpoPt / kPontosPorMm * escala_)));
+    const HGDIOBJ anterior = SelectObject(dc_, Fonte(alturaPx));
+    SetTextAlign(dc_, TA_BASELINE | TA_LEFT);
+    SetTextColor(dc_, kTinta);
+    SetBkMode(dc_, TRANSPARENT);
+    const std::wstring caracteres = vcl::Utf8ToWide(texto);
+    TextOutW(dc_, X(xMm), Y(baseMm), caracteres.c_str(), static_cast<int>(caracteres.size()));
+    SetBkMode(dc_, OPAQUE);
+    SelectObject(dc_, anterior);
+}
+
+// A rectangle for each run of modules would cost more than the whole page's
+// other drawing.
+void TPintorGdi::Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) {
+    const int lado = grade.Lado();
+    modulos_.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    modulos_.SetWidth(lado);
+    modulos_.SetHeight(lado);
+    for (int linha = 0; linha < lado; ++linha) {
+        std::uint8_t* pixel = modulos_.ScanLine(linha);
+        for (int coluna = 0; coluna < lado; ++coluna, pixel += 3)
+            pixel[0] = pixel[1] = pixel[2] = grade.Escuro(linha, coluna) ? 0 : 255;
+    }
+    const int esquerda = X(codigo.x);
+    const int topo = Y(codigo.y);
+    const int largura = std::max(X(codigo.x + codigo.largura) - esquerda, 1);
+    const int altura = std::max(Y(codigo.y + codigo.altura) - topo, 1);
+    SetStretchBltMode(dc_, COLORONCOLOR);
+    StretchBlt(dc_, esquerda, topo, largura, altura, modulos_.Canvas().Handle(), 0, 0, lado, lado,
+               SRCCOPY);
+}
+
+// --- TPreviaDaFolha ---
+
+void TPreviaDaFolha::Dimensionar(int largura, int altura) {
+    imagem_.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    imagem_.SetWidth(std::max(largura, 1));
+    imagem_.SetHeight(std::max(altura, 1));
+}
+
+void TPreviaDaFolha::Limpar(int largura, int altura) {
+    Dimensionar(largura, altura);
+    Preencher(imagem_.Canvas().Handle(), {0, 0, imagem_.Width(), imagem_.Height()}, kFundo);
+}
+
+void TPreviaDaFolha::Desenhar(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes,
+                              int largura, int altura) {
+    Limpar(largura, altura);
+    HDC dc = imagem_.Canvas().Handle();
+    const double escala = std::min((largura - 2 * kMargemPx) / layout.LarguraDaPaginaMm(),
+                                   (altura - 2 * kMargemPx) / layout.AlturaDaPaginaMm());
+    const int larguraPx = static_cast<int>(std::lround(layout.LarguraDaPaginaMm() * escala));
+    const int alturaPx = static_cast<int>(std::lround(layout.AlturaDaPaginaMm() * escala));
+    const POINT origem{(largura - larguraPx) / 2, (altura - alturaPx) / 2};
+    Preencher(dc, {origem.x, origem.y, origem.x + larguraPx, origem.y + alturaPx}, kPapel);
+    TPintorGdi pintor(dc, escala, origem);
+    DesenharPagina(layout, cartoes, 0, pintor);
+}

@@ -1,0 +1,62 @@
+// The window's preview: the first page of the sheet drawn with GDI into a
+// bitmap, by the same walk of the layout as the PDF (DesenharPagina), scaled
+// to fit the preview's area. The captions are drawn in the font the PDF
+// embeds, loaded from the program's own bytes.
+#pragma once
+
+#include "folha/LayoutDaFolha.h"
+#include "folha/PintorDaFolha.h"
+#include "vcl/core/Graphics.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <windows.h>
+
+// Draws in millimetres from the page's top-left corner onto a device
+// context, at `escala` pixels a millimetre from the pixel `origem`.
+class TPintorGdi final : public TPintorDaFolha {
+public:
+    TPintorGdi(HDC dc, double escala, POINT origem) : dc_(dc), escala_(escala), origem_(origem) {}
+    TPintorGdi(const TPintorGdi&) = delete;
+    TPintorGdi& operator=(const TPintorGdi&) = delete;
+
+    // At least one pixel wide and high.
+    void Retangulo(const TRetanguloMm& retangulo) override;
+    void Linha(const TSegmentoMm& segmento, double espessuraMm) override;
+    void Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) override;
+    // One pixel a module, stretched over the code's place in one call.
+    void Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) override;
+
+private:
+    int X(double mm) const;
+    int Y(double mm) const;
+    HFONT Fonte(int alturaPx);
+
+    struct TLiberarFonte {
+        void operator()(HFONT fonte) const noexcept { DeleteObject(fonte); }
+    };
+    HDC dc_;
+    double escala_;
+    POINT origem_;
+    std::map<int, std::unique_ptr<std::remove_pointer_t<HFONT>, TLiberarFonte>> fontes_;
+    vcl::TBitmap modulos_; // one pixel a module of the code being drawn
+};
+
+class TPreviaDaFolha {
+public:
+    // Draws the first page of these cards' sheet into an image of that
+    // size: the page white on grey, centred, as large as fits.
+    void Desenhar(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes, int largura,
+                  int altura);
+    // The area's grey only (no layout to show).
+    void Limpar(int largura, int altura);
+
+    vcl::TBitmap& Imagem() { return imagem_; }
+
+private:
+    void Dimensionar(int largura, int altura);
+
+    vcl::TBitmap imagem_;
+};

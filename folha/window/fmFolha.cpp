@@ -1,0 +1,248 @@
+#include "folha/window/fmFolha.h"
+
+#include "folha/ConfiguracaoDaFolha.h"
+#include "folha/LayoutDaFolha.h"
+#include "folha/ModelosDaFolha.h"
+#include "folha/PintorDaFolha.h"
+#include "vcl/core/SysUtils.h"
+#include "vcl/window/Busy.h"
+#include "vcl/window/FolderDialog.h"
+
+#include <utility>
+
+namespace {
+
+using THandler = void (T_fmFolha::*)(vcl::TPersistent*);
+
+const std::pair<const char*, THandler> kHandlers[] = {
+    {"edPastaChange", &T_fmFolha::edPastaChange},
+    {"btnProcurarClick", &T_fmFolha::btnProcurarClick},
+    {"cbModeloChange", &T_fmFolha::cbModeloChange},
+    {"OpcaoChange", &T_fmFolha::OpcaoChange},
+    {"pbPreviaPaint", &T_fmFolha::pbPreviaPaint},
+    {"btnGerarPdfClick", &T_fmFolha::btnGerarPdfClick},
+};
+
+// Millimetres as the operator writes them, with a decimal comma.
+std::string MilimetrosNoCampo(double mm) {
+    std::string texto = TextoDeMilimetros(mm);
+    for (char& c : texto)
+        if (c == '.')
+            c = ',';
+    return texto;
+}
+
+} // namespace
+
+T_fmFolha::T_fmFolha(vcl::TComponent* owner) : vcl::TForm(owner, vcl::TTextEncoding::Utf8) {
+    ReadDescription(kFmFolhaDescription);
+    CheckFields();
+    std::vector<std::string> nomes;
+    for (const TModeloDaFolha& modelo : ModelosDaFolha())
+        nomes.push_back(NomeDoModelo(modelo));
+    cbModelo->SetItems(std::move(nomes));
+    OnDropFiles = [this](const std::vector<std::string>& nomes) { SoltarArquivos(nomes); };
+}
+
+void T_fmFolha::Iniciar(const std::string& pastaDoPrograma,
+                        const std::optional<std::string>& pasta) {
+    pastaDoPrograma_ = pastaDoPrograma;
+    mostrando_ = true;
+    MostrarOpcoes(CarregarConfiguracao(ArquivoDaConfiguracao(pastaDoPrograma_)));
+    edPasta->SetText(pasta.value_or(pastaDoPrograma_ + "QRCodes"));
+    mostrando_ = false;
+    LerPasta();
+    AtualizarPrevia();
+}
+
+void T_fmFolha::MostrarOpcoes(const TOpcoesDaFolha& opcoes) {
+    const auto& modelos = ModelosDaFolha();
+    for (std::size_t i = 0; i < modelos.size(); ++i)
+        if (vcl::SameText(modelos[i].identificador, opcoes.modelo))
+            cbModelo->SetItemIndex(static_cast<int>(i));
+    edSimbolo->SetText(MilimetrosNoCampo(opcoes.simboloMm));
+    speInicio->SetValue(opcoes.inicio);
+    edLegenda->SetText(opcoes.legenda);
+    chkMarcas->SetChecked(opcoes.marcasDeCorte);
+    edDeslocamentoX->SetText(MilimetrosNoCampo(opcoes.deslocamentoXMm));
+    edDeslocamentoY->SetText(MilimetrosNoCampo(opcoes.deslocamentoYMm));
+    MostrarCamposDoModelo();
+}
+
+const TModeloDaFolha& T_fmFolha::ModeloEscolhido() const {
+    return ModelosDaFolha()[static_cast<std::size_t>(std::max(cbModelo->ItemIndex(), 0))];
+}
+
+// A label sheet decides the code's size and has no cut marks; only a label
+// sheet may be partly used.
+void T_fmFolha::MostrarCamposDoModelo() {
+    const bool livre = ModeloEscolhido().Livre();
+    vcl::TControl* const deFolhaLivre[] = {lblSimbolo, edSimbolo, chkMarcas};
+    for (vcl::TControl* campo : deFolhaLivre)
+        campo->SetEnabled(livre);
+    vcl::TControl* const deEtiquetas[] = {lblInicio, speInicio};
+    for (vcl::TControl* campo : deEtiquetas)
+        campo->SetEnabled(!livre);
+}
+
+// The fields that apply to the layout, as the command line would give them.
+std::vector<std::string> T_fmFolha::ArgumentosDosCampos() const {
+    const TModeloDaFolha& modelo = ModeloEscolhido();
+    std::vector<std::string> argumentos{
+        std::string("--modelo=") + modelo.identificador,
+        "--deslocamento-x=" + edDeslocamentoX->Text(),
+        "--deslocamento-y=" + edDeslocamentoY->Text(),
+        "--legenda=" + edLegenda->Text(),
+    };
+    if (modelo.Livre()) {
+        argumentos.push_back("--simbolo=" + edSimbolo->Text());
+        argumentos.push_back(std::string("--marcas=") + (chkMarcas->Checked() ? "sim" : "nao"));
+    } else {
+        argumentos.push_back("--inicio=" + speInicio->Text());
+    }
+    return argumentos;
+}
+
+void T_fmFolha::LerPasta() {
+    cartoes_.clear();
+    problemaDaPasta_.clear();
+    TOpcoesDaFolha opcoes;
+    opcoes.pasta = edPasta->Text();
+    const std::string pasta = PastaDasImagens(opcoes, pastaDoPrograma_);
+    if (!vcl::DirectoryExists(vcl::Utf8ToWide(pasta))) {
+        problemaDaPasta_ = "A pasta \"" + pasta + "\" não existe.";
+        return;
+    }
+    try {
+        cartoes_ = LerImagens(pasta).cartoes;
+    } catch (const vcl::Exception& erro) {
+        problemaDaPasta_ = erro.Message();
+        return;
+    }
+    if (cartoes_.empty())
+        problemaDaPasta_ = "A pasta \"" + pasta + "\" não tem nenhuma imagem do lote.";
+}
+
+// Reads the fields as options and checks their layout against the paper and
+// the captions; the preview, the count and the note follow.
+void T_fmFolha::AtualizarPrevia() {
+    std::optional<std::string> recusa;
+    opcoes_.reset();
+    try {
+        opcoes_ = LerOpcoes(ArgumentosDosCampos());
+        opcoes_->pasta = edPasta->Text();
+        recusa = RecusaDaFolha(TLayoutDaFolha(*opcoes_), cartoes_);
+    } catch (const EOpcaoInvalida& erro) {
+        recusa = erro.Message();
+    }
+    podeGerar_ = opcoes_.has_value() && !recusa.has_value();
+    btnGerarPdf->SetEnabled(podeGerar_);
+    lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
+    const int cartoes = static_cast<int>(cartoes_.size());
+    lblContagem->SetCaption(
+        opcoes_ ? ContagemDaFolha(cartoes, TLayoutDaFolha(*opcoes_).Paginas(cartoes)) : "");
+    previaDesenhada_ = false;
+    pbPrevia->Invalidate();
+}
+
+void T_fmFolha::edPastaChange(vcl::TPersistent*) {
+    if (mostrando_)
+        return;
+    LerPasta();
+    AtualizarPrevia();
+}
+
+void T_fmFolha::btnProcurarClick(vcl::TPersistent*) {
+    if (const auto pasta =
+            vcl::SelectFolder(Handle(), "Escolha a pasta das imagens do lote:", edPasta->Text()))
+        edPasta->SetText(*pasta);
+}
+
+void T_fmFolha::SoltarArquivos(const std::vector<std::string>& nomes) {
+    const std::string& nome = nomes.front();
+    edPasta->SetText(vcl::DirectoryExists(vcl::Utf8ToWide(nome)) ? nome
+                                                                 : vcl::ExtractFilePath(nome));
+}
+
+void T_fmFolha::cbModeloChange(vcl::TPersistent*) {
+    MostrarCamposDoModelo();
+    AtualizarPrevia();
+}
+
+void T_fmFolha::OpcaoChange(vcl::TPersistent*) {
+    if (!mostrando_)
+        AtualizarPrevia();
+}
+
+void T_fmFolha::pbPreviaPaint(vcl::TPersistent*) {
+    if (!previaDesenhada_) {
+        if (opcoes_)
+            previa_.Desenhar(TLayoutDaFolha(*opcoes_), cartoes_, pbPrevia->Width(),
+                             pbPrevia->Height());
+        else
+            previa_.Limpar(pbPrevia->Width(), pbPrevia->Height());
+        previaDesenhada_ = true;
+    }
+    pbPrevia->Canvas().Draw(0, 0, previa_.Imagem());
+}
+
+void T_fmFolha::btnGerarPdfClick(vcl::TPersistent*) {
+    if (!podeGerar_)
+        return;
+    const TOpcoesDaFolha opcoes = *opcoes_;
+    {
+        const vcl::TBusyPointerScope ocupado;
+        GerarNaPasta(opcoes, PastaDasImagens(opcoes, pastaDoPrograma_));
+    }
+    GuardarEscolhas();
+    LerPasta();
+    AtualizarPrevia();
+}
+
+void T_fmFolha::GuardarEscolhas() const {
+    if (opcoes_ && !pastaDoPrograma_.empty())
+        GuardarConfiguracao(ArquivoDaConfiguracao(pastaDoPrograma_), *opcoes_);
+}
+
+LRESULT T_fmFolha::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE)
+        GuardarEscolhas();
+    return vcl::TForm::WndProc(message, wParam, lParam);
+}
+
+vcl::TNotifyEvent T_fmFolha::MethodAddress(std::string_view name) {
+    for (const auto& [handlerName, handler] : kHandlers) {
+        if (name == handlerName)
+            return [this, handler](vcl::TPersistent* sender) { (this->*handler)(sender); };
+    }
+    return vcl::TForm::MethodAddress(name);
+}
+
+void T_fmFolha::BindField(std::string_view name, vcl::TComponent& component) {
+    auto bind = [&]<class T>(T*& field, const char* fieldName) {
+        if (name != fieldName)
+            return false;
+        field = dynamic_cast<T*>(&component);
+        if (field == nullptr)
+            throw vcl::EReadError(vcl::Format("Field %s of the wrong class", fieldName));
+        return true;
+    };
+#define T_FMFOLHA_BIND_FIELD(Type, field)                                                          \
+    if (bind(field, #field))                                                                       \
+        return;
+    T_FMFOLHA_FIELDS(T_FMFOLHA_BIND_FIELD)
+#undef T_FMFOLHA_BIND_FIELD
+}
+
+// A description that lacks a component would leave a field empty.
+void T_fmFolha::CheckFields() const {
+    const void* const fields[] = {
+#define T_FMFOLHA_FIELD_ADDRESS(Type, field) field,
+        T_FMFOLHA_FIELDS(T_FMFOLHA_FIELD_ADDRESS)
+#undef T_FMFOLHA_FIELD_ADDRESS
+    };
+    for (const void* field : fields) {
+        if (field == nullptr)
+            throw vcl::EReadError("The window description lacks a component of T_fmFolha");
+    }
+}

@@ -1,0 +1,117 @@
+// The sheet program's window, T_fmFolha: the operator's own tool for the
+// sheet, for someone who double-clicks the program.
+//
+// How a choice becomes a sheet: the folder's batch images are read when the
+// folder changes (edPasta, "Procurar...", a folder dropped on the window).
+// Every change of a field is read as the command line's options would be
+// (LerOpcoes), and the layout of those options is drawn in the preview
+// (pbPrevia, through TPreviaDaFolha) with the count of cards and pages
+// beside it; what the options or the layout refuse is shown in the note
+// (lblAviso), and "Gerar PDF" stays disabled until it fits. "Gerar PDF"
+// (the default button) runs the command line's own generation step
+// (GerarNaPasta) with the busy pointer, and the window stays open. The last
+// choices are kept in mesavia-folha.ini beside the program when the window
+// closes and after each sheet.
+//
+// The window's components and their places come from its stored description
+// (folha/window/fmFolha.txt, the resource T_FMFOLHA); its texts are UTF-8.
+#pragma once
+
+#include "folha/Folha.h"
+#include "folha/ModelosDaFolha.h"
+#include "folha/OpcoesDaFolha.h"
+#include "folha/window/PreviaDaFolha.h"
+#include "vcl/window/Forms.h"
+#include "vcl/window/Spin.h"
+#include "vcl/window/StdCtrls.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class T_fmFolha : public vcl::TForm {
+public:
+    explicit T_fmFolha(vcl::TComponent* owner);
+
+    const char* ClassName() const noexcept override { return "T_fmFolha"; }
+
+    // The components, in the order of the window description: the one list
+    // of them, from which the fields are declared, bound and checked.
+#define T_FMFOLHA_FIELDS(FIELD)                                                                    \
+    FIELD(vcl::TLabel, lblPasta)                                                                   \
+    FIELD(vcl::TEdit, edPasta)                                                                     \
+    FIELD(vcl::TButton, btnProcurar)                                                               \
+    FIELD(vcl::TLabel, lblModelo)                                                                  \
+    FIELD(vcl::TComboBox, cbModelo)                                                                \
+    FIELD(vcl::TLabel, lblSimbolo)                                                                 \
+    FIELD(vcl::TEdit, edSimbolo)                                                                   \
+    FIELD(vcl::TLabel, lblInicio)                                                                  \
+    FIELD(vcl::TSpinEdit, speInicio)                                                               \
+    FIELD(vcl::TLabel, lblLegenda)                                                                 \
+    FIELD(vcl::TEdit, edLegenda)                                                                   \
+    FIELD(vcl::TCheckBox, chkMarcas)                                                               \
+    FIELD(vcl::TLabel, lblDeslocamentoX)                                                           \
+    FIELD(vcl::TEdit, edDeslocamentoX)                                                             \
+    FIELD(vcl::TLabel, lblDeslocamentoY)                                                           \
+    FIELD(vcl::TEdit, edDeslocamentoY)                                                             \
+    FIELD(vcl::TLabel, lblAviso)                                                                   \
+    FIELD(vcl::TButton, btnGerarPdf)                                                               \
+    FIELD(vcl::TPaintBox, pbPrevia)                                                                \
+    FIELD(vcl::TLabel, lblContagem)                                                                \
+    FIELD(vcl::TLabel, lblEndereco)
+#define T_FMFOLHA_DECLARE_FIELD(Type, name) Type* name = nullptr;
+    T_FMFOLHA_FIELDS(T_FMFOLHA_DECLARE_FIELD)
+#undef T_FMFOLHA_DECLARE_FIELD
+
+    // Takes the choices kept beside the program (pastaDoPrograma ends in a
+    // separator) and reads the folder: the one given, or QRCodes beside the
+    // program.
+    void Iniciar(const std::string& pastaDoPrograma, const std::optional<std::string>& pasta);
+
+    void edPastaChange(vcl::TPersistent* sender);
+    void btnProcurarClick(vcl::TPersistent* sender);
+    void cbModeloChange(vcl::TPersistent* sender);
+    void OpcaoChange(vcl::TPersistent* sender);
+    void pbPreviaPaint(vcl::TPersistent* sender);
+    void btnGerarPdfClick(vcl::TPersistent* sender);
+    // A folder dropped on the window is the one read; a file names its folder.
+    void SoltarArquivos(const std::vector<std::string>& nomes);
+
+    // The options the fields give, when they read (they may still be refused
+    // by the layout: the note says why).
+    const std::optional<TOpcoesDaFolha>& Opcoes() const {
+        return opcoes_;
+    }
+    // The batch's images of the folder, as last read.
+    const std::vector<TCartao>& Cartoes() const {
+        return cartoes_;
+    }
+
+    vcl::TNotifyEvent MethodAddress(std::string_view name) override;
+    void BindField(std::string_view name, vcl::TComponent& component) override;
+
+protected:
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void CheckFields() const;
+    void MostrarOpcoes(const TOpcoesDaFolha& opcoes);
+    const TModeloDaFolha& ModeloEscolhido() const;
+    void MostrarCamposDoModelo();
+    std::vector<std::string> ArgumentosDosCampos() const;
+    void LerPasta();
+    void AtualizarPrevia();
+    void GuardarEscolhas() const;
+
+    std::string pastaDoPrograma_;
+    std::vector<TCartao> cartoes_;
+    std::string problemaDaPasta_;
+    std::optional<TOpcoesDaFolha> opcoes_;
+    TPreviaDaFolha previa_;
+    bool podeGerar_ = false; // the options read and fit the paper and the captions
+    bool previaDesenhada_ = false;
+    bool mostrando_ = false; // the fields are being set from the settings
+};
+
+// The name of the window's description resource.
+inline constexpr char kFmFolhaDescription[] = "T_FMFOLHA";

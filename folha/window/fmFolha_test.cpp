@@ -1,0 +1,462 @@
+#include "folha/window/fmFolha.h"
+
+#include "folha/ConfiguracaoDaFolha.h"
+#include "folha/ModelosDaFolha.h"
+#include "tests/support/Files.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/TLoteDeTeste.h"
+#include "tests/support/TRecordingMessageBoxes.h"
+#include "vcl/core/SysUtils.h"
+#include "vcl/window/Busy.h"
+#include "vcl/window/FolderDialog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+// After windows.h, which they need.
+#include <shellapi.h>
+#include <shlobj.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+using testing_files::Exists;
+using testing_files::ReadFileText;
+using testing_files::TTempFolder;
+using testing_files::WriteFileText;
+
+std::wstring WideWindowText(HWND window) {
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    return text;
+}
+
+// The sheet's viewer, recorded instead of started.
+class TAbridorGravado {
+public:
+    std::vector<std::string> opened;
+
+private:
+    TScopedAbridorDoShell scope_{[this](HWND, LPCWSTR, LPCWSTR arquivo, LPCWSTR, LPCWSTR, INT) {
+        opened.push_back(vcl::WideToUtf8(arquivo));
+        return reinterpret_cast<HINSTANCE>(33); // above 32: started
+    }};
+};
+
+// The window as the program makes it, over a program folder of its own, with
+// the boxes and the shell's opener recorded.
+class FolhaWindowTest : public testing::Test {
+protected:
+    FolhaWindowTest() { form = &vcl::Application->CreateForm<T_fmFolha>(); }
+
+    // Takes the folder (none: QRCodes beside the program) and shows the window.
+    void Abrir(const std::optional<std::string>& pasta = std::nullopt) {
+        form->Iniciar(programa.Path(), pasta);
+        form->Show();
+        Pump();
+    }
+    // A batch of "Gerar Lote" in the program's QRCodes.
+    void Lote(std::int32_t primeiro, std::int32_t ultimo) {
+        TLoteDeTeste(programa.Path()).Gerar(1, primeiro, ultimo);
+    }
+    // The user's typing, replacing the field's text: the characters as the
+    // keyboard gives them to a window that takes UTF-16.
+    void Digitar(vcl::TWinControl& campo, const std::string& texto) {
+        campo.SetFocus();
+        SelectAll(campo.Handle());
+        SendMessageW(campo.Handle(), WM_CHAR, VK_BACK, 1);
+        for (const wchar_t c : vcl::Utf8ToWide(texto))
+            SendMessageW(campo.Handle(), WM_CHAR, c, 1);
+        Pump();
+    }
+    // The user's pick of the layout list's item.
+    void EscolherModelo(int indice) {
+        SendMessageA(form->cbModelo->Handle(), CB_SETCURSEL, static_cast<WPARAM>(indice), 0);
+        SendMessageA(form->Handle(), WM_COMMAND,
+                     MAKEWPARAM(GetDlgCtrlID(form->cbModelo->Handle()), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(form->cbModelo->Handle()));
+        Pump();
+    }
+    std::string Ini() const { return ArquivoDaConfiguracao(programa.Path()); }
+    std::string Pdf() const { return programa.File("QRCodes.pdf"); }
+
+    TTestApplication application;
+    TRecordingMessageBoxes boxes;
+    TAbridorGravado shell;
+    TTempFolder programa{"folha-janela"};
+    T_fmFolha* form = nullptr;
+};
+
+// ---------------------------------------------------------------- the window as stored
+
+TEST_F(FolhaWindowTest, OpensInPortugueseWithTheDefaultsAndTheBatchBesideTheProgram) {
+    Lote(1, 4);
+    Abrir();
+    EXPECT_EQ(WideWindowText(form->Handle()), L"Mesavia 1.0 - Folha de impressão");
+    EXPECT_EQ(WideWindowText(form->btnGerarPdf->Handle()), L"Gerar PDF");
+    EXPECT_EQ(WideWindowText(form->btnProcurar->Handle()), L"Procurar...");
+    EXPECT_EQ(form->lblInicio->Caption(), "Começar na etiqueta:");
+    EXPECT_EQ(form->edPasta->Text(), programa.Path() + "QRCodes");
+    EXPECT_THAT(form->cbModelo->Items(),
+                testing::Contains("Pimaco 6180 (Carta, 30 etiquetas de 66,7 × 25,4 mm)"));
+    EXPECT_EQ(form->cbModelo->Items()[0], "Folha livre A4");
+    EXPECT_EQ(form->cbModelo->Items()[1], "Folha livre Carta");
+    EXPECT_EQ(form->cbModelo->ItemIndex(), 0);
+    EXPECT_EQ(form->edSimbolo->Text(), "30");
+    EXPECT_EQ(form->edLegenda->Text(), TOpcoesDaFolha().legenda);
+    EXPECT_TRUE(form->chkMarcas->Checked());
+    EXPECT_EQ(form->edDeslocamentoX->Text(), "0");
+    EXPECT_EQ(form->edDeslocamentoY->Text(), "0");
+    EXPECT_EQ(form->lblContagem->Caption(), "4 cartões em 1 página");
+    EXPECT_EQ(form->lblAviso->Caption(), "");
+    EXPECT_TRUE(IsWindowEnabled(form->btnGerarPdf->Handle()));
+    // "Gerar PDF" is the default button: it looks it and the form names it.
+    EXPECT_EQ(GetWindowLongA(form->btnGerarPdf->Handle(), GWL_STYLE) & BS_TYPEMASK,
+              BS_DEFPUSHBUTTON);
+    const LRESULT definido = SendMessageA(form->Handle(), DM_GETDEFID, 0, 0);
+    EXPECT_EQ(HIWORD(definido), DC_HASDEFID);
+    EXPECT_EQ(LOWORD(definido), GetDlgCtrlID(form->btnGerarPdf->Handle()));
+    EXPECT_THAT(boxes.boxes, IsEmpty());
+}
+
+TEST_F(FolhaWindowTest, TabGoesThroughTheFieldsInOrder) {
+    Abrir();
+    form->edPasta->SetFocus();
+    const vcl::TWinControl* ordem[] = {
+        form->btnProcurar,     form->cbModelo,    form->edSimbolo,
+        form->edLegenda,       form->chkMarcas,   form->edDeslocamentoX,
+        form->edDeslocamentoY, form->btnGerarPdf, form->edPasta};
+    for (const vcl::TWinControl* proximo : ordem) {
+        PressKey(VK_TAB);
+        EXPECT_EQ(GetFocus(), proximo->Handle()) << proximo->Name();
+    }
+}
+
+// ---------------------------------------------------------------- the preview follows the fields
+
+TEST_F(FolhaWindowTest, TheCountFollowsTheCodesSizeAndTheLayoutChosen) {
+    Lote(1, 7);
+    Abrir();
+    EXPECT_EQ(form->lblContagem->Caption(), "7 cartões em 1 página");
+    // 60 mm codes: 2 columns of 3 rows on A4.
+    Digitar(*form->edSimbolo, "60");
+    ASSERT_TRUE(form->Opcoes().has_value());
+    EXPECT_EQ(form->Opcoes()->simboloMm, 60);
+    EXPECT_EQ(form->lblContagem->Caption(), "7 cartões em 2 páginas");
+    EscolherModelo(1);
+    EXPECT_EQ(form->Opcoes()->modelo, "livre-carta");
+    Digitar(*form->edSimbolo, "180");
+    EXPECT_EQ(form->lblContagem->Caption(), "7 cartões em 7 páginas");
+}
+
+TEST_F(FolhaWindowTest, AValueTheOptionsRefuseIsNotedAndGerarPdfWaitsUntilItFits) {
+    Lote(1, 2);
+    Abrir();
+    Digitar(*form->edDeslocamentoX, "11");
+    EXPECT_FALSE(form->Opcoes().has_value());
+    EXPECT_THAT(form->lblAviso->Caption(), HasSubstr("-10 a 10"));
+    EXPECT_FALSE(IsWindowEnabled(form->btnGerarPdf->Handle()));
+    // Enter presses nothing while the button is disabled.
+    form->edLegenda->SetFocus();
+    PressKey(VK_RETURN);
+    EXPECT_FALSE(Exists(Pdf()));
+    Digitar(*form->edDeslocamentoX, "-1,5");
+    ASSERT_TRUE(form->Opcoes().has_value());
+    EXPECT_EQ(form->Opcoes()->deslocamentoXMm, -1.5);
+    EXPECT_EQ(form->lblAviso->Caption(), "");
+    EXPECT_TRUE(IsWindowEnabled(form->btnGerarPdf->Handle()));
+    EXPECT_THAT(boxes.boxes, IsEmpty());
+}
+
+int IndiceDoModelo(const std::string& identificador) {
+    const auto& modelos = ModelosDaFolha();
+    for (std::size_t i = 0; i < modelos.size(); ++i)
+        if (identificador == modelos[i].identificador)
+            return static_cast<int>(i);
+    return -1;
+}
+
+TEST_F(FolhaWindowTest, ALabelSheetDecidesTheSizeAndStartsWhereTheOperatorSays) {
+    Lote(1, 24);
+    Abrir();
+    EXPECT_FALSE(IsWindowEnabled(form->speInicio->Handle()));
+    EscolherModelo(IndiceDoModelo("pimaco-6180"));
+    ASSERT_TRUE(form->Opcoes().has_value());
+    EXPECT_EQ(form->Opcoes()->modelo, "pimaco-6180");
+    EXPECT_EQ(form->lblContagem->Caption(), "24 cartões em 1 página");
+    // The label decides the code's size; a label sheet has no cut marks.
+    EXPECT_FALSE(IsWindowEnabled(form->edSimbolo->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(form->chkMarcas->Handle()));
+    EXPECT_TRUE(IsWindowEnabled(form->speInicio->Handle()));
+    // Labels 7 to 30 hold the 24 cards; from label 8 the last goes over.
+    Digitar(*form->speInicio, "7");
+    EXPECT_EQ(form->Opcoes()->inicio, 7);
+    EXPECT_EQ(form->lblContagem->Caption(), "24 cartões em 1 página");
+    Digitar(*form->speInicio, "8");
+    EXPECT_EQ(form->lblContagem->Caption(), "24 cartões em 2 páginas");
+    // Back on a free sheet, the size and the marks are the operator's again.
+    EscolherModelo(0);
+    EXPECT_TRUE(IsWindowEnabled(form->edSimbolo->Handle()));
+    EXPECT_TRUE(IsWindowEnabled(form->chkMarcas->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(form->speInicio->Handle()));
+}
+
+TEST_F(FolhaWindowTest, InkNearThePapersEdgeIsNotedAndGerarPdfWaitsUntilItFits) {
+    Lote(1, 2);
+    Abrir();
+    // Moved far up and left, the cut marks would reach the printer's margin.
+    Digitar(*form->edDeslocamentoX, "-10");
+    Digitar(*form->edDeslocamentoY, "-10");
+    ASSERT_TRUE(form->Opcoes().has_value());
+    EXPECT_THAT(form->lblAviso->Caption(),
+                StartsWith("A folha não cabe na área que as impressoras imprimem"));
+    EXPECT_FALSE(IsWindowEnabled(form->btnGerarPdf->Handle()));
+    form->edLegenda->SetFocus();
+    PressKey(VK_RETURN);
+    EXPECT_FALSE(Exists(Pdf()));
+    Digitar(*form->edDeslocamentoX, "0");
+    Digitar(*form->edDeslocamentoY, "0");
+    EXPECT_EQ(form->lblAviso->Caption(), "");
+    EXPECT_TRUE(IsWindowEnabled(form->btnGerarPdf->Handle()));
+    EXPECT_THAT(boxes.boxes, IsEmpty());
+}
+
+// ---------------------------------------------------------------- Gerar PDF
+
+TEST_F(FolhaWindowTest, EnterWritesTheSheetOpensItTellsAndTheWindowStaysOpen) {
+    Lote(1, 3);
+    Abrir();
+    Digitar(*form->edLegenda, "Mesa {atendimento}");
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(Exists(Pdf()));
+    EXPECT_THAT(shell.opened, ElementsAre(Pdf()));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, vcl::TMessageBoxKind::PlainMessageBox);
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Folha pronta: 3 cartões em 1 página.\r\n3 cartões conferidos; o primeiro leva a "
+              "http://www.example.com:8682/mesavia.html?und=1&atd=1\r\nArquivo: " +
+                  Pdf() + "\r\nLista dos cartões: " + Pdf().substr(0, Pdf().size() - 4) +
+                  ".csv\r\n0 arquivos ignorados.");
+    EXPECT_FALSE(vcl::BusyPointer());
+    // Still there for another sheet.
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    EXPECT_FALSE(vcl::Application->Terminated());
+    // The choices of a sheet are kept.
+    EXPECT_THAT(ReadFileText(Ini()), HasSubstr("legenda=Mesa {atendimento}\r\n"));
+}
+
+TEST_F(FolhaWindowTest, AFolderThatDoesNotExistIsNotedAndGerarPdfGivesTheCommandLinesBox) {
+    const std::string pasta = programa.Path() + "Nenhuma";
+    Abrir(pasta);
+    EXPECT_EQ(form->edPasta->Text(), pasta);
+    EXPECT_THAT(form->lblAviso->Caption(), HasSubstr("\"" + pasta + "\""));
+    EXPECT_EQ(form->lblContagem->Caption(), "0 cartões em 0 páginas");
+    form->btnGerarPdf->SetFocus();
+    SendMessageA(form->btnGerarPdf->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, vcl::TMessageBoxKind::ErrorBox);
+    EXPECT_EQ(boxes.boxes[0].caption, "Erro");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "A pasta \"" + pasta + "\" não existe.\r\nNenhuma folha foi gravada.");
+    EXPECT_THAT(shell.opened, IsEmpty());
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+}
+
+// ---------------------------------------------------------------- other folders
+
+TEST_F(FolhaWindowTest, ProcurarTakesTheFolderTheShellsChooserGives) {
+    Abrir();
+    const std::string outra = programa.Path() + "Outra";
+    HWND dono = nullptr;
+    std::string inicio;
+    const vcl::TScopedFolderChooser chooser(
+        [&](HWND owner, const std::string&, const std::string& start) {
+            dono = owner;
+            inicio = start;
+            return std::optional(outra);
+        });
+    SendMessageA(form->btnProcurar->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(dono, form->Handle());
+    EXPECT_EQ(inicio, programa.Path() + "QRCodes");
+    EXPECT_EQ(form->edPasta->Text(), outra);
+}
+
+TEST_F(FolhaWindowTest, CancellingTheChooserKeepsTheFolder) {
+    Abrir();
+    const vcl::TScopedFolderChooser chooser(
+        [](HWND, const std::string&, const std::string&) { return std::optional<std::string>(); });
+    SendMessageA(form->btnProcurar->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(form->edPasta->Text(), programa.Path() + "QRCodes");
+}
+
+// A drop of these names as the shell makes it: DROPFILES and the wide names.
+HGLOBAL Soltura(const std::vector<std::wstring>& nomes) {
+    std::wstring lista;
+    for (const std::wstring& nome : nomes)
+        lista += nome + L'\0';
+    lista += L'\0';
+    const std::size_t tamanho = sizeof(DROPFILES) + lista.size() * sizeof(wchar_t);
+    HGLOBAL memoria = GlobalAlloc(GHND, tamanho);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memoria));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), lista.data(),
+                lista.size() * sizeof(wchar_t));
+    GlobalUnlock(memoria);
+    return memoria;
+}
+
+TEST_F(FolhaWindowTest, AFolderDroppedOnTheWindowIsShownWholeAndRead) {
+    Lote(1, 1);
+    Abrir();
+    EXPECT_TRUE(GetWindowLongA(form->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    const std::wstring pasta = vcl::Utf8ToWide(programa.Path()) + L"Cardápio 日本";
+    const std::wstring imagem = L"\\" + vcl::Utf8ToWide(NomeDoAtendimento("www.example.com", 1, 1));
+    ASSERT_TRUE(CreateDirectoryW(pasta.c_str(), nullptr));
+    // The test folder's remover takes names of the ANSI code page only.
+    const struct TRemover {
+        const std::wstring& pasta;
+        const std::wstring& imagem;
+        ~TRemover() {
+            DeleteFileW((pasta + imagem).c_str());
+            RemoveDirectoryW(pasta.c_str());
+        }
+    } remover{pasta, imagem};
+    ASSERT_TRUE(CopyFileW((vcl::Utf8ToWide(programa.Path()) + L"QRCodes" + imagem).c_str(),
+                          (pasta + imagem).c_str(), TRUE));
+    PostMessageW(form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(Soltura({pasta})), 0);
+    Pump();
+    EXPECT_EQ(WideWindowText(form->edPasta->Handle()), pasta);
+    EXPECT_EQ(form->edPasta->Text(), vcl::WideToUtf8(pasta));
+    EXPECT_EQ(form->lblContagem->Caption(), "1 cartão em 1 página");
+}
+
+TEST_F(FolhaWindowTest, AFileDroppedOnTheWindowNamesItsFolder) {
+    Lote(1, 2);
+    Abrir(programa.Path());
+    const std::string imagem =
+        programa.Path() + "QRCodes\\" + NomeDoAtendimento("www.example.com", 1, 1);
+    PostMessageW(form->Handle(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(Soltura({vcl::Utf8ToWide(imagem)})), 0);
+    Pump();
+    EXPECT_EQ(form->edPasta->Text(), programa.Path() + "QRCodes\\");
+    EXPECT_EQ(form->lblContagem->Caption(), "2 cartões em 1 página");
+}
+
+// ---------------------------------------------------------------- remembered choices
+
+TEST_F(FolhaWindowTest, ClosingKeepsTheChoicesForTheNextStart) {
+    Abrir();
+    EscolherModelo(1);
+    Digitar(*form->edSimbolo, "40,5");
+    Digitar(*form->edLegenda, "Mesa {atendimento} · {dominio}");
+    SendMessageA(form->chkMarcas->Handle(), BM_CLICK, 0, 0);
+    Digitar(*form->edDeslocamentoY, "-2");
+    SendMessageA(form->Handle(), WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_TRUE(vcl::Application->Terminated());
+    EXPECT_TRUE(Exists(Ini()));
+
+    vcl::Application->DestroyMainForm();
+    vcl::Application->ResetTerminated();
+    form = &vcl::Application->CreateForm<T_fmFolha>();
+    Abrir();
+    EXPECT_EQ(form->cbModelo->ItemIndex(), 1);
+    EXPECT_EQ(form->edSimbolo->Text(), "40,5");
+    EXPECT_EQ(form->edLegenda->Text(), "Mesa {atendimento} · {dominio}");
+    EXPECT_FALSE(form->chkMarcas->Checked());
+    EXPECT_EQ(form->edDeslocamentoX->Text(), "0");
+    EXPECT_EQ(form->edDeslocamentoY->Text(), "-2");
+    EXPECT_THAT(boxes.boxes, IsEmpty());
+}
+
+TEST_F(FolhaWindowTest, ABrokenSettingsFileGivesTheDefaultsWithoutABox) {
+    static const char kQuebrado[] = "\xFF\xFE\x00garbage\r\n[Folha]\r\nsimbolo=500\r\n"
+                                    "marcas=talvez\r\ndeslocamento-x=1e400\r\nlegenda={x}\r\n"
+                                    "deslocamento-y=3\r\n";
+    WriteFileText(Ini(), std::string(kQuebrado, sizeof kQuebrado - 1));
+    Abrir();
+    EXPECT_EQ(form->edSimbolo->Text(), "30");
+    EXPECT_TRUE(form->chkMarcas->Checked());
+    EXPECT_EQ(form->edDeslocamentoX->Text(), "0");
+    EXPECT_EQ(form->edLegenda->Text(), TOpcoesDaFolha().legenda);
+    // The one readable line is taken.
+    EXPECT_EQ(form->edDeslocamentoY->Text(), "3");
+    EXPECT_THAT(boxes.boxes, IsEmpty());
+}
+
+TEST_F(FolhaWindowTest, AFolderThatCannotBeWrittenOnlyForgetsTheChoices) {
+    // A folder under the settings file's name: it cannot be replaced.
+    ASSERT_TRUE(CreateDirectoryA(Ini().c_str(), nullptr));
+    Abrir();
+    Digitar(*form->edSimbolo, "50");
+    SendMessageA(form->Handle(), WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_TRUE(vcl::Application->Terminated());
+    EXPECT_THAT(boxes.boxes, IsEmpty());
+}
+
+// ---------------------------------------------------------------- the program file
+
+struct TJanelaDoProcesso {
+    DWORD processo = 0;
+    HWND janela = nullptr;
+};
+
+BOOL CALLBACK GuardarJanelaDoProcesso(HWND janela, LPARAM dados) {
+    auto* procura = reinterpret_cast<TJanelaDoProcesso*>(dados);
+    DWORD processo = 0;
+    GetWindowThreadProcessId(janela, &processo);
+    if (processo != procura->processo || !IsWindowVisible(janela) || GetParent(janela) != nullptr)
+        return TRUE;
+    procura->janela = janela;
+    return FALSE;
+}
+
+// mesavia-folha.exe copied with the decoder it imports (zbar.dll) into a
+// program folder of its own, started with that command line; its window is
+// closed as the operator closes it.
+TEST(FolhaProgram, WithNoArgumentOpensItsWindowAndClosingItEndsWithExitCodeZero) {
+    const TTempFolder programa("folha-programa");
+    const std::string exe = programa.File("mesavia-folha.exe");
+    for (const char* arquivo : {"mesavia-folha.exe", "zbar.dll"})
+        ASSERT_TRUE(CopyFileA((vcl::ExtractFilePath(vcl::ProgramFileName()) + arquivo).c_str(),
+                              programa.File(arquivo).c_str(), TRUE));
+    std::string linha = "\"" + exe + "\"";
+    STARTUPINFOA inicio{};
+    inicio.cb = sizeof inicio;
+    PROCESS_INFORMATION processo{};
+    ASSERT_TRUE(CreateProcessA(exe.c_str(), linha.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &inicio, &processo));
+    TJanelaDoProcesso procura{processo.dwProcessId};
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (procura.janela == nullptr && std::chrono::steady_clock::now() < limite &&
+           WaitForSingleObject(processo.hProcess, 100) == WAIT_TIMEOUT)
+        EnumWindows(GuardarJanelaDoProcesso, reinterpret_cast<LPARAM>(&procura));
+    ASSERT_NE(procura.janela, nullptr) << "no window";
+    EXPECT_EQ(WideWindowText(procura.janela), L"Mesavia 1.0 - Folha de impressão");
+    PostMessageA(procura.janela, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(processo.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD codigo = 99;
+    GetExitCodeProcess(processo.hProcess, &codigo);
+    EXPECT_EQ(codigo, 0u);
+    CloseHandle(processo.hThread);
+    CloseHandle(processo.hProcess);
+    // The choices of the run are kept beside the program.
+    EXPECT_TRUE(Exists(programa.File("mesavia-folha.ini")));
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#include "vcl/window/FolderDialog.h"
+
+#include "vcl/core/SysUtils.h"
+
+#include <memory>
+#include <utility>
+
+#include <objbase.h>
+// After windows.h, which it needs.
+#include <shlobj.h>
+
+namespace vcl {
+
+namespace {
+
+struct TItemListDeleter {
+    void operator()(LPITEMIDLIST list) const noexcept { CoTaskMemFree(list); }
+};
+
+// Selects the start folder once the chooser is up.
+int CALLBACK SelectStart(HWND dialog, UINT message, LPARAM, LPARAM start) {
+    if (message == BFFM_INITIALIZED)
+        SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, start);
+    return 0;
+}
+
+std::optional<std::string> ShellChooser(HWND owner, const std::string& caption,
+                                        const std::string& start) {
+    const std::wstring title = Utf8ToWide(caption);
+    const std::wstring startFolder = Utf8ToWide(start);
+    BROWSEINFOW info{};
+    info.hwndOwner = owner;
+    info.lpszTitle = title.c_str();
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    info.lpfn = SelectStart;
+    info.lParam = reinterpret_cast<LPARAM>(startFolder.c_str());
+    const std::unique_ptr<ITEMIDLIST, TItemListDeleter> chosen(SHBrowseForFolderW(&info));
+    if (chosen == nullptr)
+        return std::nullopt;
+    wchar_t path[MAX_PATH] = {};
+    if (!SHGetPathFromIDListW(chosen.get(), path))
+        return std::nullopt; // not a folder of the file system, which the flags rule out
+    return WideToUtf8(path);
+}
+
+TFolderChooser& Chooser() {
+    static TFolderChooser chooser = ShellChooser;
+    return chooser;
+}
+
+} // namespace
+
+std::optional<std::string> SelectFolder(HWND owner, const std::string& caption,
+                                        const std::string& start) {
+    return Chooser()(owner, caption, start);
+}
+
+TScopedFolderChooser::TScopedFolderChooser(TFolderChooser chooser)
+    : previous_(std::exchange(Chooser(), std::move(chooser))) {}
+
+TScopedFolderChooser::~TScopedFolderChooser() {
+    Chooser() = std::move(previous_);
+}
+
+} // namespace vcl

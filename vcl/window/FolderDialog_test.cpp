@@ -1,0 +1,53 @@
+#include "vcl/window/FolderDialog.h"
+
+#include "tests/support/GuiTestSupport.h"
+#include "vcl/window/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace {
+
+// What the timer saw of the chooser it cancelled.
+HWND shownChooser = nullptr;
+HWND chooserOwner = nullptr;
+
+void CALLBACK CancelTheChooser(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dialog = VisibleDialogOfThisThread();
+    if (dialog == nullptr || shownChooser != nullptr)
+        return;
+    shownChooser = dialog;
+    chooserOwner = GetWindow(dialog, GW_OWNER);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST(FolderDialog, TheShellsChooserIsOwnedByTheWindowAndCancellingGivesNothing) {
+    TTestApplication application;
+    vcl::TForm form(nullptr);
+    form.Show();
+    Pump();
+    shownChooser = nullptr;
+    chooserOwner = nullptr;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 200, CancelTheChooser);
+    const auto chosen = vcl::SelectFolder(form.Handle(), "Escolha a pasta", "C:\\");
+    KillTimer(nullptr, timer);
+    EXPECT_NE(shownChooser, nullptr);
+    EXPECT_EQ(chooserOwner, form.Handle());
+    EXPECT_FALSE(chosen.has_value());
+}
+
+TEST(FolderDialog, AScopedChooserAnswersInsteadAndIsPutBack) {
+    {
+        const vcl::TScopedFolderChooser chooser(
+            [](HWND, const std::string& caption, const std::string& start) {
+                return std::optional(caption + "|" + start);
+            });
+        EXPECT_EQ(vcl::SelectFolder(nullptr, "a", "b"), "a|b");
+    }
+    const vcl::TScopedFolderChooser outer(
+        [](HWND, const std::string&, const std::string&) { return std::optional<std::string>(); });
+    EXPECT_FALSE(vcl::SelectFolder(nullptr, "a", "b").has_value());
+}
+
+} // namespace
