@@ -360,8 +360,8 @@ private:
 
     // The move, through the handle that wrote the file: what takes the name is
     // the file this run made, whatever its temporary name meanwhile became.
-    // (MoveFileEx would open the temporary name again, and under Wine look up
-    // the new name twice, each time re-reading a folder that lacks it.)
+    // (MoveFileEx would open the temporary file again by its name: under Wine
+    // three more requests to the server.)
     bool RenameOverFileName() const {
         const std::wstring target = NtPathName(ExpandFileName(fileName_));
         std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) +
