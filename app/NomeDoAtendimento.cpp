@@ -19,7 +19,27 @@ bool LerNumero(std::string_view texto, std::int32_t& valor) {
     return vcl::TryStrToInt(texto, valor);
 }
 
+// Trims characters of code 32 or below at both ends.
+std::string SemBrancos(const std::string& text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
 } // namespace
+
+std::string UrlDoAtendimento(const std::string& dominio, const std::string& porta,
+                             std::int32_t unidade, std::int32_t atendimento) {
+    std::string url = "http://" + dominio;
+    if (!SemBrancos(porta).empty())
+        url += ":" + porta;
+    return url + "/mesavia.html?" +
+           vcl::Format("und=%d&atd=%d", static_cast<int>(unidade), static_cast<int>(atendimento));
+}
 
 std::string NomeDoAtendimento(const std::string& dominio, std::int32_t unidade,
                               std::int32_t atendimento) {

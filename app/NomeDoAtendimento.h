@@ -1,5 +1,6 @@
-// The name of a batch image, <domain>_U<unit>A<number>.bmp: written by the
-// batch and read back by the sheet program, from this one definition.
+// The name of a batch image, <domain>_U<unit>A<number>.bmp, and the URL its
+// code holds: written by the batch and read back by the sheet program, from
+// this one definition.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,11 @@
 // numbers "%.7d"), ".bmp".
 std::string NomeDoAtendimento(const std::string& dominio, std::int32_t unidade,
                               std::int32_t atendimento);
+
+// The URL of attendance number n: "http://", the domain, ":" and the port
+// as typed when the port holds more than blanks, "/mesavia.html?und=<unit>&atd=<number>".
+std::string UrlDoAtendimento(const std::string& dominio, const std::string& porta,
+                             std::int32_t unidade, std::int32_t atendimento);
 
 // What an image's name tells: the domain as the name holds it (":" already
 // "-"), the unit and the attendance number.

@@ -4,10 +4,12 @@
 // window's preview and repaint, so the batch's side is its cheapest) and then
 // makes the sheet of that folder, the whole program's job from listing the
 // folder to the final box. The counters give each side in seconds, their
-// ratio and the PDF's bytes per card. Then the sheet's two steps apart:
-// reading the images into their grids, and writing the PDF.
+// ratio and the PDF's bytes per card. Then the sheet's steps apart: reading
+// the images into their grids, checking every card with the decoder, and
+// writing the PDF; and what the check adds to the sheet of 1000 cards.
 #include "app/Lote.h"
 #include "app/NomeDoAtendimento.h"
+#include "folha/ConferenciaDosCartoes.h"
 #include "folha/Folha.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/PdfDaFolha.h"
@@ -97,9 +99,17 @@ protected:
         for (const std::string& arquivo : arquivos_) {
             vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
             cartoes.push_back({*LerNomeDoAtendimento(vcl::ExtractFileName(arquivo)),
-                               LerGradeDeModulos(vcl::ReadBmp(stream))});
+                               LerGradeDeModulos(vcl::ReadBmp(stream)),
+                               vcl::ExtractFileName(arquivo),
+                               {}});
         }
         return cartoes;
+    }
+
+    // Every card read back and checked, as the sheet does before anything is
+    // written.
+    static void Conferir(std::vector<TCartao>& cartoes) {
+        ConferirCartoes(programa_->Path() + "QRCodes", cartoes);
     }
 
     static inline std::unique_ptr<testing_files::TTempFolder> programa_;
@@ -112,6 +122,59 @@ BENCHMARK_DEFINE_F(TFolhaPronta, LerImagens)(benchmark::State& state) {
 }
 BENCHMARK_REGISTER_F(TFolhaPronta, LerImagens)
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK_DEFINE_F(TFolhaPronta, ConferirCartoes)(benchmark::State& state) {
+    std::vector<TCartao> cartoes = LerCartoes();
+    double segundos = 0;
+    for (auto _ : state) {
+        const double inicio = SegundosAgora();
+        Conferir(cartoes);
+        segundos += SegundosAgora() - inicio;
+    }
+    state.counters["ms_por_cartao"] =
+        segundos * 1000 / (static_cast<double>(state.iterations()) * kCartoes);
+}
+BENCHMARK_REGISTER_F(TFolhaPronta, ConferirCartoes)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The whole sheet program's job on the folder of 1000 images, and in the
+// same iteration the check of its cards alone: the sheet without the check is
+// the difference, and conferencia_por_folha what the check adds to it (goal:
+// at most 0.25).
+BENCHMARK_DEFINE_F(TFolhaPronta, FolhaComEsemConferencia)(benchmark::State& state) {
+    double segundosDaFolha = 0;
+    double segundosDaConferencia = 0;
+    for (auto _ : state) {
+        TRecordingMessageBoxes caixas;
+        const TScopedAbridorDoShell semVisualizador(
+            [](HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) {
+                return reinterpret_cast<HINSTANCE>(33); // above 32: opened
+            });
+        const double inicio = SegundosAgora();
+        if (ExecutarFolha({}, programa_->Path()) != kFolhaPronta) {
+            state.SkipWithError(caixas.boxes.empty() ? "the sheet failed"
+                                                     : caixas.boxes.back().text.c_str());
+            break;
+        }
+        const double meio = SegundosAgora();
+        std::vector<TCartao> cartoes = LerCartoes();
+        const double lidos = SegundosAgora();
+        Conferir(cartoes);
+        segundosDaFolha += meio - inicio;
+        segundosDaConferencia += SegundosAgora() - lidos;
+    }
+    using benchmark::Counter;
+    state.counters["folha_s"] = Counter(segundosDaFolha, Counter::kAvgIterations);
+    state.counters["conferencia_s"] = Counter(segundosDaConferencia, Counter::kAvgIterations);
+    state.counters["conferencia_por_folha"] =
+        segundosDaConferencia / (segundosDaFolha - segundosDaConferencia);
+}
+BENCHMARK_REGISTER_F(TFolhaPronta, FolhaComEsemConferencia)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,12 +1,16 @@
 # The ZIP for Windows users: `cmake --build build --target package` (CPack)
 # writes build/mesavia-<version>-win32.zip. The program needs zint.dll beside
-# it and writes its images beside itself, so everything sits in one folder.
+# it and writes its images beside itself, the sheet program needs zbar.dll
+# beside it, so everything sits in one folder.
 #
 # What the ZIP holds is listed here, one line each; another program joins it
 # with one more install(TARGETS ...) line.
 
 install(TARGETS mesavia mesavia-folha RUNTIME DESTINATION .)
-install(PROGRAMS "$<TARGET_FILE:zint>" DESTINATION .)
+install(PROGRAMS "$<TARGET_FILE:zint>" "$<TARGET_FILE:zbar>" DESTINATION .)
+# The sheet program's decoder is LGPL-2.1: its notice and licence beside it.
+install(FILES "${ZBAR_SOURCE_DIR}/COPYING" DESTINATION . RENAME zbar-COPYING.txt)
+install(FILES "${ZBAR_SOURCE_DIR}/LICENSE.md" DESTINATION . RENAME zbar-LICENSE.txt)
 install(FILES "${PROJECT_SOURCE_DIR}/package/LEIAME.txt" DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)

@@ -2,7 +2,9 @@
 
 #include "app/NomeDoAtendimento.h"
 #include "folha/CaixasDaFolha.h"
+#include "folha/ConferenciaDosCartoes.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/ListaDosCartoes.h"
 #include "folha/ModelosDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
 #include "folha/PdfDaFolha.h"
@@ -73,7 +75,10 @@ TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
     const std::string naoEInteira = "não é uma imagem BMP de 24 bits inteira.";
     try {
         vcl::TFileStream stream(Largo(arquivo));
-        return {nome, LerGradeDeModulos(vcl::ReadBmp(stream, kLimitesDaImagem))};
+        return {nome,
+                LerGradeDeModulos(vcl::ReadBmp(stream, kLimitesDaImagem)),
+                arquivo.substr(InicioDoNome(arquivo)),
+                {}};
     } catch (const vcl::EGraphicTooLarge&) {
         throw EFolhaNaoGravada(doLote +
                                "é grande demais para ser uma (mais de 4000 pixels de lado ou de 64 "
@@ -114,13 +119,15 @@ TImagensDaPasta LerImagens(const std::string& pasta) {
                   return std::tie(a.nome.unidade, a.nome.atendimento, a.nome.dominio) <
                          std::tie(b.nome.unidade, b.nome.atendimento, b.nome.dominio);
               });
+    ConferirCartoes(pasta, imagens.cartoes);
     return imagens;
 }
 
 namespace {
 
-// Another program (a PDF viewer) holds the file so that it cannot be written
-// or replaced: the move over it needs it shared for deletion too.
+// Another program (a PDF viewer, a spreadsheet) holds the file so that it
+// cannot be written or replaced: the move over it needs it shared for
+// deletion too.
 bool EmUsoPorOutroPrograma(const std::string& arquivo) {
     HANDLE handle = CreateFileW(Largo(arquivo).c_str(), GENERIC_WRITE | DELETE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -156,13 +163,17 @@ std::string MotivoDeNaoGravar(const std::string& arquivo, const vcl::EStreamErro
     return MotivoDoSistema(erro);
 }
 
+void GravarInteiro(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) {
+    vcl::WriteWholeFile(Largo(arquivo), [&](vcl::TStream& stream) {
+        stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    });
+}
+
 // The whole file under its final name, or a box saying why not. A file held
 // open by a viewer is named as such: the previous sheet stays as it was.
 void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) {
     try {
-        vcl::WriteWholeFile(Largo(arquivo), [&](vcl::TStream& stream) {
-            stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-        });
+        GravarInteiro(arquivo, bytes);
     } catch (const vcl::EStreamError& erro) {
         if (EmUsoPorOutroPrograma(arquivo))
             throw EFolhaNaoGravada("O arquivo \"" + arquivo +
@@ -170,6 +181,26 @@ void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) 
                                    "PDF. Feche-o e tente de novo; o arquivo ficou como estava.");
         throw EFolhaNaoGravada("Não foi possível gravar a folha \"" + arquivo + "\".\r\n" +
                                MotivoDeNaoGravar(arquivo, erro));
+    }
+}
+
+// The list is written after the sheet: a spreadsheet that holds the previous
+// one open stops the run before the sheet is written.
+void RecusarListaAberta(const std::string& lista) {
+    if (EmUsoPorOutroPrograma(lista))
+        throw EFolhaNaoGravada("O arquivo \"" + lista +
+                               "\" está aberto em outro programa, talvez uma planilha. Feche-o e "
+                               "tente de novo; nenhuma folha foi gravada.");
+}
+
+void GravarLista(const std::string& lista, const std::vector<std::uint8_t>& bytes,
+                 const std::string& folha) {
+    try {
+        GravarInteiro(lista, bytes);
+    } catch (const vcl::EStreamError& erro) {
+        throw EFolhaNaoGravada("A folha foi gravada em \"" + folha +
+                               "\", mas não foi possível gravar a lista dos cartões \"" + lista +
+                               "\".\r\n" + MotivoDoSistema(erro));
     }
 }
 
@@ -226,6 +257,8 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     if (!vcl::DirectoryExists(Largo(pasta)))
         throw EFolhaNaoGravada("A pasta \"" + pasta +
                                "\" não existe.\r\nNenhuma folha foi gravada.");
+    // Every card is checked as it is read (LerImagens), before anything is
+    // written.
     const TImagensDaPasta imagens = LerImagens(pasta);
     const std::string ignorados =
         Plural(imagens.ignorados, "arquivo ignorado", "arquivos ignorados");
@@ -236,13 +269,18 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     const TLayoutDaFolha layout(opcoes);
     VerificarFolha(layout, imagens.cartoes);
     const std::string arquivo = ArquivoDaFolha(pasta);
+    const std::string lista = ArquivoDaLista(pasta);
+    RecusarListaAberta(lista);
     Gravar(arquivo, PdfDaFolha(imagens.cartoes, opcoes, NomeDaPasta(pasta)));
+    GravarLista(lista, ListaDosCartoes(imagens.cartoes, layout), arquivo);
     Abrir(arquivo);
     const auto cartoes = static_cast<int>(imagens.cartoes.size());
     const int paginas = layout.Paginas(cartoes);
     const int semDesenho = CaracteresSemDesenho(layout, imagens.cartoes);
-    MostrarAviso("Folha pronta: " + ContagemDaFolha(cartoes, paginas) + ".\r\nArquivo: " + arquivo +
-                 "\r\n" + ignorados + "." +
+    MostrarAviso("Folha pronta: " + ContagemDaFolha(cartoes, paginas) + ".\r\n" +
+                 Plural(cartoes, "cartão conferido", "cartões conferidos") +
+                 "; o primeiro leva a " + imagens.cartoes.front().endereco.texto + "\r\nArquivo: " +
+                 arquivo + "\r\nLista dos cartões: " + lista + "\r\n" + ignorados + "." +
                  (semDesenho > 0 ? "\r\n" +
                                        Plural(semDesenho, "caractere sem desenho na fonte",
                                               "caracteres sem desenho na fonte") +
@@ -300,6 +338,10 @@ std::string PastaDoCaminho(const std::string& caminho) {
 
 std::string ArquivoDaFolha(const std::string& pasta) {
     return PastaDoCaminho(pasta) + NomeDaPasta(pasta) + ".pdf";
+}
+
+std::string ArquivoDaLista(const std::string& pasta) {
+    return PastaDoCaminho(pasta) + NomeDaPasta(pasta) + ".csv";
 }
 
 std::string ArquivoDaCalibracao(const std::string& pasta) {

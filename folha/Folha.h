@@ -44,7 +44,9 @@ struct TImagensDaPasta {
 // The batch's images of the folder, sorted by unit, then number (then domain,
 // so that the order never depends on the listing); every other file is only
 // counted. Subfolders are not looked into. A file of the batch's name that is
-// not one of its images raises, with the box's text as the message.
+// not one of its images, or whose code is not what its name asks for
+// (ConferirCartoes), raises, with the box's text as the message; each card
+// holds the address its code reads as.
 TImagensDaPasta LerImagens(const std::string& pasta);
 
 // "30 cartões em 1 página".
@@ -56,6 +58,8 @@ std::string PastaDoCaminho(const std::string& caminho);
 // Where the sheet of a folder goes: beside it, named after it ("QRCodes.pdf"
 // for the folder QRCodes).
 std::string ArquivoDaFolha(const std::string& pasta);
+// Where the list of the sheet's cards goes: beside the sheet, "QRCodes.csv".
+std::string ArquivoDaLista(const std::string& pasta);
 // Where the calibration page goes: beside the folder, "<name>-calibracao.pdf".
 std::string ArquivoDaCalibracao(const std::string& pasta);
 

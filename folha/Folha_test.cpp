@@ -2,6 +2,7 @@
 
 #include "app/Lote.h"
 #include "app/NomeDoAtendimento.h"
+#include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/PdfDaFolha.h"
@@ -9,11 +10,15 @@
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowSymbolSettings.h"
 #include "vcl/core/AppState.h"
+#include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/FileSearch.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/MessageDialogs.h"
+#include "zint/uBitMapOverriden.h"
+#include "zint/uZintBarcode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -75,6 +80,7 @@ public:
     std::string Programa() const { return programa_.Path(); }
     std::string Imagens() const { return Programa() + "QRCodes"; }
     std::string Pdf() const { return Programa() + "QRCodes.pdf"; }
+    std::string Lista() const { return Programa() + "QRCodes.csv"; }
     std::string Imagem(std::int32_t unidade, std::int32_t atendimento) const {
         return Imagens() + "\\" + NomeDoAtendimento(lote_.dominio, unidade, atendimento);
     }
@@ -124,10 +130,14 @@ TEST_F(FolhaTest, WritesTheSheetOpensItAndTellsWhere) {
     EXPECT_TRUE(Caixas(vcl::TMessageBoxKind::ErrorBox).empty());
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0].text, "Folha pronta: 4 cartões em 1 página.\r\nArquivo: " + Pdf() +
+    EXPECT_EQ(final[0].text, "Folha pronta: 4 cartões em 1 página.\r\n4 cartões conferidos; o "
+                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=1&atd=9"
+                             "\r\nArquivo: " +
+                                 Pdf() + "\r\nLista dos cartões: " + Lista() +
                                  "\r\n1 arquivo ignorado.");
     EXPECT_EQ(final[0].caption, vcl::ApplicationTitle());
     EXPECT_TRUE(final[0].utf8);
+    EXPECT_TRUE(Exists(Lista()));
 }
 
 TEST_F(FolhaTest, ALabelSheetFromItsSeventhLabelTellsTheCharactersTheFontLacks) {
@@ -139,8 +149,19 @@ TEST_F(FolhaTest, ALabelSheetFromItsSeventhLabelTellsTheCharactersTheFontLacks) 
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
     EXPECT_EQ(final[0].text,
-              "Folha pronta: 25 cartões em 2 páginas.\r\nArquivo: " + Pdf() +
+              "Folha pronta: 25 cartões em 2 páginas.\r\n25 cartões conferidos; o primeiro leva a "
+              "http://www.example.com:8682/mesavia.html?und=1&atd=1\r\nArquivo: " +
+                  Pdf() + "\r\nLista dos cartões: " + Lista() +
                   "\r\n0 arquivos ignorados.\r\n50 caracteres sem desenho na fonte.");
+    // The list counts a page's places from the first label used: 24 on the
+    // first page, the 25th card first on the second.
+    const std::string lista = ReadFileText(Lista());
+    EXPECT_THAT(lista, HasSubstr("A0000001.bmp;1;1;http://www.example.com:8682/"
+                                 "mesavia.html?und=1&atd=1;1;1\r\n"));
+    EXPECT_THAT(lista, HasSubstr("A0000024.bmp;1;24;http://www.example.com:8682/"
+                                 "mesavia.html?und=1&atd=24;1;24\r\n"));
+    EXPECT_THAT(lista, HasSubstr("A0000025.bmp;1;25;http://www.example.com:8682/"
+                                 "mesavia.html?und=1&atd=25;2;1\r\n"));
 }
 
 TEST_F(FolhaTest, TheLayoutsAreListedWithTheirSizes) {
@@ -166,8 +187,11 @@ TEST_F(FolhaTest, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
     EXPECT_FALSE(Exists(Pdf()));
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0].text, "Folha pronta: 1 cartão em 1 página.\r\nArquivo: " + Programa() +
-                                 "Janeiro.pdf\r\n0 arquivos ignorados.");
+    EXPECT_EQ(final[0].text, "Folha pronta: 1 cartão em 1 página.\r\n1 cartão conferido; o "
+                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=5&atd=7"
+                             "\r\nArquivo: " +
+                                 Programa() + "Janeiro.pdf\r\nLista dos cartões: " + Programa() +
+                                 "Janeiro.csv\r\n0 arquivos ignorados.");
 }
 
 TEST_F(FolhaTest, AViewerThatCannotOpenIsToldAndThePdfStays) {
@@ -199,6 +223,26 @@ TEST_F(FolhaTest, CalibrationNeedsNoImages) {
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
     EXPECT_EQ(final[0].text, "Folha de calibração pronta: 1 página.\r\nArquivo: " + arquivo);
+    EXPECT_FALSE(Exists(Lista()));
+    EXPECT_FALSE(Exists(Programa() + "QRCodes-calibracao.csv"));
+}
+
+// A spreadsheet holds the list of the previous sheet: neither file is written.
+TEST_F(FolhaTest, AListHeldOpenStopsTheRunBeforeTheSheetIsWritten) {
+    Lote(1, 1, 1);
+    WriteFileText(Lista(), "the previous list");
+    HANDLE planilha = CreateFileA(Lista().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(planilha, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Executar(), kFolhaNaoGravada);
+    CloseHandle(planilha);
+    const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].text, "O arquivo \"" + Lista() +
+                                 "\" está aberto em outro programa, talvez uma planilha. Feche-o "
+                                 "e tente de novo; nenhuma folha foi gravada.");
+    EXPECT_FALSE(Exists(Pdf()));
+    EXPECT_EQ(TextoDe(ReadFileBytes(Lista())), "the previous list");
 }
 
 // A folder named with letters of no code page, made and removed through the
@@ -219,6 +263,7 @@ public:
         }
         RemoveDirectoryW(pasta.c_str());
         DeleteFileW(vcl::Utf8ToWide(caminho_ + ".pdf").c_str());
+        DeleteFileW(vcl::Utf8ToWide(caminho_ + ".csv").c_str());
     }
     TPastaLarga(const TPastaLarga&) = delete;
     TPastaLarga& operator=(const TPastaLarga&) = delete;
@@ -233,17 +278,28 @@ bool ExisteLargo(const std::string& caminho) {
     return GetFileAttributesW(vcl::Utf8ToWide(caminho).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// An image of the batch's kind whose code holds the URL given (UTF-8), for
+// a domain that the batch, in the system's code page, cannot take.
+void ImagemDoUrl(const std::string& arquivo, const std::string& url) {
+    TZintBarcode codigo;
+    ConfigureLikeTheWindow(codigo);
+    codigo.SetData(vcl::Utf8ToWide(url));
+    TBitmap bitmap;
+    codigo.RenderToBitmap(bitmap);
+    vcl::WriteWholeFile(vcl::Utf8ToWide(arquivo),
+                        [&](vcl::TStream& stream) { vcl::WriteBmp(bitmap, stream); });
+}
+
 // Every folder a user can make is read, and an image's name may hold any
 // letters: the sheet goes beside the folder, under its name.
 TEST_F(FolhaTest, AFolderAndAnImageNamedWithLettersOfNoCodePage) {
-    Lote(1, 1, 2);
+    Lote(1, 1, 1);
     const TPastaLarga pasta(Programa() + "Cardápio 日本");
-    const auto mover = [&](std::int32_t atendimento, const std::string& nome) {
-        EXPECT_TRUE(MoveFileW(vcl::Utf8ToWide(Imagem(1, atendimento)).c_str(),
-                              vcl::Utf8ToWide(pasta.Caminho() + "\\" + nome).c_str()));
-    };
-    mover(1, NomeDoAtendimento(lote_.dominio, 1, 1));
-    mover(2, NomeDoAtendimento("mesa-日本.jp", 1, 2));
+    EXPECT_TRUE(MoveFileW(
+        vcl::Utf8ToWide(Imagem(1, 1)).c_str(),
+        vcl::Utf8ToWide(pasta.Caminho() + "\\" + NomeDoAtendimento(lote_.dominio, 1, 1)).c_str()));
+    ImagemDoUrl(pasta.Caminho() + "\\" + NomeDoAtendimento("mesa:日本.jp", 1, 2),
+                UrlDoAtendimento("mesa:日本.jp", "", 1, 2));
 
     ASSERT_EQ(Executar({pasta.Caminho()}), kFolhaPronta);
 
@@ -258,8 +314,17 @@ TEST_F(FolhaTest, AFolderAndAnImageNamedWithLettersOfNoCodePage) {
     EXPECT_TRUE(Caixas(vcl::TMessageBoxKind::ErrorBox).empty());
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0].text, "Folha pronta: 2 cartões em 1 página.\r\nArquivo: " + pdf +
-                                 "\r\n0 arquivos ignorados.");
+    EXPECT_EQ(final[0].text, "Folha pronta: 2 cartões em 1 página.\r\n2 cartões conferidos; o "
+                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=1&atd=1"
+                             "\r\nArquivo: " +
+                                 pdf + "\r\nLista dos cartões: " + Programa() +
+                                 "Cardápio 日本.csv\r\n0 arquivos ignorados.");
+    // The list names the image and its address in their own letters.
+    vcl::TFileStream lista(vcl::Utf8ToWide(Programa() + "Cardápio 日本.csv"));
+    std::string texto(static_cast<std::size_t>(lista.Size()), '\0');
+    lista.ReadBuffer(texto.data(), static_cast<std::int32_t>(texto.size()));
+    EXPECT_THAT(texto, HasSubstr("\r\nmesa-日本.jp_U0000001A0000002.bmp;1;2;"
+                                 "http://mesa:日本.jp/mesavia.html?und=1&atd=2;1;2\r\n"));
 }
 
 TEST(SheetName, BesideTheFolderAndNamedAfterIt) {
@@ -321,9 +386,10 @@ TEST_P(FolhaRefuses, WithOneBoxAndNothingWritten) {
     if (pdfEmPe) {
         EXPECT_EQ(TextoDe(ReadFileBytes(Pdf())), "the previous sheet");
     }
-    // No temporary file of the sheet stays behind.
+    // No temporary file of the sheet stays behind, and no list is written.
     for (const std::string& nome : Listing(Programa()))
         EXPECT_FALSE(nome.starts_with("~")) << nome;
+    EXPECT_FALSE(Exists(Lista()));
 }
 
 std::string HeldOpenMessage(FolhaTest& f) {
@@ -558,8 +624,9 @@ TEST(FolhaLinks, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
     EXPECT_FALSE(Exists(*base + "outside\\sheet-missing.txt"));
     EXPECT_TRUE(IsFolder(programa + "guess-folder"));
     // Wine lists no dangling link: the other three stand, and nothing else.
-    EXPECT_THAT(Listing(programa), testing::ElementsAre("QRCodes", "QRCodes.pdf", "guess-folder",
-                                                        "guess-read-only", "~QRCodes.pdf.tmp"));
+    EXPECT_THAT(Listing(programa),
+                testing::ElementsAre("QRCodes", "QRCodes.csv", "QRCodes.pdf", "guess-folder",
+                                     "guess-read-only", "~QRCodes.pdf.tmp"));
     EXPECT_THAT(TextoDe(ReadFileBytes(programa + "QRCodes.pdf")), StartsWith("%PDF-"));
 }
 
@@ -742,16 +809,26 @@ struct TLoteDaFolha {
     std::int32_t unidade, primeiro, ultimo;
 };
 
+// The domain and port of a sheet's batches.
+struct TEnderecoDaFolha {
+    std::string dominio = "www.example.com";
+    std::string porta = "8682";
+};
+
 // Writes the batches into a program folder's QRCodes, the sheet beside them,
 // and DIR\<nome>.tsv: a line for the sheet, then one for every card in the
 // sheet's order, with its place, its caption as laid out and the URL it must
-// decode to; the sheet is copied to DIR\<nome>.pdf.
+// decode to; the sheet is copied to DIR\<nome>.pdf and its list of cards to
+// DIR\<nome>.csv.
 void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
                            const std::vector<TLoteDaFolha>& lotes,
                            const std::vector<std::string>& argumentos,
-                           const std::vector<std::pair<std::int32_t, std::int32_t>>& ordem) {
+                           const std::vector<std::pair<std::int32_t, std::int32_t>>& ordem,
+                           const TEnderecoDaFolha& enderecoDaFolha = {}) {
     const TTempFolder programa("folha");
     TLoteDeTeste lote(programa.Path());
+    lote.dominio = enderecoDaFolha.dominio;
+    lote.porta = enderecoDaFolha.porta;
     for (const TLoteDaFolha& l : lotes)
         lote.Gerar(l.unidade, l.primeiro, l.ultimo);
     TRecordingMessageBoxes caixas;
@@ -772,8 +849,10 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
         const std::string arquivo =
             programa.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, unidade, atendimento);
         vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
-        TCartao cartao{*LerNomeDoAtendimento(vcl::ExtractFileName(arquivo)),
-                       LerGradeDeModulos(vcl::ReadBmp(stream))};
+        const std::string nomeDoArquivo = vcl::ExtractFileName(arquivo);
+        TCartao cartao{*LerNomeDoAtendimento(nomeDoArquivo),
+                       LerGradeDeModulos(vcl::ReadBmp(stream)), nomeDoArquivo,
+                       EnderecoDoCartao(lote.dominio, lote.porta, unidade, atendimento)};
         const int indice = static_cast<int>(i);
         const TLugarDoCartao lugar = layout.Lugar(indice);
         const auto legenda = layout.Legenda(indice, TextoDaLegenda(opcoes, cartao));
@@ -785,12 +864,14 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
             << Mm(lugar.cartao.largura) << '\t' << Mm(lugar.cartao.altura) << '\t'
             << Mm(lugar.codigo.x) << '\t' << Mm(lugar.codigo.y) << '\t' << Mm(lugar.codigo.largura)
             << '\t' << cartao.grade.Lado() << '\t' << linhas << '\t' << Mm(legenda->corpoPt) << '\t'
-            << UrlDoAtendimento(lote.dominio, lote.porta, unidade, atendimento) << '\n';
+            << cartao.endereco.texto << '\n';
     }
     WriteFileText(dir + nome + ".tsv", tsv.str());
     // The sheet goes beside the folder the checker reads; the program folder goes.
     ASSERT_TRUE(
         CopyFileA((programa.Path() + "QRCodes.pdf").c_str(), (dir + nome + ".pdf").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileA((programa.Path() + "QRCodes.csv").c_str(), (dir + nome + ".csv").c_str(), FALSE));
 }
 
 std::vector<std::pair<std::int32_t, std::int32_t>>
@@ -845,6 +926,17 @@ TEST(SheetForTheDecoder, APimacoSheetFromItsSeventhLabel) {
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
     FolhaParaOVerificador(*dir, "pimaco-6180-inicio-7", {{12, 990, 1020}},
                           {"--modelo=pimaco-6180", "--inicio=7"}, Atendimentos(12, 990, 1020));
+}
+
+// The caption's fields from the address read: the domain typed with its ":"
+// keeps it, though the images' names hold "-".
+TEST(SheetForTheDecoder, CaptionOfTheAddressReadWithADomainTypedWithItsColon) {
+    const auto dir = PastaDoVerificador();
+    if (!dir)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    FolhaParaOVerificador(*dir, "campos", {{3, 1, 4}},
+                          {"--simbolo=45", "--legenda={dominio} · {porta} · {endereco}"},
+                          {{3, 1}, {3, 2}, {3, 3}, {3, 4}}, {"abc:81", "9"});
 }
 
 TEST(SheetForTheDecoder, CalibrationPage) {

@@ -15,7 +15,8 @@ constexpr double kMaiorDeslocamentoMm = 10;
 constexpr int kMaiorInicio = 999;
 
 const std::vector<std::string_view>& NomesNaLegenda() {
-    static const std::vector<std::string_view> nomes{"{unidade}", "{atendimento}", "{dominio}"};
+    static const std::vector<std::string_view> nomes{"{unidade}", "{atendimento}", "{dominio}",
+                                                     "{porta}", "{endereco}"};
     return nomes;
 }
 
@@ -134,8 +135,8 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
         (nome == "--deslocamento-x" ? opcoes.deslocamentoXMm : opcoes.deslocamentoYMm) = *mm;
     } else if (nome == "--legenda") {
         if (!valor || !LegendaValida(*valor))
-            Recusar(argumento, "--legenda aceita um texto com {unidade}, {atendimento} e "
-                               "{dominio} (ex.: --legenda=\"Mesa {atendimento}\").");
+            Recusar(argumento, "--legenda aceita um texto com {unidade}, {atendimento}, {dominio}, "
+                               "{porta} e {endereco} (ex.: --legenda=\"Mesa {atendimento}\").");
         opcoes.legenda = *valor;
     } else if (nome == "--calibracao") {
         if (valor)
@@ -166,9 +167,10 @@ TOpcoesDaFolha LerOpcoes(const std::vector<std::string>& argumentos) {
     return opcoes;
 }
 
-std::string Legenda(const std::string& modelo, const std::string& dominio, std::int32_t unidade,
-                    std::int32_t atendimento) {
-    const std::string valores[] = {std::to_string(unidade), std::to_string(atendimento), dominio};
+std::string Legenda(const std::string& modelo, const TEnderecoDoCartao& endereco) {
+    const std::string valores[] = {std::to_string(endereco.unidade),
+                                   std::to_string(endereco.atendimento), endereco.dominio,
+                                   endereco.porta, endereco.texto};
     std::string legenda;
     for (std::size_t i = 0; i < modelo.size();) {
         if (const auto n = NomeNaPosicao(modelo, i)) {

@@ -10,7 +10,8 @@
 //   --marcas=sim|nao            cut marks in the margins, on the cards' edges (sim)
 //   --deslocamento-x=MM         moves everything right (negative: left), -10 to 10 (0)
 //   --deslocamento-y=MM         moves everything down (negative: up), -10 to 10 (0)
-//   --legenda=TEXTO             caption with {unidade}, {atendimento}, {dominio}
+//   --legenda=TEXTO             caption with {unidade}, {atendimento}, {dominio},
+//                               {porta}, {endereco}
 //   --calibracao                one calibration page instead of the cards
 //
 // Millimetres are ASCII digits with a decimal comma or point (and a
@@ -19,6 +20,7 @@
 // "/" is an option: one not listed here is refused as a bad option.
 #pragma once
 
+#include "folha/EnderecoDoCartao.h"
 #include "vcl/core/SysUtils.h"
 
 #include <optional>
@@ -44,6 +46,6 @@ struct TOpcoesDaFolha {
 // The options of a command line (the program's name left out).
 TOpcoesDaFolha LerOpcoes(const std::vector<std::string>& argumentos);
 
-// The caption of one card: the template with its three names replaced.
-std::string Legenda(const std::string& modelo, const std::string& dominio, std::int32_t unidade,
-                    std::int32_t atendimento);
+// The caption of one card: the template with its names replaced by the parts
+// of the address its code reads as ({endereco} the whole address).
+std::string Legenda(const std::string& modelo, const TEnderecoDoCartao& endereco);

@@ -19,7 +19,8 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_EQ(opcoes.deslocamentoXMm, 0);
     EXPECT_EQ(opcoes.deslocamentoYMm, 0);
     EXPECT_FALSE(opcoes.calibracao);
-    EXPECT_EQ(Legenda(opcoes.legenda, "abc", 1, 12), "Unidade 1 · Atendimento 12");
+    EXPECT_EQ(Legenda(opcoes.legenda, EnderecoDoCartao("abc", "", 1, 12)),
+              "Unidade 1 · Atendimento 12");
 }
 
 TEST(Options, EveryOptionWithAFolder) {
@@ -34,7 +35,17 @@ TEST(Options, EveryOptionWithAFolder) {
     EXPECT_EQ(opcoes.deslocamentoXMm, -1.5);
     EXPECT_EQ(opcoes.deslocamentoYMm, 10);
     EXPECT_TRUE(opcoes.calibracao);
-    EXPECT_EQ(Legenda(opcoes.legenda, "abc-81", -5, 1000000), "abc-81 -5/1000000");
+    EXPECT_EQ(Legenda(opcoes.legenda, EnderecoDoCartao("abc:81", "", -5, 1000000)),
+              "abc:81 -5/1000000");
+}
+
+TEST(Options, TheCaptionShowsTheAddressAndItsParts) {
+    const TOpcoesDaFolha opcoes =
+        LerOpcoes({"--legenda={dominio}|{porta}|{endereco}|{unidade}|{atendimento}"});
+    EXPECT_EQ(Legenda(opcoes.legenda, EnderecoDoCartao("mesa-via.com.br", "81", 2, 15)),
+              "mesa-via.com.br|81|http://mesa-via.com.br:81/mesavia.html?und=2&atd=15|2|15");
+    EXPECT_EQ(Legenda(opcoes.legenda, EnderecoDoCartao("abc", "", 2, 15)),
+              "abc||http://abc/mesavia.html?und=2&atd=15|2|15");
 }
 
 TEST(Options, ALayoutByItsIdentifierAndItsFirstLabel) {

@@ -35,8 +35,7 @@ void TPintorDaFolha::Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& c
 }
 
 std::string TextoDaLegenda(const TOpcoesDaFolha& opcoes, const TCartao& cartao) {
-    return Legenda(opcoes.legenda, cartao.nome.dominio, cartao.nome.unidade,
-                   cartao.nome.atendimento);
+    return Legenda(opcoes.legenda, cartao.endereco);
 }
 
 void DesenharPagina(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes, int pagina,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/NomeDoAtendimento.h"
+#include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/LayoutDaFolha.h"
 
@@ -13,6 +14,8 @@
 struct TCartao {
     TNomeDoAtendimento nome;
     TGradeDeModulos grade;
+    std::string arquivo;        // the image's file name, as the folder lists it
+    TEnderecoDoCartao endereco; // what its code reads as, once checked
 };
 
 // What a page is drawn with, in millimetres from the page's top-left corner.
@@ -50,7 +53,8 @@ template <typename F> void ParaCadaTrechoEscuro(const TGradeDeModulos& grade, F&
     }
 }
 
-// The caption of a card as the options write it, in UTF-8.
+// The caption of a card as the options write it, from the address its code
+// reads as, in UTF-8.
 std::string TextoDaLegenda(const TOpcoesDaFolha& opcoes, const TCartao& cartao);
 
 // Draws that page (from 0) of the sheet of these cards: codes, captions and

@@ -38,7 +38,7 @@ build/wine-run build/bin/save_bench.exe
 
 echo
 echo "== the sheet of 1000 cards against the batch of its images"
-echo "   goals: folha_por_lote below 1, bytes_por_cartao below 3072"
+echo "   goals: folha_por_lote below 1, bytes_por_cartao below 3072, conferencia_por_folha at most 0.25"
 build/wine-run build/bin/folha_bench.exe
 
 echo

@@ -23,7 +23,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 
 # Source entries for the same archive as the binary ones, so that
-# 'apt-get source' finds zint, benchmark, zlib and libharu.
+# 'apt-get source' finds zint, benchmark, zlib, libharu and zbar.
 if [ -f /etc/apt/sources.list.d/debian.sources ]; then
   src_list=/etc/apt/sources.list.d/debian-src.sources
   if [ ! -f "$src_list" ]; then

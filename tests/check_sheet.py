@@ -19,8 +19,16 @@ the captions' words and sizes (pdftotext -bbox), the request to print at
 100 %, and the cut marks beside the used cards' edges (or none at all).
 DIR/calibracao.pdf must hold a 100 mm square and a 150 mm ruler at the size
 printed.
+
+DIR/<name>.csv, the sheet's list of cards, is checked against the rendered
+sheet: its bytes (UTF-8 byte order mark, ";" between fields, CRLF line ends),
+its header, one row per card, and each row's page and place (the card's
+ordinal on its page) holding the card whose code ZXing reads as the row's
+address, for the row's unit and number.
 """
+import csv
 import html
+import io
 import pathlib
 import re
 import subprocess
@@ -70,6 +78,7 @@ class Sheet:
         head = lines[0].split("\t")
         self.name = tsv.stem
         self.pdf = tsv.with_suffix(".pdf")
+        self.csv = tsv.with_suffix(".csv")
         self.width, self.height = float(head[2]), float(head[3])
         self.pages, self.per_page, self.marks = int(head[4]), int(head[5]), head[6] == "1"
         self.labels = head[7] == "labels"
@@ -241,12 +250,59 @@ def check_document(sheet, failures):
             failures.append(f"{sheet.name}: font not embedded or not ours: {font}")
 
 
+LIST_HEADER = ["arquivo", "unidade", "atendimento", "endereco", "pagina", "posicao"]
+
+
+def read_list(path, failures):
+    """The list's rows after its header, or None when its bytes are wrong."""
+    raw = path.read_bytes()
+    where = path.name
+    if not raw.startswith(b"\xef\xbb\xbf"):
+        failures.append(f"{where}: no UTF-8 byte order mark")
+    if raw.count(b"\n") != raw.count(b"\r\n") or not raw.endswith(b"\r\n"):
+        failures.append(f"{where}: lines not all ended by CRLF")
+    rows = list(csv.reader(io.StringIO(raw.decode("utf-8-sig"), newline=""), delimiter=";"))
+    if not rows or rows[0] != LIST_HEADER:
+        failures.append(f"{where}: header {rows[0] if rows else None!r}")
+        return None
+    for n, row in enumerate(rows[1:], 2):
+        if len(row) != len(LIST_HEADER):
+            failures.append(f"{where} line {n}: {len(row)} fields")
+            return None
+    return [dict(zip(LIST_HEADER, row)) for row in rows[1:]]
+
+
+def check_list_page(image, rows, cards, failures, where):
+    """Each row of the page names by its place the card whose code reads as
+    its address."""
+    for row in rows:
+        place = int(row["posicao"])
+        if not 1 <= place <= len(cards):
+            failures.append(f"{where}: place {place} of {row['arquivo']} is not on the page")
+            continue
+        cx, cy, cw, ch = cards[place - 1]["card"]
+        result = zxingcpp.read_barcode(image[int(px(cy)):int(px(cy + ch)), int(px(cx)):int(px(cx + cw))])
+        got = result.text if result and result.valid else None
+        if got != row["endereco"]:
+            failures.append(f"{where} place {place}: the card reads {got!r}, the list says {row['endereco']!r}")
+        name = f"_U{int(row['unidade']):07d}A{int(row['atendimento']):07d}.bmp"
+        query = f"/mesavia.html?und={row['unidade']}&atd={row['atendimento']}"
+        if not row["arquivo"].endswith(name) or not row["endereco"].endswith(query):
+            failures.append(f"{where} place {place}: {row['arquivo']} and {row['endereco']} are "
+                            f"not unit {row['unidade']}, number {row['atendimento']}")
+
+
 def check_sheet(sheet, workdir):
     failures = []
     raw = sheet.pdf.read_bytes()
     if not re.search(rb"/ViewerPreferences\s*<<[^>]*/PrintScaling\s*/None", raw):
         failures.append(f"{sheet.name}: no /PrintScaling /None in the viewer preferences")
     check_document(sheet, failures)
+    rows = read_list(sheet.csv, failures) if sheet.csv.exists() else None
+    if not sheet.csv.exists():
+        failures.append(f"{sheet.csv.name} is missing")
+    elif rows is not None and len(rows) != len(sheet.cards):
+        failures.append(f"{sheet.csv.name}: {len(rows)} rows for {len(sheet.cards)} cards")
     count, sizes = page_sizes(sheet.pdf, sheet.pages)
     if count != sheet.pages:
         failures.append(f"{sheet.name}: {count} pages, expected {sheet.pages}")
@@ -267,6 +323,9 @@ def check_sheet(sheet, workdir):
         check_all_codes(image, cards, failures, where)
         check_marks(image, sheet, cards, failures, where)
         check_captions(sheet, page, cards, failures, where)
+        if rows is not None:
+            check_list_page(image, [r for r in rows if int(r["pagina"]) == page + 1], cards,
+                            failures, f"{sheet.csv.name} page {page + 1}")
     return failures
 
 

@@ -289,8 +289,11 @@ TEST_F(FolhaWindowTest, EnterWritesTheSheetOpensItTellsAndTheWindowStaysOpen) {
     EXPECT_THAT(shell.opened, ElementsAre(Pdf()));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, vcl::TMessageBoxKind::PlainMessageBox);
-    EXPECT_EQ(boxes.boxes[0].text, "Folha pronta: 3 cartões em 1 página.\r\nArquivo: " + Pdf() +
-                                       "\r\n0 arquivos ignorados.");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Folha pronta: 3 cartões em 1 página.\r\n3 cartões conferidos; o primeiro leva a "
+              "http://www.example.com:8682/mesavia.html?und=1&atd=1\r\nArquivo: " +
+                  Pdf() + "\r\nLista dos cartões: " + Pdf().substr(0, Pdf().size() - 4) +
+                  ".csv\r\n0 arquivos ignorados.");
     EXPECT_FALSE(vcl::BusyPointer());
     // Still there for another sheet.
     EXPECT_TRUE(IsWindowVisible(form->Handle()));
@@ -470,14 +473,15 @@ BOOL CALLBACK GuardarJanelaDoProcesso(HWND janela, LPARAM dados) {
     return FALSE;
 }
 
-// mesavia-folha.exe copied into a program folder of its own, started with
-// that command line; its window is closed as the operator closes it.
+// mesavia-folha.exe copied with the decoder it imports (zbar.dll) into a
+// program folder of its own, started with that command line; its window is
+// closed as the operator closes it.
 TEST(FolhaProgram, WithNoArgumentOpensItsWindowAndClosingItEndsWithExitCodeZero) {
     const TTempFolder programa("folha-programa");
     const std::string exe = programa.File("mesavia-folha.exe");
-    ASSERT_TRUE(
-        CopyFileA((vcl::ExtractFilePath(vcl::ProgramFileName()) + "mesavia-folha.exe").c_str(),
-                  exe.c_str(), TRUE));
+    for (const char* arquivo : {"mesavia-folha.exe", "zbar.dll"})
+        ASSERT_TRUE(CopyFileA((vcl::ExtractFilePath(vcl::ProgramFileName()) + arquivo).c_str(),
+                              programa.File(arquivo).c_str(), TRUE));
     std::string linha = "\"" + exe + "\"";
     STARTUPINFOA inicio{};
     inicio.cb = sizeof inicio;

@@ -2,6 +2,7 @@
 // acts on it:
 //   boxreader <title> <timeout-ms> ok     prints the message box's text, then presses OK
 //   boxreader <title> <timeout-ms> close  sends WM_CLOSE
+// A title ending in "*" stands for every title that starts with what precedes it.
 // Exits 0 when the window was found, 3 when it did not appear in time.
 #include <cstdio>
 #include <cstdlib>
@@ -50,10 +51,36 @@ BOOL CALLBACK CollectStatic(HWND child, LPARAM data) {
     return TRUE;
 }
 
+struct TTitleStart {
+    std::string start;
+    HWND window = nullptr;
+};
+
+BOOL CALLBACK MatchTitleStart(HWND window, LPARAM data) {
+    auto& wanted = *reinterpret_cast<TTitleStart*>(data);
+    char title[512] = {};
+    GetWindowTextA(window, title, sizeof title);
+    if (!IsWindowVisible(window) || std::strncmp(title, wanted.start.c_str(), wanted.start.size()))
+        return TRUE;
+    wanted.window = window;
+    return FALSE;
+}
+
+// The window of that title, or with "*" at its end, of a title that starts
+// so ("Err*": a box captioned "Error" or "Erro").
+HWND FindTitled(const char* title) {
+    const std::size_t length = std::strlen(title);
+    if (length == 0 || title[length - 1] != '*')
+        return FindWindowA(nullptr, title);
+    TTitleStart wanted{std::string(title, length - 1)};
+    EnumWindows(MatchTitleStart, reinterpret_cast<LPARAM>(&wanted));
+    return wanted.window;
+}
+
 HWND WaitForWindow(const char* title, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     for (;;) {
-        if (HWND window = FindWindowA(nullptr, title))
+        if (HWND window = FindTitled(title))
             return window;
         if (GetTickCount() - start > timeoutMs)
             return nullptr;

@@ -105,6 +105,9 @@ def check_startup_box(args, reader_out, error_class, program, message_pattern, r
     expect(all(line == "" for line in lines[2:]), "unexpected text after the message: %r" % text)
 
 
+# The sheet program's error box, its caption in English or in Portuguese.
+SHEET_ERROR_TITLE = "Err*"
+
 CREATE_ERROR = (r'Cannot create file "C:\\windows\\system32\\zint\.dll"\. '
                 r'[^\r\n]*[^\s.]\.')
 
@@ -145,7 +148,8 @@ class Case:
             reader = subprocess.Popen(
                 [self.args.wine_run, os.path.join(self.args.bin, "boxreader.exe"), window,
                  str(WAIT_SECONDS * 1000 // 2), action],
-                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                encoding="utf-8", errors="replace")
         try:
             done = subprocess.run([self.args.wine_run, program, *program_args], env=self.env,
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
@@ -236,9 +240,13 @@ def package(case):
     expect(len(top) == 1, "the ZIP does not hold one folder: %r" % top)
     folder = os.path.join(unpacked, top[0])
     files = sorted(os.listdir(folder))
-    expect(files == ["LEIAME.txt", "mesavia-folha.exe", "mesavia.exe", "zint.dll"], "the folder holds %r" % files)
-    expect(same_bytes(os.path.join(folder, "zint.dll"), case.built_library),
-           "the packed zint.dll differs from the built one")
+    expect(files == ["LEIAME.txt", "mesavia-folha.exe", "mesavia.exe", "zbar-COPYING.txt",
+                     "zbar-LICENSE.txt", "zbar.dll", "zint.dll"], "the folder holds %r" % files)
+    for library in ("zint.dll", "zbar.dll"):
+        expect(same_bytes(os.path.join(folder, library), os.path.join(case.args.bin, library)),
+               "the packed %s differs from the built one" % library)
+    with open(os.path.join(folder, "zbar-LICENSE.txt"), "rb") as text:
+        expect(b"LESSER GENERAL PUBLIC LICENSE" in text.read(), "zbar-LICENSE.txt is not the LGPL")
     # Notepad shows the Portuguese text right in every Windows version only
     # as UTF-8 with a byte order mark and CRLF line ends.
     with open(os.path.join(folder, "LEIAME.txt"), "rb") as text:
@@ -250,6 +258,13 @@ def package(case):
                           action="close")
     expect(code == 0, "exit code %d, not 0" % code)
     case.expect_written()
+    # The sheet program starts from there too, its decoder found beside it:
+    # a bad option gets its box and exit code 2, and nothing is written.
+    code, _, reader_out = case.run(os.path.join(folder, "mesavia-folha.exe"), "--pagina=A5",
+                                   window=SHEET_ERROR_TITLE)
+    expect(code == 2, "the sheet program exited with %d, not 2" % code)
+    expect('"--pagina=A5"' in (field(reader_out, "text") or ""),
+           "the sheet program's box reads %r" % field(reader_out, "text"))
 
 
 CASES = {

@@ -1,0 +1,19 @@
+// The list of a sheet's cards, written beside the sheet as <folder>.csv.
+//
+// UTF-8 with a byte order mark, fields separated by ";" and CRLF line ends,
+// so that a spreadsheet set up for Portuguese opens it as it is. The header
+// arquivo;unidade;atendimento;endereco;pagina;posicao, then one row per card
+// in the sheet's order: the image's file name, its unit and number, the
+// address its code reads as, and where the card is: its page (from 1) and its
+// place on that page (1 for the page's first card, row by row), both as the
+// layout puts it. A field holding ";", a quote or a line end is quoted.
+#pragma once
+
+#include "folha/LayoutDaFolha.h"
+#include "folha/PintorDaFolha.h"
+
+#include <cstdint>
+#include <vector>
+
+std::vector<std::uint8_t> ListaDosCartoes(const std::vector<TCartao>& cartoes,
+                                          const TLayoutDaFolha& layout);
