@@ -141,6 +141,9 @@ void T_fmFolha::AtualizarPrevia() {
     lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
     const int cartoes = static_cast<int>(cartoes_.size());
     lblContagem->SetCaption(layout_ ? ContagemDaFolha(cartoes, layout_->Paginas(cartoes)) : "");
+    // The domain and port that will be printed, as the first card's code reads.
+    lblEndereco->SetCaption(
+        cartoes_.empty() ? "" : "O primeiro cartão leva a\r\n" + cartoes_.front().endereco.texto);
     previaDesenhada_ = false;
     pbPrevia->Invalidate();
 }

@@ -123,6 +123,8 @@ TEST_F(FolhaWindowTest, OpensInPortugueseWithTheDefaultsAndTheBatchBesideTheProg
     EXPECT_EQ(form->edDeslocamentoX->Text(), "0");
     EXPECT_EQ(form->edDeslocamentoY->Text(), "0");
     EXPECT_EQ(form->lblContagem->Caption(), "4 cartões em 1 página");
+    EXPECT_EQ(form->lblEndereco->Caption(),
+              "O primeiro cartão leva a\r\nhttp://www.example.com:8682/mesavia.html?und=1&atd=1");
     EXPECT_EQ(form->lblAviso->Caption(), "");
     EXPECT_TRUE(IsWindowEnabled(form->btnGerarPdf->Handle()));
     // "Gerar PDF" is the default button: it looks it and the form names it.
@@ -308,6 +310,7 @@ TEST_F(FolhaWindowTest, AFolderThatDoesNotExistIsNotedAndGerarPdfGivesTheCommand
     EXPECT_EQ(form->edPasta->Text(), pasta);
     EXPECT_THAT(form->lblAviso->Caption(), HasSubstr("\"" + pasta + "\""));
     EXPECT_EQ(form->lblContagem->Caption(), "0 cartões em 0 páginas");
+    EXPECT_EQ(form->lblEndereco->Caption(), "");
     form->btnGerarPdf->SetFocus();
     SendMessageA(form->btnGerarPdf->Handle(), BM_CLICK, 0, 0);
     Pump();

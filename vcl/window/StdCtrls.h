@@ -34,6 +34,10 @@ public:
     void SetAutoSize(bool autoSize);
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool wordWrap);
+    // Whether "&" marks the next character as the label's shortcut (shown
+    // underlined) rather than standing for itself.
+    bool ShowAccelChar() const { return showAccelChar_; }
+    void SetShowAccelChar(bool show);
 
     void Loaded() override;
     void SetPublishedProperty(std::string_view name, const TFormValue& value) override;
@@ -50,6 +54,7 @@ private:
 
     bool autoSize_ = true;
     bool wordWrap_ = false;
+    bool showAccelChar_ = true;
 };
 
 // The base of the edit boxes. OnChange fires once whenever the text is

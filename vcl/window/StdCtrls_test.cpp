@@ -60,6 +60,18 @@ TEST(TextEncoding, AUtf8ListShowsItsItemsWhole) {
     EXPECT_STREQ(item, kWide);
 }
 
+TEST(Label, AnAmpersandStandsForItselfWithoutTheShortcutMark) {
+    TTestApplication application;
+    vcl::TForm form(nullptr);
+    auto& label = form.CreateComponent<vcl::TLabel>();
+    label.SetParent(&form);
+    label.SetCaption("und=1&&atd=1");
+    const int withShortcut = label.Width();
+    label.SetShowAccelChar(false);
+    // Both ampersands are drawn now, where the shortcut mark drew one.
+    EXPECT_GT(label.Width(), withShortcut);
+}
+
 TEST(CheckBox, AClickTogglesItAndFiresOnClick) {
     TTestApplication application;
     vcl::TForm form(nullptr);
