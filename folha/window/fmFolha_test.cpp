@@ -119,6 +119,8 @@ TEST_F(FolhaWindowTest, OpensInPortugueseWithTheDefaultsAndTheBatchBesideTheProg
     EXPECT_EQ(form->edDeslocamentoY->Text(), "0");
     EXPECT_EQ(form->lblContagem->Caption(), "4 cartões em 1 página");
     EXPECT_EQ(form->lblEndereco->Caption(), "http://www.example.com:8682/mesavia.html?und=1&atd=1");
+    // Its "&" is drawn, not taken for an accelerator.
+    EXPECT_FALSE(form->lblEndereco->ShowAccelChar());
     EXPECT_EQ(form->lblAviso->Caption(), "");
     EXPECT_TRUE(IsWindowEnabled(form->btnGerarPdf->Handle()));
     // "Gerar PDF" is the default button: it looks it and the form names it.

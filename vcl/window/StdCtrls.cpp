@@ -72,6 +72,12 @@ void TLabel::SetWordWrap(bool wordWrap) {
     Invalidate();
 }
 
+void TLabel::SetShowAccelChar(bool showAccelChar) {
+    showAccelChar_ = showAccelChar;
+    AdjustBounds();
+    Invalidate();
+}
+
 void TLabel::Loaded() {
     TGraphicControl::Loaded();
     AdjustBounds();
@@ -88,7 +94,7 @@ void TLabel::FontChanged() {
 }
 
 UINT TLabel::DrawFlags() const {
-    return DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0);
+    return DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0) | (showAccelChar_ ? 0 : DT_NOPREFIX);
 }
 
 void TLabel::AdjustBounds() {
@@ -116,6 +122,7 @@ void TLabel::SetPublishedProperty(std::string_view name, const TFormValue& value
     static const TPublishedProperty<TLabel> properties[] = {
         {"AutoSize", [](auto& l, auto& v, auto n) { l.SetAutoSize(v.AsBoolean(n)); }},
         {"WordWrap", [](auto& l, auto& v, auto n) { l.SetWordWrap(v.AsBoolean(n)); }},
+        {"ShowAccelChar", [](auto& l, auto& v, auto n) { l.SetShowAccelChar(v.AsBoolean(n)); }},
     };
     if (!SetPropertyFromTable(properties, *this, name, value))
         TGraphicControl::SetPublishedProperty(name, value);

@@ -23,7 +23,9 @@ protected:
 };
 
 // Text painted on the parent. Sizes itself to its text unless AutoSize is
-// off; a word-wrapped label keeps its width and wraps within it.
+// off; a word-wrapped label keeps its width and wraps within it. An "&" marks
+// the next letter as the accelerator ("&&" is one "&") unless ShowAccelChar is
+// off, as for a text that is data (an address).
 class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* owner) : TGraphicControl(owner) {}
@@ -33,6 +35,8 @@ public:
     void SetAutoSize(bool autoSize);
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool wordWrap);
+    bool ShowAccelChar() const { return showAccelChar_; }
+    void SetShowAccelChar(bool showAccelChar);
 
     void Loaded() override;
     void SetPublishedProperty(std::string_view name, const TFormValue& value) override;
@@ -48,6 +52,7 @@ private:
 
     bool autoSize_ = true;
     bool wordWrap_ = false;
+    bool showAccelChar_ = true;
 };
 
 // The base of the edit boxes. OnChange fires once whenever the text is

@@ -60,6 +60,25 @@ TEST(TextEncoding, AUtf8ListShowsItsItemsWhole) {
     EXPECT_STREQ(item, kWide);
 }
 
+// "a&b" is "a" and an underlined "b" with accelerators shown, and three
+// characters without: an auto-sized label is as wide as what it draws.
+TEST(Label, WithoutAcceleratorsItDrawsTheAmpersand) {
+    TTestApplication application;
+    vcl::TForm form(nullptr);
+    auto& comPrefixo = form.CreateComponent<vcl::TLabel>();
+    comPrefixo.SetParent(&form);
+    comPrefixo.SetCaption("a&b");
+    auto& semPrefixo = form.CreateComponent<vcl::TLabel>();
+    semPrefixo.SetParent(&form);
+    semPrefixo.SetShowAccelChar(false);
+    semPrefixo.SetCaption("a&b");
+    auto& semEComercial = form.CreateComponent<vcl::TLabel>();
+    semEComercial.SetParent(&form);
+    semEComercial.SetCaption("ab");
+    EXPECT_EQ(comPrefixo.Width(), semEComercial.Width());
+    EXPECT_GT(semPrefixo.Width(), semEComercial.Width());
+}
+
 TEST(CheckBox, AClickTogglesItAndFiresOnClick) {
     TTestApplication application;
     vcl::TForm form(nullptr);
