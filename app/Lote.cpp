@@ -2,9 +2,11 @@
 
 #include "app/NomeDoAtendimento.h"
 #include "funcoes2/funcoes2.h"
+#include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/Dialogs.h"
 #include "vcl/core/FileSearch.h"
+#include "vcl/core/FinalPath.h"
 #include "vcl/core/SysUtils.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
@@ -12,6 +14,7 @@
 #include <exception>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <windows.h>
 
@@ -65,19 +68,60 @@ bool DentroDoMaximo(const TFaixa& faixa, std::int32_t qtdMax) {
     return false;
 }
 
-// Asks whether to clear the output folder and clears it on Yes. Gives false
-// when the run has to end; any failure on the way is reported here.
-bool LimparPastaSeConfirmado(const std::string& pastaPrograma, const std::string& pastaSaida) {
+// The run's progress, from the start of the clearing (or the first image) to
+// the last image. Ended before any box of the run and before the folder
+// opens, and also when the run fails.
+class TAndamento {
+public:
+    explicit TAndamento(TRunProgress& progress) : progress_(progress) {}
+    ~TAndamento() { Encerrar(); }
+    TAndamento(const TAndamento&) = delete;
+    TAndamento& operator=(const TAndamento&) = delete;
+
+    // Shows the progress of total steps, unless it is shown already.
+    void Iniciar(std::int64_t total) {
+        if (iniciado_)
+            return;
+        progress_.Start(total);
+        iniciado_ = true;
+    }
+    void Passo() { progress_.Step(++feitos_); }
+    void Encerrar() noexcept {
+        if (iniciado_)
+            progress_.Finish();
+        iniciado_ = false;
+    }
+
+private:
+    TRunProgress& progress_;
+    bool iniciado_ = false;
+    std::int64_t feitos_ = 0;
+};
+
+// Asks whether to clear the output folder and clears it on Yes, each entry
+// of the folder one step of the run's progress, the window answering
+// meanwhile. Gives false when the run has to end; any failure on the way is
+// reported here, once the progress has ended.
+bool LimparPastaSeConfirmado(TLoteHost& host, const std::string& pastaPrograma,
+                             const std::string& pastaSaida, std::int64_t imagens,
+                             TAndamento& andamento) {
     try {
         if (vcl::ShowConfirmationBox("Apagar os arquivos existentes na pasta antes?") !=
             vcl::TModalResult::mrYes)
             return true;
-        ApagarPasta(pastaSaida);
+        ApagarPasta(pastaSaida,
+                    {[&](std::int64_t entradas) { andamento.Iniciar(entradas + imagens); },
+                     [&] {
+                         andamento.Passo();
+                         host.ProcessMessages();
+                     }});
         if (GarantirPasta(pastaSaida))
             return true;
+        andamento.Encerrar();
         MostrarErroDaPasta(pastaPrograma);
         return false;
     } catch (const std::exception& error) {
+        andamento.Encerrar();
         vcl::ShowErrorBox("Erro ao tentar limpar o diretório \"" + pastaSaida + "\".\"\r\n" +
                           error.what());
         return false;
@@ -96,8 +140,9 @@ void RecusarNomeInvalido(const std::string& arquivo, const std::string& pastaSai
 
 } // namespace
 
-void GerarImagem(TLoteHost& host, TBitmap& bitmap, const std::string& pastaSaida,
+void GerarImagem(TLoteHost& host, TBitmap& bitmap, vcl::TWholeFileFolder& saida,
                  std::int32_t unidade, std::int32_t atendimento) {
+    const std::string& pastaSaida = saida.Folder();
     const std::string url = UrlDoAtendimento(host.Dominio(), host.Porta(), unidade, atendimento);
     const std::string arquivo =
         ArquivoDoAtendimento(pastaSaida, host.Dominio(), unidade, atendimento);
@@ -109,35 +154,21 @@ void GerarImagem(TLoteHost& host, TBitmap& bitmap, const std::string& pastaSaida
     host.ProcessMessages();
     host.Barcode().RenderToBitmap(bitmap);
     RecusarNomeInvalido(arquivo, pastaSaida);
-    bitmap.SaveToFile(arquivo);
+    saida.WriteWholeFile(arquivo, [&](vcl::TStream& stream) { vcl::WriteBmp(bitmap, stream); });
 }
 
 namespace {
 
-// The run's progress shown from the first image to the end of the last,
-// also when an image fails.
-class TProgressShown {
-public:
-    TProgressShown(TRunProgress& progress, std::int64_t total) : progress_(progress) {
-        progress_.Start(total);
-    }
-    ~TProgressShown() { progress_.Finish(); }
-    TProgressShown(const TProgressShown&) = delete;
-    TProgressShown& operator=(const TProgressShown&) = delete;
-
-private:
-    TRunProgress& progress_;
-};
-
-// One bitmap serves the whole run and is released before the folder opens.
+// One bitmap serves the whole run and is released, like the run's folder
+// for temporary files, before the folder opens.
 void GerarImagens(TLoteHost& host, const TFaixa& faixa, const std::string& pastaSaida,
-                  std::int32_t unidade) {
+                  std::int32_t unidade, TAndamento& andamento) {
+    andamento.Iniciar(faixa.Quantidade());
     TBitmap bitmap;
-    TRunProgress& progress = host.RunProgress();
-    const TProgressShown shown(progress, faixa.Quantidade());
+    vcl::TWholeFileFolder saida(pastaSaida);
     for (std::int64_t n = faixa.primeiro; n <= faixa.ultimo; ++n) {
-        GerarImagem(host, bitmap, pastaSaida, unidade, static_cast<std::int32_t>(n));
-        progress.Step(n - faixa.primeiro + 1);
+        GerarImagem(host, bitmap, saida, unidade, static_cast<std::int32_t>(n));
+        andamento.Passo();
     }
 }
 
@@ -157,13 +188,9 @@ public:
         if (handle_ == INVALID_HANDLE_VALUE || GetFileType(handle_) != FILE_TYPE_DISK ||
             !GetFileInformationByHandle(handle_, &info))
             return;
-        char final[MAX_PATH * 4] = {};
-        const DWORD length =
-            GetFinalPathNameByHandleA(handle_, final, sizeof final, FILE_NAME_NORMALIZED);
-        if (length == 0 || length >= sizeof final)
-            return;
-        attributes_ = info.dwFileAttributes;
-        finalPath_.assign(final, length);
+        finalPath_ = vcl::FinalPathName(handle_);
+        if (!finalPath_.empty())
+            attributes_ = info.dwFileAttributes;
     }
     ~TEntrada() {
         if (handle_ != INVALID_HANDLE_VALUE)
@@ -198,15 +225,15 @@ enum class TTipoDeEntrada { Arquivo, Pasta, Link, Incerto };
 // and the name). Whatever cannot be told is uncertain, and stays.
 TTipoDeEntrada TipoDaEntrada(const TEntrada& entrada, const std::string& finalDaPasta,
                              const std::string& nome) {
-    if (!entrada.Examinada() || finalDaPasta.empty() ||
-        entrada.CaminhoFinal() != ComSeparador(finalDaPasta) + nome)
+    if (!entrada.Examinada() || !vcl::LiesInPlace(entrada.CaminhoFinal(), finalDaPasta, nome))
         return TTipoDeEntrada::Incerto;
     if (entrada.EhReparsePoint())
         return TTipoDeEntrada::Link;
     return entrada.EhPasta() ? TTipoDeEntrada::Pasta : TTipoDeEntrada::Arquivo;
 }
 
-void ApagarPastaVerificada(const std::string& pasta, const std::string& finalDaPasta);
+void ApagarPastaVerificada(const std::string& pasta, const std::string& finalDaPasta,
+                           const TAcompanhamentoDaLimpeza& acompanhamento);
 
 // Deletes the entry `nome` of the folder `pasta` (whose final path is
 // finalDaPasta), a subfolder with everything in it. A link is never entered
@@ -217,7 +244,8 @@ void ApagarPastaVerificada(const std::string& pasta, const std::string& finalDaP
 enum class TEntradaAceita { Qualquer, SoPasta };
 
 void ApagarEntrada(const std::string& pasta, const std::string& finalDaPasta,
-                   const std::string& nome, TEntradaAceita aceita) {
+                   const std::string& nome, TEntradaAceita aceita,
+                   const TAcompanhamentoDaLimpeza& acompanhamento = {}) {
     const std::string path = ComSeparador(pasta) + nome;
     // Opening a device name would reach the device; no such entry is ours.
     if (vcl::IsDeviceName(path))
@@ -225,21 +253,37 @@ void ApagarEntrada(const std::string& pasta, const std::string& finalDaPasta,
     const TEntrada entrada(path, kSemSeguirLinks);
     const TTipoDeEntrada tipo = TipoDaEntrada(entrada, finalDaPasta, nome);
     if (tipo == TTipoDeEntrada::Pasta)
-        ApagarPastaVerificada(path, entrada.CaminhoFinal());
+        ApagarPastaVerificada(path, entrada.CaminhoFinal(), acompanhamento);
     else if (tipo == TTipoDeEntrada::Link && entrada.EhPasta())
         RemoveDirectoryA(path.c_str());
     else if (tipo != TTipoDeEntrada::Incerto && aceita == TEntradaAceita::Qualquer)
         DeleteFileA(path.c_str());
 }
 
-// Deletes every entry of a folder known to be a plain folder, then the folder.
-void ApagarPastaVerificada(const std::string& pasta, const std::string& finalDaPasta) {
+// The names in a folder, without "." and "..".
+std::vector<std::string> EntradasDaPasta(const std::string& pasta) {
+    std::vector<std::string> nomes;
     WIN32_FIND_DATAA entry{};
     if (const vcl::TFileSearch search(ComSeparador(pasta) + "*.*", entry); search.Found()) {
         do {
             if (!IsDotEntry(entry.cFileName))
-                ApagarEntrada(pasta, finalDaPasta, entry.cFileName, TEntradaAceita::Qualquer);
+                nomes.emplace_back(entry.cFileName);
         } while (search.Next(entry));
+    }
+    return nomes;
+}
+
+// Deletes every entry of a folder known to be a plain folder, then the
+// folder; listed first, so that the count is known before the first goes.
+void ApagarPastaVerificada(const std::string& pasta, const std::string& finalDaPasta,
+                           const TAcompanhamentoDaLimpeza& acompanhamento) {
+    const std::vector<std::string> nomes = EntradasDaPasta(pasta);
+    if (acompanhamento.listada)
+        acompanhamento.listada(static_cast<std::int64_t>(nomes.size()));
+    for (const std::string& nome : nomes) {
+        ApagarEntrada(pasta, finalDaPasta, nome, TEntradaAceita::Qualquer);
+        if (acompanhamento.entradaTratada)
+            acompanhamento.entradaTratada();
     }
     RemoveDirectoryA(pasta.c_str());
 }
@@ -295,7 +339,7 @@ void AtualizarCodigo(TCodigoHost& host) {
     barcode.SetData(vcl::AnsiToWide(host.MemTexto()));
 }
 
-void ApagarPasta(const std::string& pasta) {
+void ApagarPasta(const std::string& pasta, const TAcompanhamentoDaLimpeza& acompanhamento) {
     // The folder itself is judged as an entry of its parent, like every entry
     // below it.
     std::string semSeparador = pasta;
@@ -306,7 +350,7 @@ void ApagarPasta(const std::string& pasta) {
     if (pai.empty() || !nome)
         return;
     const TEntrada pastaPai(pai, FILE_FLAG_BACKUP_SEMANTICS);
-    ApagarEntrada(pai, pastaPai.CaminhoFinal(), *nome, TEntradaAceita::SoPasta);
+    ApagarEntrada(pai, pastaPai.CaminhoFinal(), *nome, TEntradaAceita::SoPasta, acompanhamento);
 }
 
 void GerarLote(TLoteHost& host) {
@@ -327,9 +371,11 @@ void GerarLote(TLoteHost& host) {
         MostrarErroDaPasta(pastaPrograma);
         return;
     }
-    if (!LimparPastaSeConfirmado(pastaPrograma, pastaSaida))
+    TAndamento andamento(host.RunProgress());
+    if (!LimparPastaSeConfirmado(host, pastaPrograma, pastaSaida, faixa.Quantidade(), andamento))
         return;
 
-    GerarImagens(host, faixa, pastaSaida, unidade);
+    GerarImagens(host, faixa, pastaSaida, unidade, andamento);
+    andamento.Encerrar();
     AbrirNoShell(pastaSaida);
 }

@@ -8,15 +8,20 @@
 #include "app/NomeDoAtendimento.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TBitmap;
 class TZintBarcode;
+namespace vcl {
+class TWholeFileFolder;
+}
 
 // What a run shows while its images are made (in the window: the busy
-// pointer and the taskbar button's progress). Start comes before the first
-// image, Step after each image saved, Finish after the last one and also
-// when the run ends in a failure.
+// pointer and the taskbar button's progress). Start comes before the
+// clearing of the output folder (its entries are the first steps) or, without
+// one, before the first image; Step after each entry cleared and each image
+// saved, Finish after the last one and also when the run ends in a failure.
 class TRunProgress {
 public:
     virtual ~TRunProgress() = default;
@@ -71,8 +76,9 @@ void GerarLote(TLoteHost& host);
 
 // One image of a run, attendance number n: its URL and file name, memTexto
 // set to the URL, AtualizarCodigo, the repaint and refresh, the pending
-// messages, the rendering into the run's bitmap and the file.
-void GerarImagem(TLoteHost& host, TBitmap& bitmap, const std::string& pastaSaida,
+// messages, the rendering into the run's bitmap and the file, written whole
+// into the run's output folder.
+void GerarImagem(TLoteHost& host, TBitmap& bitmap, vcl::TWholeFileFolder& saida,
                  std::int32_t unidade, std::int32_t atendimento);
 
 // The body of AtualizarCodigo: applies the type choice and memTexto to the
@@ -83,8 +89,16 @@ void AtualizarCodigo(TCodigoHost& host);
 std::string ArquivoDoAtendimento(const std::string& pastaSaida, const std::string& dominio,
                                  std::int32_t unidade, std::int32_t atendimento);
 
+// What the clearing tells as it goes: how many entries the folder holds,
+// once they are listed and before the first is deleted, then each entry
+// dealt with (deleted or left). Only for a folder it clears.
+struct TAcompanhamentoDaLimpeza {
+    std::function<void(std::int64_t entradas)> listada;
+    std::function<void()> entradaTratada;
+};
+
 // Deletes a folder with everything in it; failures to delete are silent. A
 // link (in the folder, at any depth, or the folder itself) is never entered and
 // what it points to is never deleted; the link is removed as an entry of its
 // own only where the system removes the link itself, and otherwise stays.
-void ApagarPasta(const std::string& pasta);
+void ApagarPasta(const std::string& pasta, const TAcompanhamentoDaLimpeza& acompanhamento = {});

@@ -292,7 +292,8 @@ TEST_F(LoteTest, EmptyRangeStillPreparesAsksClearsAndOpens) {
     EXPECT_THAT(Listing(Saida()), IsEmpty());
     EXPECT_EQ(Confirmations().size(), 1u);
     EXPECT_THAT(opened, ElementsAre(Saida()));
-    EXPECT_EQ(host.processMessages, 0);
+    // Only while the one old file was cleared: no image was made.
+    EXPECT_EQ(host.processMessages, 1);
     EXPECT_EQ(host.memTexto, "");
 }
 
@@ -1015,10 +1016,16 @@ TEST(StoppedRunTest, LeavesOnlyATemporaryThatTheNextClearingRemoves) {
         },
         testing::ExitedWithCode(7), "");
     SetEnvironmentVariableA("MESAVIA_STOPPED_RUN_DIR", nullptr);
+    // The run's folder for temporary files, with the one it was writing.
     const std::vector<std::string> left = Listing(saida);
-    ASSERT_THAT(left, ElementsAre(testing::StartsWith("~" + imagem + ".")));
-    EXPECT_THAT(left[0], testing::EndsWith(".tmp"));
-    ExpectBmpImage(saida + left[0]);
+    ASSERT_THAT(left,
+                ElementsAre(testing::AllOf(testing::StartsWith("~"), testing::EndsWith(".tmp"))));
+    ASSERT_TRUE(IsFolder(saida + left[0]));
+    const std::string temporarios = saida + left[0] + "\\";
+    const std::vector<std::string> inside = Listing(temporarios);
+    ASSERT_THAT(inside, ElementsAre(testing::AllOf(testing::StartsWith("~" + imagem + "."),
+                                                   testing::EndsWith(".tmp"))));
+    ExpectBmpImage(temporarios + inside[0]);
 
     run(TModalResult::mrYes);
     EXPECT_THAT(Listing(saida), ElementsAre(imagem));
@@ -1087,7 +1094,10 @@ class LoteProgressTest : public LoteTest {
 protected:
     LoteProgressTest() {
         host.progress.observe = [this] {
-            return std::to_string(Listing(Saida()).size()) + (opened.empty() ? "" : " opened");
+            const std::vector<std::string> entries = Listing(Saida());
+            const auto images = std::count_if(entries.begin(), entries.end(),
+                                              [](auto& name) { return name.ends_with(".bmp"); });
+            return std::to_string(images) + (opened.empty() ? "" : " opened");
         };
     }
 };
@@ -1099,6 +1109,27 @@ TEST_F(LoteProgressTest, StartsBeforeTheFirstImageStepsAfterEachFileAndFinishesB
     EXPECT_THAT(host.progress.calls,
                 ElementsAre("Start 3 0", "Step 1 1", "Step 2 2", "Step 3 3", "Finish 3"));
     EXPECT_THAT(opened, ElementsAre(Saida()));
+}
+
+// The clearing is the first part of the run's progress: one step for each
+// entry of the folder (a subfolder with what it holds is one), and the window
+// answers after each.
+TEST_F(LoteProgressTest, StartsWithTheClearingWhoseEntriesAreTheFirstSteps) {
+    MakeFolder(Saida());
+    WriteFileText(Arquivo("old.bmp"), "old");
+    MakeFolder(Arquivo("sub"));
+    WriteFileText(Arquivo("sub\\inner.bmp"), "old");
+    host.atFim = "2";
+    boxes.confirmationAnswer = TModalResult::mrYes;
+    host.progress.observe = [&] { return std::to_string(host.processMessages); };
+
+    ASSERT_EQ(Run(), std::nullopt);
+    // Observed: the messages processed so far. Each entry cleared is
+    // followed by them; each image processes them before its file.
+    EXPECT_THAT(host.progress.calls, ElementsAre("Start 4 0", "Step 1 0", "Step 2 1", "Step 3 3",
+                                                 "Step 4 4", "Finish 4"));
+    EXPECT_THAT(Listing(Saida()),
+                ElementsAre("abc_U0000002A0000001.bmp", "abc_U0000002A0000002.bmp"));
 }
 
 TEST_F(LoteProgressTest, FinishesAlsoWhenAnImageFails) {

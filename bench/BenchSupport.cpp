@@ -52,10 +52,27 @@ void EncodeBare(zint_symbol& symbol, const std::string& url) {
         throw std::runtime_error(symbol.errtxt);
 }
 
-void WriteBare(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+void WholeFileSave(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
     vcl::WriteWholeFile(fileName, [&](vcl::TStream& stream) {
         stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     });
+}
+
+void PlainSave(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+    const std::string temporaryName =
+        vcl::ExtractFilePath(fileName) + "~" + vcl::ExtractFileName(fileName) + ".tmp";
+    const HANDLE file = CreateFileA(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot create " + temporaryName);
+    DWORD written = 0;
+    const BOOL wrote =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    if (!wrote || written != bytes.size())
+        throw std::runtime_error("cannot write " + temporaryName);
+    if (!MoveFileExA(temporaryName.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING))
+        throw std::runtime_error("cannot move " + temporaryName + " over " + fileName);
 }
 
 const std::vector<std::uint8_t>& BatchImageBytes() {
@@ -80,7 +97,7 @@ std::string BareFileName(const std::string& folder, int atendimento) {
 void BareImage(zint_symbol& symbol, const std::vector<std::uint8_t>& bytes,
                const std::string& folder, int atendimento) {
     EncodeBare(symbol, UrlDoAtendimento(kDominio, kPorta, kUnidade, atendimento));
-    WriteBare(BareFileName(folder, atendimento), bytes);
+    PlainSave(BareFileName(folder, atendimento), bytes);
 }
 
 void TMemoryWatch::Sample() {
@@ -98,8 +115,8 @@ void TBenchHost::SetMemTexto(const std::string& text) {
     AtualizarCodigo();
 }
 
-void BatchImage(TBenchHost& host, TBitmap& image, const std::string& folder, int atendimento) {
-    GerarImagem(host, image, folder, kUnidade, atendimento);
+void BatchImage(TBenchHost& host, TBitmap& image, vcl::TWholeFileFolder& saida, int atendimento) {
+    GerarImagem(host, image, saida, kUnidade, atendimento);
 }
 
 double SecondsNow() {

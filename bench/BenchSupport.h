@@ -1,6 +1,6 @@
 // What the benchmarks share: the window's values, the bare library encoding
-// and file write that a batch image is measured against, and a symbol object with the display
-// control's preview.
+// and the plain save that a batch image is measured against, and a symbol
+// object with the display control's preview.
 #pragma once
 
 #include "app/Lote.h"
@@ -8,6 +8,7 @@
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
 #include "tests/support/WindowSymbolSettings.h"
+#include "vcl/core/Classes.h"
 #include "vcl/core/Dialogs.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
@@ -55,7 +56,11 @@ SymbolPtr CreateQrSymbol();
 void EncodeBare(zint_symbol& symbol, const std::string& url);
 // The bytes written through the very file operations of the batch's save
 // (vcl::WriteWholeFile), in one write.
-void WriteBare(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+void WholeFileSave(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+// The plain save a batch image is held against: "~<name>.tmp" created
+// beside the file, one write, the close, and one MoveFileExA over the file's
+// name; nothing else.
+void PlainSave(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
 // The bytes of one batch image file, from a real rendering at the window's
 // settings.
 const std::vector<std::uint8_t>& BatchImageBytes();
@@ -63,8 +68,8 @@ const std::vector<std::uint8_t>& BatchImageBytes();
 // The name of the bare file of attendance number n, in the batch's pattern
 // under a domain of its own (a few characters longer than the batch's).
 std::string BareFileName(const std::string& folder, int atendimento);
-// One bare image: the library encoding of n's URL and the write of that
-// many bytes to n's bare file.
+// One bare image: the library encoding of n's URL and the plain save of
+// that many bytes as n's bare file.
 void BareImage(zint_symbol& symbol, const std::vector<std::uint8_t>& bytes,
                const std::string& folder, int atendimento);
 // The largest working set seen while a batch runs. A sample costs about
@@ -113,8 +118,9 @@ private:
     std::string memTexto_;
 };
 
-// One image as the batch makes it (GerarImagem), on a host without windows.
-void BatchImage(TBenchHost& host, TBitmap& image, const std::string& folder, int atendimento);
+// One image as the batch makes it (GerarImagem), on a host without windows,
+// into the output folder of a run.
+void BatchImage(TBenchHost& host, TBitmap& image, vcl::TWholeFileFolder& saida, int atendimento);
 
 // Seconds since an arbitrary start, from the performance counter.
 double SecondsNow();

@@ -1,5 +1,6 @@
 // What one batch image costs, set beside what it cannot do without: one bare
-// library encoding of its URL and one bare write of its file's bytes. Then
+// library encoding of its URL and one plain save of its file's bytes (a
+// temporary file beside it, one write, the move over its name). Then
 // whole batches through GerarLote, with the process's memory before and after.
 //
 // Every benchmark takes attendance numbers 1 to 1000 in turn, as a batch of
@@ -44,22 +45,22 @@ void BM_BareEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_BareEncode)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_BareWrite(benchmark::State& state) {
+void BM_PlainSave(benchmark::State& state) {
     RunGuarded(state, [&] {
         TTempFolder folder("batch_bench_write");
         const std::vector<std::uint8_t>& bytes = BatchImageBytes();
         std::int64_t volta = 0;
         for (auto _ : state)
-            WriteBare(BareFileName(folder.Path(), AtendimentoDaVolta(volta++)), bytes);
+            PlainSave(BareFileName(folder.Path(), AtendimentoDaVolta(volta++)), bytes);
         state.counters["bytes"] = static_cast<double>(bytes.size());
     });
 }
-BENCHMARK(BM_BareWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PlainSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // What the platform adds per new file as a folder fills: files 1 to range
-// created in an empty folder, each a bare write. Under Wine a creation
+// saved plainly in an empty folder. Under Wine every lookup of a new name
 // re-reads the whole folder, so the cost per file grows with the range.
-void BM_BareCreateFiles(benchmark::State& state) {
+void BM_PlainSaveFiles(benchmark::State& state) {
     RunGuarded(state, [&] {
         TTempFolder folder("batch_bench_create");
         const std::vector<std::uint8_t>& bytes = BatchImageBytes();
@@ -71,14 +72,14 @@ void BM_BareCreateFiles(benchmark::State& state) {
             state.ResumeTiming();
             const double start = SecondsNow();
             for (int n = 1; n <= files; ++n)
-                WriteBare(BareFileName(folder.Path(), n), bytes);
+                PlainSave(BareFileName(folder.Path(), n), bytes);
             seconds += SecondsNow() - start;
         }
         using benchmark::Counter;
         state.counters["us_per_file"] = Counter(seconds * 1e6 / files, Counter::kAvgIterations);
     });
 }
-BENCHMARK(BM_BareCreateFiles)
+BENCHMARK(BM_PlainSaveFiles)
     ->ArgName("files")
     ->Arg(1000)
     ->Arg(10000)
@@ -129,9 +130,10 @@ void BM_BatchImage(benchmark::State& state) {
         TPreviewedBarcode symbol(state.range(0) != 0);
         TBenchHost host(symbol.Barcode(), folder.Path(), kAtendimentos);
         TBitmap image;
+        vcl::TWholeFileFolder saida(folder.Path());
         std::int64_t volta = 0;
         for (auto _ : state)
-            BatchImage(host, image, folder.Path(), AtendimentoDaVolta(volta++));
+            BatchImage(host, image, saida, AtendimentoDaVolta(volta++));
     });
 }
 BENCHMARK(BM_BatchImage)
@@ -153,6 +155,7 @@ void BM_ImageVsBare(benchmark::State& state) {
         TPreviewedBarcode symbol(state.range(0) != 0);
         TBenchHost host(symbol.Barcode(), imageFolder.Path(), kAtendimentos);
         TBitmap image;
+        vcl::TWholeFileFolder saida(imageFolder.Path());
         double bareSeconds = 0;
         double imageSeconds = 0;
         std::int64_t volta = 0;
@@ -161,7 +164,7 @@ void BM_ImageVsBare(benchmark::State& state) {
             const double start = SecondsNow();
             BareImage(*bare, bytes, bareFolder.Path(), n);
             const double middle = SecondsNow();
-            BatchImage(host, image, imageFolder.Path(), n);
+            BatchImage(host, image, saida, n);
             bareSeconds += middle - start;
             imageSeconds += SecondsNow() - middle;
         }
@@ -232,46 +235,50 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\n");
-        // The goals: through the real window, the loop's cost per image at
-        // most twice one bare encode plus one bare write of the same bytes,
-        // at 1000 images and at 10000.
-        PrintRatio("window loop of 1000 / (1000 bare encodes + 1000 bare writes)",
-                   Value("BM_WindowVsBare/images:1000/iterations:1/real_time", "ratio"), 2);
-        PrintRatio("window loop of 10000 / (10000 bare encodes + 10000 bare writes)",
-                   Value("BM_WindowVsBare/images:10000/iterations:1/real_time", "ratio"), 2);
-        PrintRatio("batch image / (bare encode + bare write)",
+        // The goals, through the real window against as many encodings and
+        // plain saves: at 1,000 images at most the plain saves' cost, and
+        // at 10,000 the last 1,000 images at most 0.7 times theirs.
+        PrintRatio("window loop of 1000 / (1000 bare encodes + 1000 plain saves)",
+                   Value(kWindow1000, "ratio"), 1);
+        PrintRatio("window loop's last 1000 of 10000 / (the plain saves' last 1000)",
+                   Value(kWindow10000, "last_ratio"), 0.7);
+        PrintRatio("window loop of 10000 / (10000 bare encodes + 10000 plain saves)",
+                   Value(kWindow10000, "ratio"), 0);
+        PrintRatio("batch image / (bare encode + plain save)",
                    Value("BM_ImageVsBare/preview:1/real_time", "ratio"), 0);
-        PrintRatio("batch image without preview / (bare encode + bare write)",
+        PrintRatio("batch image without preview / (bare encode + plain save)",
                    Value("BM_ImageVsBare/preview:0/real_time", "ratio"), 0);
         // Apart: how flat the window's cost per image stays as the folder
         // fills, and what the platform's file creation adds meanwhile.
         PrintRatio("window loop per image, 10000 / 1000",
-                   Divide(Value("BM_WindowVsBare/images:10000/iterations:1/real_time", "loop_us"),
-                          Value("BM_WindowVsBare/images:1000/iterations:1/real_time", "loop_us")),
-                   0);
+                   Divide(Value(kWindow10000, "loop_us"), Value(kWindow1000, "loop_us")), 0);
         for (const char* images : {"1000", "10000"}) {
             const std::string name =
                 std::string("BM_WindowVsBare/images:") + images + "/iterations:1/real_time";
-            const double overhead = Value(name, "loop_us") - Value(name, "bare_us");
             if (Value(name, "loop_us") > 0)
-                std::printf("window loop per image beyond the bare parts, %s images = %.0f us\n",
-                            images, overhead);
+                std::printf("per image, %s images: window %.0f us, plain save %.0f us; "
+                            "last 1000: window %.0f us, plain save %.0f us\n",
+                            images, Value(name, "loop_us"), Value(name, "bare_us"),
+                            Value(name, "last_loop_us"), Value(name, "last_bare_us"));
         }
         PrintRatio(
-            "bare file creation per file, 10000 / 1000",
-            Divide(Value("BM_BareCreateFiles/files:10000/iterations:1/real_time", "us_per_file"),
-                   Value("BM_BareCreateFiles/files:1000/iterations:1/real_time", "us_per_file")),
+            "plain save per file, 10000 / 1000",
+            Divide(Value("BM_PlainSaveFiles/files:10000/iterations:1/real_time", "us_per_file"),
+                   Value("BM_PlainSaveFiles/files:1000/iterations:1/real_time", "us_per_file")),
             0);
-        const double bare = Value(kBareEncode, kTime) + Value(kBareWrite, kTime);
-        PrintRatio("apart: GerarLote per image, range 1000 / (bare encode + bare write)",
+        const double bare = Value(kBareEncode, kTime) + Value(kPlainSave, kTime);
+        PrintRatio("apart: GerarLote per image, range 1000 / (bare encode + plain save)",
                    Divide(Value("BM_GerarLote/range:1000/real_time", kTime) / kAtendimentos, bare),
                    0);
     }
 
 private:
     static constexpr const char* kTime = "seconds per iteration";
+    static constexpr const char* kWindow1000 = "BM_WindowVsBare/images:1000/iterations:1/real_time";
+    static constexpr const char* kWindow10000 =
+        "BM_WindowVsBare/images:10000/iterations:1/real_time";
     static constexpr const char* kBareEncode = "BM_BareEncode/real_time";
-    static constexpr const char* kBareWrite = "BM_BareWrite/real_time";
+    static constexpr const char* kPlainSave = "BM_PlainSave/real_time";
 
     struct TSamples {
         std::vector<double> values;

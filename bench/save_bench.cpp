@@ -89,13 +89,13 @@ void Save(benchmark::State& state, TSave save, TName name) {
 BENCHMARK_CAPTURE(Save, PlainReplacing, PlainSave, TName::Replacing)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(Save, WholeReplacing, bench::WriteBare, TName::Replacing)
+BENCHMARK_CAPTURE(Save, WholeReplacing, bench::WholeFileSave, TName::Replacing)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(Save, PlainNew, PlainSave, TName::New)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(Save, WholeNew, bench::WriteBare, TName::New)
+BENCHMARK_CAPTURE(Save, WholeNew, bench::WholeFileSave, TName::New)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
@@ -119,7 +119,7 @@ void Clear(benchmark::State& state, void (*clear)(const std::string& folder)) {
             state.PauseTiming();
             CreateDirectoryA(folder.c_str(), nullptr);
             for (int n = 1; n <= kAtendimentos; ++n)
-                bench::WriteBare(ImageName(folder, n), bytes);
+                bench::WholeFileSave(ImageName(folder, n), bytes);
             state.ResumeTiming();
             clear(folder);
         }
@@ -130,7 +130,11 @@ BENCHMARK_CAPTURE(Clear, Bare, BareClear)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
-BENCHMARK_CAPTURE(Clear, ApagarPasta, ApagarPasta)
+void ClearAsTheBatchDoes(const std::string& folder) {
+    ApagarPasta(folder);
+}
+
+BENCHMARK_CAPTURE(Clear, ApagarPasta, ClearAsTheBatchDoes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);

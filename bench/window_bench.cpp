@@ -1,6 +1,6 @@
 // Batches through the real main window, with everything the window does per
 // image (memTexto's change event, the preview, the repaint and refresh, the
-// message processing), against as many bare encodings and bare writes of
+// message processing), against as many bare encodings and plain saves of
 // the same bytes; and the run's fixed cost around its loop, with the real
 // question box.
 //
@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,35 +53,56 @@ private:
     T_fmMain* form_ = nullptr;
 };
 
+// One request to the Wine server that a trace shows with its text
+// (add_atom ... name=L"text"), so that scripts/server_trace.sh finds where
+// the loop starts and ends; about 20 us, once per run.
+void MarkServerTrace(const char* text) {
+    GlobalDeleteAtom(GlobalAddAtomA(text));
+}
+
 // The window's own progress display, timed: the loop of a run goes from
-// Start (before the first image) to Finish (after the last file).
+// Start (before the first image) to Finish (after the last file); the last
+// images are those after the step of `total - lastImages` done.
 class TTimedProgress final : public TRunProgress {
 public:
-    explicit TTimedProgress(std::unique_ptr<TRunProgress> window) : window_(std::move(window)) {}
+    TTimedProgress(std::unique_ptr<TRunProgress> window, std::int64_t lastImages)
+        : window_(std::move(window)), lastImages_(lastImages) {}
 
     void Start(std::int64_t total) override {
+        MarkServerTrace("mesavia-loop-start");
         start_ = SecondsNow();
+        lastStart_ = total <= lastImages_ ? start_ : 0;
+        total_ = total;
         window_->Start(total);
     }
-    void Step(std::int64_t done) override { window_->Step(done); }
+    void Step(std::int64_t done) override {
+        window_->Step(done);
+        if (done == total_ - lastImages_)
+            lastStart_ = SecondsNow();
+    }
     void Finish() noexcept override {
         window_->Finish();
         finish_ = SecondsNow();
+        MarkServerTrace("mesavia-loop-finish");
     }
     double LoopSeconds() const { return finish_ - start_; }
+    double LastSeconds() const { return finish_ - lastStart_; }
     std::unique_ptr<TRunProgress> TakeWindow() { return std::move(window_); }
 
 private:
     std::unique_ptr<TRunProgress> window_;
+    std::int64_t lastImages_;
+    std::int64_t total_ = 0;
     double start_ = 0;
+    double lastStart_ = 0;
     double finish_ = 0;
 };
 
 // The window's progress display replaced by a timed one for the scope.
 class TScopedTimedProgress {
 public:
-    explicit TScopedTimedProgress(T_fmMain& form) : form_(form) {
-        auto timed = std::make_unique<TTimedProgress>(form_.SetRunProgress(nullptr));
+    explicit TScopedTimedProgress(T_fmMain& form, std::int64_t lastImages = 0) : form_(form) {
+        auto timed = std::make_unique<TTimedProgress>(form_.SetRunProgress(nullptr), lastImages);
         timed_ = timed.get();
         form_.SetRunProgress(std::move(timed));
     }
@@ -100,14 +122,20 @@ void SetRange(T_fmMain& form, int images) {
     form.speAtFim->SetText(std::to_string(images));
 }
 
+// The images at the end of a run whose cost is reported apart: at 10,000
+// images the folder holds 9,000 to 10,000 files while they are made.
+constexpr int kLastImages = 1000;
+
 // "Gerar Lote" pressed on the window at its stored settings, with range
 // attendance numbers and the question answered No, in turn with range bare
-// images; each timed on its own, so that a busy machine slows both alike.
-// The window's side is its loop, first image to last file. The time shown is
-// that of the pair; the counters give each per image and their ratio.
+// images (encoding and plain save); each timed on its own, so that a busy
+// machine slows both alike. The window's side is its loop, first image to
+// last file. The time shown is that of the pair; the counters give each per
+// image and their ratio, for the whole run and for its last 1,000 images.
 void BM_WindowVsBare(benchmark::State& state) {
     RunGuarded(state, [&] {
         const int images = static_cast<int>(state.range(0));
+        const int lastImages = std::min(images, kLastImages);
         TTempFolder bareFolder("batch_bench_bare_run");
         TTempFolder programFolder("batch_bench_window");
         auto bare = CreateQrSymbol();
@@ -117,9 +145,11 @@ void BM_WindowVsBare(benchmark::State& state) {
         TShownMainWindow window(programFolder.Path());
         T_fmMain& form = window.Form();
         SetRange(form, images);
-        TScopedTimedProgress progress(form);
+        TScopedTimedProgress progress(form, lastImages);
         double bareSeconds = 0;
+        double bareLastSeconds = 0;
         double loopSeconds = 0;
+        double loopLastSeconds = 0;
         const PROCESS_MEMORY_COUNTERS before = MemoryNow();
         for (auto _ : state) {
             state.PauseTiming();
@@ -127,11 +157,18 @@ void BM_WindowVsBare(benchmark::State& state) {
             programFolder.Clear();
             state.ResumeTiming();
             const double start = SecondsNow();
-            for (int n = 1; n <= images; ++n)
+            double lastStart = start;
+            for (int n = 1; n <= images; ++n) {
+                if (n == images - lastImages + 1)
+                    lastStart = SecondsNow();
                 BareImage(*bare, bytes, bareFolder.Path(), n);
-            bareSeconds += SecondsNow() - start;
+            }
+            const double bareEnd = SecondsNow();
+            bareSeconds += bareEnd - start;
+            bareLastSeconds += bareEnd - lastStart;
             form.btnGerarLoteClick(form.btnGerarLote);
             loopSeconds += progress.Timed().LoopSeconds();
+            loopLastSeconds += progress.Timed().LastSeconds();
             if (const auto failures = boxes.Failures(); !failures.empty()) {
                 state.SkipWithError(failures.front().c_str());
                 break;
@@ -141,9 +178,15 @@ void BM_WindowVsBare(benchmark::State& state) {
         SetMemoryCounters(state, before, after, 0);
         using benchmark::Counter;
         const double perImage = 1e6 / images;
+        const double perLastImage = 1e6 / lastImages;
         state.counters["bare_us"] = Counter(bareSeconds * perImage, Counter::kAvgIterations);
         state.counters["loop_us"] = Counter(loopSeconds * perImage, Counter::kAvgIterations);
         state.counters["ratio"] = loopSeconds / bareSeconds;
+        state.counters["last_bare_us"] =
+            Counter(bareLastSeconds * perLastImage, Counter::kAvgIterations);
+        state.counters["last_loop_us"] =
+            Counter(loopLastSeconds * perLastImage, Counter::kAvgIterations);
+        state.counters["last_ratio"] = loopLastSeconds / bareLastSeconds;
     });
 }
 
@@ -252,6 +295,7 @@ void RegisterWindowBenchmarks() {
         ->UseRealTime();
     benchmark::RegisterBenchmark("BM_WindowVsBare", BM_WindowVsBare)
         ->ArgName("images")
+        ->Arg(100)
         ->Arg(1000)
         ->Arg(10000)
         ->Iterations(1)

@@ -97,11 +97,15 @@ public:
     void FocusMemTexto() override {
         memTexto->SetFocus();
     }
+    // The window redraws itself: what the system holds as invalid in it and
+    // its children, changed or uncovered. What a run changes lies under the
+    // hidden panel (memTexto, qrCode), which nobody sees, so redrawing the
+    // unchanged rest would only cost round trips to the window server.
     void Repaint() override {
-        vcl::TForm::Repaint();
+        Update();
     }
     void Refresh() override {
-        vcl::TForm::Repaint();
+        Update();
     }
     void ProcessMessages() override;
     TZintBarcode& Barcode() override {

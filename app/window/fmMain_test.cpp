@@ -177,6 +177,21 @@ TEST_F(MainWindowTest, HiddenPanelIsNeverShownAndTheParametersAre) {
     EXPECT_FALSE(IsWindowVisible(form->GroupBox1->Handle()));
 }
 
+// The batch's repaint and refresh: what was uncovered or changed on screen
+// (the window's margin, the parameters' panel, a field) is painted before the
+// call returns.
+TEST_F(MainWindowTest, RepaintAndRefreshPaintWhatIsInvalidBeforeReturning) {
+    TLoteHost& host = *form;
+    const HWND invalid[] = {form->Handle(), form->GroupBox2->Handle(), form->edDominio->Handle()};
+    for (void (TLoteHost::*redraw)() : {&TLoteHost::Repaint, &TLoteHost::Refresh}) {
+        for (HWND window : invalid)
+            InvalidateRect(window, nullptr, TRUE);
+        (host.*redraw)();
+        for (HWND window : invalid)
+            EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE));
+    }
+}
+
 TEST_F(MainWindowTest, NoteIsFourLinesInMaroonWrappedWithinItsWidth) {
     EXPECT_EQ(
         form->Label6->Caption(),
@@ -609,6 +624,24 @@ TEST_F(MainWindowProgressTest, PointerIsBusyOverTheWindowWhileImagesAreMadeAndNo
     EXPECT_FALSE(vcl::BusyPointer());
     EXPECT_FALSE(TWatchedProgress::PointerIsBusy(Handle("edDominio")));
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// The clearing that the question's Yes starts is the progress's first part:
+// the pointer is busy from its first entry, and the taskbar counts its
+// entries before the images.
+TEST_F(MainWindowProgressTest, ClearingIsTheFirstPartOfTheProgress) {
+    Watch(recorded);
+    const std::string saida = folder.Path() + kOutputFolderName;
+    ASSERT_TRUE(CreateDirectoryA(saida.c_str(), nullptr));
+    WriteFileText(saida + "old1.bmp", "old");
+    WriteFileText(saida + "old2.bmp", "old");
+    SetRange("1", "2");
+    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    EXPECT_THAT(progress->busyAtSteps, ElementsAre(true, true, true, true));
+    EXPECT_EQ(taskbar.calls.front(), "0 of 4, busy");
+    EXPECT_FALSE(vcl::BusyPointer());
+    EXPECT_THAT(Listing(saida), ElementsAre("www.example.com_U0000001A0000001.bmp",
+                                            "www.example.com_U0000001A0000002.bmp"));
 }
 
 TEST_F(MainWindowProgressTest, PointerAndTaskbarProgressEndWhenTheRunFails) {

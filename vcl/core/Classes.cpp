@@ -1,5 +1,8 @@
 #include "vcl/core/Classes.h"
 
+#include "vcl/core/FileSearch.h"
+#include "vcl/core/FinalPath.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -213,15 +216,38 @@ std::string CannotCreateInUtf8(const std::wstring& fileName, DWORD error) {
     return "Cannot create file \"" + shown + "\". " + Utf8SysErrorMessageTrimmed(error);
 }
 
-// Temporary files made by this process so far: with the process id, a name
-// that no other run uses and that nobody could have prepared for this one.
+// The system's own form of a full path, which a rename through a handle
+// takes: \??\C:\..., \??\UNC\server\share\....
+std::wstring NtPathName(const std::wstring& fullPath) {
+    if (fullPath.starts_with(L"\\\\?\\"))
+        return L"\\??\\" + fullPath.substr(4);
+    if (fullPath.starts_with(L"\\\\"))
+        return L"\\??\\UNC\\" + fullPath.substr(2);
+    return L"\\??\\" + fullPath;
+}
+
+// Temporary files and folders made by this process so far: with the process
+// id, a name that no other run uses and that nobody could have prepared for
+// this one.
 std::atomic<unsigned long> temporaryFilesMade = 0;
 
-std::wstring TemporaryName(const std::wstring& fileName) {
+std::wstring RunSerial() {
+    return std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++temporaryFilesMade);
+}
+
+// Where a whole file is made: the folder of its temporary file (empty:
+// beside the file, "\\"-terminated otherwise), and how its final name is
+// known to be read-only.
+struct TWholeFilePlace {
+    std::wstring temporaryFolder;
+    std::function<bool(const std::wstring& fileName)> isReadOnly;
+};
+
+std::wstring TemporaryName(const std::wstring& fileName, const std::wstring& temporaryFolder) {
     const std::size_t folderEnd = fileName.find_last_of(L"\\/:") + 1;
-    return fileName.substr(0, folderEnd) + L"~" + fileName.substr(folderEnd) + L"." +
-           std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++temporaryFilesMade) +
-           L".tmp";
+    const std::wstring folder =
+        temporaryFolder.empty() ? fileName.substr(0, folderEnd) : temporaryFolder;
+    return folder + L"~" + fileName.substr(folderEnd) + L"." + RunSerial() + L".tmp";
 }
 
 // Whatever already stands at a name (a file, a folder, a link, even a
@@ -248,8 +274,9 @@ constexpr DWORD kMoveRetryMs = 5;
 // target a deletion would take.
 class TTemporaryFile : public TStream {
 public:
-    TTemporaryFile(std::wstring fileName, TCannotCreateText cannotCreate)
-        : fileName_(std::move(fileName)), cannotCreate_(cannotCreate) {
+    TTemporaryFile(std::wstring fileName, const TWholeFilePlace& place,
+                   TCannotCreateText cannotCreate)
+        : fileName_(std::move(fileName)), place_(place), cannotCreate_(cannotCreate) {
         Create();
     }
     ~TTemporaryFile() override {
@@ -278,11 +305,11 @@ public:
             wholeFileSeams.beforeMove(WideToAnsi(temporaryName_));
         // Windows never moves over a read-only file; Wine, run by the
         // superuser, would. The operator's protection holds on both.
-        if (FileIsReadOnly(fileName_))
+        if (place_.isReadOnly(fileName_))
             Raise(ERROR_ACCESS_DENIED);
         DWORD error = ERROR_SUCCESS;
         for (int attempt = 0; attempt < kMoveAttempts; ++attempt) {
-            if (MoveFileExW(temporaryName_.c_str(), fileName_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            if (RenameOverFileName()) {
                 // Held no longer than needed: an open file under its final
                 // name would refuse the next run's replacement.
                 CloseHandle(handle_);
@@ -328,7 +355,24 @@ private:
         const std::vector<std::string>& planted = wholeFileSeams.firstTemporaryNames;
         if (static_cast<std::size_t>(attempt) < planted.size())
             return AnsiToWide(planted[static_cast<std::size_t>(attempt)]);
-        return TemporaryName(fileName_);
+        return TemporaryName(fileName_, place_.temporaryFolder);
+    }
+
+    // The move, through the handle that wrote the file: what takes the name is
+    // the file this run made, whatever its temporary name meanwhile became.
+    // (MoveFileEx would open the temporary file again by its name: under Wine
+    // three more requests to the server.)
+    bool RenameOverFileName() const {
+        const std::wstring target = NtPathName(ExpandFileName(fileName_));
+        std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) +
+                                         target.size() * sizeof(wchar_t));
+        auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+        rename->ReplaceIfExists = TRUE;
+        rename->RootDirectory = nullptr;
+        rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+        std::memcpy(rename->FileName, target.data(), rename->FileNameLength);
+        return SetFileInformationByHandle(handle_, FileRenameInfo, rename,
+                                          static_cast<DWORD>(buffer.size())) != 0;
     }
 
     void DeleteThroughHandle() const {
@@ -360,6 +404,7 @@ private:
     }
 
     std::wstring fileName_;
+    const TWholeFilePlace& place_;
     TCannotCreateText cannotCreate_;
     std::wstring temporaryName_;
     HANDLE handle_ = INVALID_HANDLE_VALUE;
@@ -367,11 +412,14 @@ private:
     bool moved_ = false;
 };
 
-void WriteWholeFile(const std::wstring& fileName, TCannotCreateText cannotCreate,
-                    const std::function<void(TStream&)>& write) {
+const TWholeFilePlace kBesideTheFile{
+    {}, [](const std::wstring& fileName) { return FileIsReadOnly(fileName); }};
+
+void WriteWholeFileAt(const std::wstring& fileName, const TWholeFilePlace& place,
+                      TCannotCreateText cannotCreate, const std::function<void(TStream&)>& write) {
     if (IsDeviceName(WideToUtf8(fileName)))
         throw EFCreateError(cannotCreate(fileName, ERROR_INVALID_NAME), ERROR_INVALID_NAME);
-    TTemporaryFile file(fileName, cannotCreate);
+    TTemporaryFile file(fileName, place, cannotCreate);
     write(file);
     file.MoveOverFileName();
 }
@@ -379,11 +427,113 @@ void WriteWholeFile(const std::wstring& fileName, TCannotCreateText cannotCreate
 } // namespace
 
 void WriteWholeFile(const std::string& fileName, const std::function<void(TStream&)>& write) {
-    WriteWholeFile(AnsiToWide(fileName), CannotCreateInCodePage, write);
+    WriteWholeFileAt(AnsiToWide(fileName), kBesideTheFile, CannotCreateInCodePage, write);
 }
 
 void WriteWholeFile(const std::wstring& fileName, const std::function<void(TStream&)>& write) {
-    WriteWholeFile(fileName, CannotCreateInUtf8, write);
+    WriteWholeFileAt(fileName, kBesideTheFile, CannotCreateInUtf8, write);
+}
+
+namespace {
+
+bool IsPlainFolder(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+std::string FinalPathOfFolder(const std::string& folder) {
+    const HANDLE handle = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {};
+    std::string final = FinalPathName(handle);
+    CloseHandle(handle);
+    return final;
+}
+
+void DeleteThroughHandle(HANDLE handle) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+} // namespace
+
+TWholeFileFolder::TWholeFileFolder(const std::string& folder)
+    : folder_(EndsWithPathDelimiter(folder) ? folder : folder + '\\') {
+    ListReadOnlyNames();
+    MakeTemporaryFolder();
+}
+
+TWholeFileFolder::~TWholeFileFolder() {
+    if (temporaryFolderHandle_ == INVALID_HANDLE_VALUE)
+        return;
+    DeleteThroughHandle(temporaryFolderHandle_);
+    CloseHandle(temporaryFolderHandle_);
+}
+
+void TWholeFileFolder::ListReadOnlyNames() {
+    WIN32_FIND_DATAA entry{};
+    if (const TFileSearch search(folder_ + "*", entry); search.Found()) {
+        do {
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                (entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+                readOnlyNames_.insert(UpperCase(entry.cFileName));
+        } while (search.Next(entry));
+    }
+}
+
+// Creates the run's folder under a name not taken yet, and keeps it only when
+// the folder opened under that name lies at that very place.
+void TWholeFileFolder::MakeTemporaryFolder() {
+    const std::string finalFolder = FinalPathOfFolder(folder_);
+    if (finalFolder.empty())
+        return;
+    const std::vector<std::string>& planted = wholeFileSeams.firstTemporaryNames;
+    std::string path;
+    DWORD error = ERROR_ALREADY_EXISTS;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && NameIsTaken(error); ++attempt) {
+        path = static_cast<std::size_t>(attempt) < planted.size()
+                   ? planted[static_cast<std::size_t>(attempt)]
+                   : folder_ + "~" + WideToAnsi(RunSerial()) + ".tmp";
+        if (CreateDirectoryA(path.c_str(), nullptr))
+            error = ERROR_SUCCESS;
+        else
+            error = GetLastError();
+    }
+    if (error != ERROR_SUCCESS)
+        return;
+    const HANDLE handle = CreateFileA(
+        path.c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    if (!IsPlainFolder(handle) ||
+        !LiesInPlace(FinalPathName(handle), finalFolder, ExtractFileName(path))) {
+        CloseHandle(handle);
+        return;
+    }
+    temporaryFolderHandle_ = handle;
+    temporaryFolder_ = path + '\\';
+}
+
+bool TWholeFileFolder::IsReadOnly(const std::string& name) const {
+    return readOnlyNames_.contains(UpperCase(name));
+}
+
+void TWholeFileFolder::WriteWholeFile(const std::string& fileName,
+                                      const std::function<void(TStream&)>& write) {
+    if (ExtractFilePath(fileName) != folder_) {
+        vcl::WriteWholeFile(fileName, write);
+        return;
+    }
+    const TWholeFilePlace place{AnsiToWide(temporaryFolder_), [this](const std::wstring& name) {
+                                    return IsReadOnly(ExtractFileName(WideToAnsi(name)));
+                                }};
+    WriteWholeFileAt(AnsiToWide(fileName), place, CannotCreateInCodePage, write);
 }
 
 TScopedWholeFileSeams::TScopedWholeFileSeams(TWholeFileSeams seams)

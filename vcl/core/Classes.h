@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -201,6 +202,49 @@ void WriteWholeFile(const std::string& fileName, const std::function<void(TStrea
 // The same for a name in UTF-16; the failures' messages are in UTF-8.
 void WriteWholeFile(const std::wstring& fileName, const std::function<void(TStream&)>& write);
 
+// Whole files written one after another into one folder, as a batch writes
+// its images: WriteWholeFile's rules, at less cost where the folder is large.
+// Under Wine every lookup of a name that a folder does not hold re-reads the
+// whole folder, and a file of its own costs three such lookups (its temporary
+// file's creation, the read-only check of its name, the move's destination).
+// Here the temporary files are made in a folder of the run's own inside the
+// folder, "~<process id>-<serial>.tmp" (on the same volume, so the move stays
+// a rename), and the read-only check reads one listing of the folder, made
+// when the object is created: a file that becomes read-only later is not
+// seen (Windows' move refuses it still; Wine's, as the superuser, replaces
+// it). The run's folder is created anew (a name already taken is never used
+// or entered), used only when it is seen to be a plain folder at its own
+// place (its final path is the folder's and its name: not a link), held open
+// without delete sharing, and removed through that handle at the end (left
+// when something else put files in it, for the next clearing). Where it
+// cannot be made so, each file's temporary file goes beside it, as
+// WriteWholeFile puts it. A file outside the folder is written by
+// WriteWholeFile itself.
+class TWholeFileFolder {
+public:
+    explicit TWholeFileFolder(const std::string& folder);
+    ~TWholeFileFolder();
+    TWholeFileFolder(const TWholeFileFolder&) = delete;
+    TWholeFileFolder& operator=(const TWholeFileFolder&) = delete;
+
+    void WriteWholeFile(const std::string& fileName, const std::function<void(TStream&)>& write);
+
+    // The folder, ending in a separator.
+    const std::string& Folder() const { return folder_; }
+    // The run's own folder for temporary files; empty when there is none.
+    const std::string& TemporaryFolder() const { return temporaryFolder_; }
+
+private:
+    void ListReadOnlyNames();
+    void MakeTemporaryFolder();
+    bool IsReadOnly(const std::string& name) const;
+
+    std::string folder_;
+    std::string temporaryFolder_;
+    HANDLE temporaryFolderHandle_ = INVALID_HANDLE_VALUE;
+    std::set<std::string> readOnlyNames_; // UpperCase, as SameText compares
+};
+
 // Where the tests reach into WriteWholeFile; the program sets none of them.
 struct TWholeFileSeams {
     // The bytes the disk still takes, shared by the files written while the
@@ -208,8 +252,9 @@ struct TWholeFileSeams {
     std::int64_t capacity = -1;
     // Runs once the temporary file is complete and closed, before the move.
     std::function<void(const std::string& temporaryName)> beforeMove;
-    // Full names tried for the temporary file before the run's own, as a
-    // guess planted in advance at a temporary name would meet the run.
+    // Full names tried for the temporary file (and for the temporary folder
+    // of a TWholeFileFolder) before the run's own, as a guess planted in
+    // advance at a temporary name would meet the run.
     std::vector<std::string> firstTemporaryNames = {};
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -265,12 +266,16 @@ struct TWholeFileFailureCase {
     DWORD error;
 };
 
-class WholeFileFailure : public ::testing::TestWithParam<TWholeFileFailureCase> {};
+// Each case is written alone (WriteWholeFile) and in a run of files into
+// the folder (TWholeFileFolder, made once the folder is prepared).
+class WholeFileFailure : public ::testing::TestWithParam<std::tuple<TWholeFileFailureCase, bool>> {
+};
 
 // Whatever fails, the file keeps what it held before (or stays absent), no
-// temporary file stays behind, and the failure names the file itself.
+// temporary file or folder stays behind, and the failure names the file
+// itself.
 TEST_P(WholeFileFailure, LeavesTheFileAsItWasAndNoTemporary) {
-    const TWholeFileFailureCase& c = GetParam();
+    const auto& [c, inARun] = GetParam();
     const TTempFolder folder;
     const std::string name = folder.File(c.fileName);
     const bool existed = c.under != TUnderTheName::Nothing && c.under != TUnderTheName::Folder;
@@ -293,11 +298,15 @@ TEST_P(WholeFileFailure, LeavesTheFileAsItWasAndNoTemporary) {
         c.message != nullptr ? std::string(c.message) : vcl::CannotCreateFileMessage(name, c.error);
     EXPECT_TRUE(RaisesWithMessage<vcl::Exception>(
         [&] {
-            vcl::WriteWholeFile(name, [&](vcl::TStream& stream) {
+            const auto write = [&](vcl::TStream& stream) {
                 if (c.writerFails)
                     throw vcl::EOutOfResources("Out of system resources");
                 stream.WriteBuffer("new image", 9);
-            });
+            };
+            if (inARun)
+                vcl::TWholeFileFolder(folder.Path()).WriteWholeFile(name, write);
+            else
+                vcl::WriteWholeFile(name, write);
         },
         message));
     if (held != INVALID_HANDLE_VALUE)
@@ -316,25 +325,93 @@ using enum TUnderTheName;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WholeFileFailure,
-    ::testing::Values(TWholeFileFailureCase{"DiskFullReplacing", "image.bmp", OldFile, 4, false,
-                                            "Stream write error", 0},
-                      TWholeFileFailureCase{"DiskFullFromTheStart", "image.bmp", Nothing, 0, false,
-                                            "Stream write error", 0},
-                      TWholeFileFailureCase{"WriterFails", "image.bmp", Nothing, -1, true,
-                                            "Out of system resources", 0},
-                      TWholeFileFailureCase{"HeldOpenWithoutSharing", "image.bmp", OldFileHeldOpen,
-                                            -1, false, nullptr, ERROR_SHARING_VIOLATION},
-                      TWholeFileFailureCase{"ReadOnly", "image.bmp", OldFileReadOnly, -1, false,
-                                            nullptr, ERROR_ACCESS_DENIED},
-                      TWholeFileFailureCase{"FolderInTheWay", "image.bmp", Folder, -1, false,
-                                            nullptr, ERROR_ACCESS_DENIED},
-                      TWholeFileFailureCase{"MissingFolder", "missing\\image.bmp", Nothing, -1,
-                                            false, nullptr, ERROR_PATH_NOT_FOUND},
-                      TWholeFileFailureCase{"DeviceName", "aux.net_U0000001A0000001.bmp", Nothing,
-                                            -1, false, nullptr, ERROR_INVALID_NAME},
-                      TWholeFileFailureCase{"DeviceNameWithBlanks", "Nul .x.bmp", Nothing, -1,
-                                            false, nullptr, ERROR_INVALID_NAME}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(TWholeFileFailureCase{"DiskFullReplacing", "image.bmp", OldFile, 4, false,
+                                                "Stream write error", 0},
+                          TWholeFileFailureCase{"DiskFullFromTheStart", "image.bmp", Nothing, 0,
+                                                false, "Stream write error", 0},
+                          TWholeFileFailureCase{"WriterFails", "image.bmp", Nothing, -1, true,
+                                                "Out of system resources", 0},
+                          TWholeFileFailureCase{"HeldOpenWithoutSharing", "image.bmp",
+                                                OldFileHeldOpen, -1, false, nullptr,
+                                                ERROR_SHARING_VIOLATION},
+                          TWholeFileFailureCase{"ReadOnly", "image.bmp", OldFileReadOnly, -1, false,
+                                                nullptr, ERROR_ACCESS_DENIED},
+                          TWholeFileFailureCase{"FolderInTheWay", "image.bmp", Folder, -1, false,
+                                                nullptr, ERROR_ACCESS_DENIED},
+                          TWholeFileFailureCase{"MissingFolder", "missing\\image.bmp", Nothing, -1,
+                                                false, nullptr, ERROR_PATH_NOT_FOUND},
+                          TWholeFileFailureCase{"DeviceName", "aux.net_U0000001A0000001.bmp",
+                                                Nothing, -1, false, nullptr, ERROR_INVALID_NAME},
+                          TWholeFileFailureCase{"DeviceNameWithBlanks", "Nul .x.bmp", Nothing, -1,
+                                                false, nullptr, ERROR_INVALID_NAME}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "InARun" : "");
+    });
+
+// A run's temporary files lie in a folder of its own inside the folder,
+// named for this process, which is gone once the run ends; the files are
+// the bytes written.
+TEST(WholeFileFolder, TemporaryFilesLieInTheRunsOwnFolderRemovedAtTheEnd) {
+    const TTempFolder folder;
+    WriteText(folder.File("image1.bmp"), "old image");
+    std::vector<std::string> temporaries;
+    std::vector<std::string> atTheMoves;
+    const vcl::TScopedWholeFileSeams seams({-1, [&](const std::string& temporary) {
+                                                temporaries.push_back(temporary);
+                                                for (const std::string& entry :
+                                                     Listing(folder.Path()))
+                                                    atTheMoves.push_back(entry);
+                                            }});
+    std::string own;
+    {
+        vcl::TWholeFileFolder run(folder.Path());
+        own = run.TemporaryFolder();
+        for (const char* name : {"image1.bmp", "image2.bmp"})
+            run.WriteWholeFile(folder.File(name), [&](vcl::TStream& stream) {
+                stream.WriteBuffer(name, static_cast<std::int32_t>(std::strlen(name)));
+            });
+    }
+    const std::string ownName = "~" + std::to_string(GetCurrentProcessId()) + "-";
+    ASSERT_TRUE(own.starts_with(folder.File(ownName)) && own.ends_with(".tmp\\")) << own;
+    ASSERT_EQ(temporaries.size(), 2u);
+    for (const std::string& temporary : temporaries)
+        EXPECT_EQ(vcl::ExtractFilePath(temporary), own);
+    // At each move the folder holds the images made so far and the run's folder.
+    const std::string ownEntry = vcl::ExtractFileName(own.substr(0, own.size() - 1));
+    EXPECT_EQ(atTheMoves,
+              (std::vector<std::string>{"image1.bmp", ownEntry, "image1.bmp", ownEntry}));
+    EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string>{"image1.bmp", "image2.bmp"}));
+    EXPECT_EQ(ReadText(folder.File("image1.bmp")), "image1.bmp");
+    EXPECT_EQ(ReadText(folder.File("image2.bmp")), "image2.bmp");
+}
+
+// Names already taken where the run's folder would go (a folder with a file
+// in it, a file) are never used, entered or removed.
+TEST(WholeFileFolder, NamesTakenAtTheRunsFolderAreLeftAlone) {
+    const TTempFolder folder;
+    ASSERT_TRUE(CreateDirectoryA(folder.File("taken-folder").c_str(), nullptr));
+    WriteText(folder.File("taken-folder\\inside.txt"), "precious");
+    WriteText(folder.File("taken-file"), "precious");
+    const vcl::TScopedWholeFileSeams seams(
+        {-1, nullptr, {folder.File("taken-folder"), folder.File("taken-file")}});
+    std::string own;
+    {
+        vcl::TWholeFileFolder run(folder.Path());
+        own = run.TemporaryFolder();
+        run.WriteWholeFile(folder.File("image.bmp"),
+                           [](vcl::TStream& stream) { stream.WriteBuffer("image", 5); });
+    }
+    EXPECT_TRUE(own.starts_with(folder.File("~"))) << own;
+    EXPECT_EQ(Listing(folder.Path()),
+              (std::vector<std::string>{"image.bmp", "taken-file", "taken-folder"}));
+    EXPECT_EQ(Listing(folder.File("taken-folder\\")), std::vector<std::string>{"inside.txt"});
+    EXPECT_EQ(ReadText(folder.File("taken-folder\\inside.txt")), "precious");
+    EXPECT_EQ(ReadText(folder.File("taken-file")), "precious");
+    EXPECT_EQ(ReadText(folder.File("image.bmp")), "image");
+}
 
 // A device name is refused before anything is opened: the writer never runs.
 TEST(WholeFile, DeviceNameOpensNothing) {

@@ -130,6 +130,9 @@ bool FileIsReadOnly(const std::wstring& fileName);
 
 // Whether two texts are equal when the ASCII letters' case is ignored.
 bool SameText(std::string_view a, std::string_view b);
+// The text with its ASCII letters in capitals: two texts are the same text
+// (SameText) exactly when their capitals are equal.
+std::string UpperCase(std::string_view text);
 // Whether two UTF-8 texts are equal when the case of every letter is ignored
 // ("NÃO" and "não"), as the system compares names (CompareStringOrdinal).
 bool SameTextUtf8(std::string_view a, std::string_view b);

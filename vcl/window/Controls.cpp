@@ -639,12 +639,19 @@ void TWinControl::Invalidate() {
 }
 
 // Redraws this window's own surface now. Child windows that are still valid
-// keep their pixels (the parent clips them), so they are not redrawn too.
+// keep their pixels (the parent clips them), so they are not redrawn too. A
+// window that cannot be seen is left alone: painting it would still cost the
+// update-region and caret requests, and it is painted whole when shown.
 void TWinControl::Repaint() {
-    if (handle_ != nullptr) {
+    if (handle_ != nullptr && Showing()) {
         InvalidateRect(handle_, nullptr, TRUE);
         UpdateWindow(handle_);
     }
+}
+
+void TWinControl::Update() {
+    if (handle_ != nullptr && Showing())
+        UpdateWindow(handle_);
 }
 
 void TWinControl::BoundsChanged() {

@@ -254,6 +254,10 @@ public:
 
     void Invalidate() override;
     void Repaint() override;
+    // Paints now what of the window and its children the system holds as
+    // invalid (changed or uncovered since last painted), and nothing else;
+    // nothing at all while the window cannot be seen.
+    void Update();
 
     void SetPublishedProperty(std::string_view name, const TFormValue& value) override;
 
