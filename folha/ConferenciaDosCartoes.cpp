@@ -12,8 +12,8 @@
 namespace {
 
 // Pixels per module of the drawn grid, and the quiet zone's modules: the
-// decoder misses codes drawn with one pixel a module, and reads every code of
-// the batch at two (a third more would cost half as much time again).
+// decoder misses codes drawn with one pixel a module and reads every code of
+// the batch at two; three cost it nearly twice the time.
 constexpr int kPixelsPorModulo = 2;
 constexpr int kZonaDeSilencio = 4;
 // Threads that read codes at most, and grids enough to start one more.

@@ -106,6 +106,7 @@ std::vector<std::string> T_fmFolha::ArgumentosDosCampos() const {
 void T_fmFolha::LerPasta() {
     cartoes_.clear();
     problemaDaPasta_.clear();
+    lblEndereco->SetCaption("");
     TOpcoesDaFolha opcoes;
     opcoes.pasta = edPasta->Text();
     const std::string pasta = PastaDasImagens(opcoes, pastaDoPrograma_);
@@ -119,8 +120,13 @@ void T_fmFolha::LerPasta() {
         problemaDaPasta_ = erro.Message();
         return;
     }
-    if (cartoes_.empty())
+    if (cartoes_.empty()) {
         problemaDaPasta_ = "A pasta \"" + pasta + "\" não tem nenhuma imagem do lote.";
+        return;
+    }
+    // The first card's address as its code reads: the domain and port that
+    // the sheet will print.
+    lblEndereco->SetCaption(cartoes_.front().endereco.texto);
 }
 
 // Reads the fields as options and checks their layout against the paper and
@@ -141,9 +147,6 @@ void T_fmFolha::AtualizarPrevia() {
     lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
     const int cartoes = static_cast<int>(cartoes_.size());
     lblContagem->SetCaption(layout_ ? ContagemDaFolha(cartoes, layout_->Paginas(cartoes)) : "");
-    // The domain and port that will be printed, as the first card's code reads.
-    lblEndereco->SetCaption(
-        cartoes_.empty() ? "" : "O primeiro cartão leva a\r\n" + cartoes_.front().endereco.texto);
     previaDesenhada_ = false;
     pbPrevia->Invalidate();
 }

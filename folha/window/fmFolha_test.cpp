@@ -123,8 +123,9 @@ TEST_F(FolhaWindowTest, OpensInPortugueseWithTheDefaultsAndTheBatchBesideTheProg
     EXPECT_EQ(form->edDeslocamentoX->Text(), "0");
     EXPECT_EQ(form->edDeslocamentoY->Text(), "0");
     EXPECT_EQ(form->lblContagem->Caption(), "4 cartões em 1 página");
-    EXPECT_EQ(form->lblEndereco->Caption(),
-              "O primeiro cartão leva a\r\nhttp://www.example.com:8682/mesavia.html?und=1&atd=1");
+    EXPECT_EQ(form->lblEndereco->Caption(), "http://www.example.com:8682/mesavia.html?und=1&atd=1");
+    // Its "&" is drawn, not taken for an accelerator.
+    EXPECT_FALSE(form->lblEndereco->ShowAccelChar());
     EXPECT_EQ(form->lblAviso->Caption(), "");
     EXPECT_TRUE(IsWindowEnabled(form->btnGerarPdf->Handle()));
     // "Gerar PDF" is the default button: it looks it and the form names it.
@@ -277,6 +278,26 @@ TEST_F(FolhaWindowTest, ThePreviewDrawsTheCodeAndTheCaptionFromTheLayout) {
 }
 
 // ---------------------------------------------------------------- Gerar PDF
+
+// A card of another port under our name: the check's refusal is the note,
+// "Gerar PDF" gives the command line's box, and the window stays.
+TEST_F(FolhaWindowTest, ACardThatIsNotWhatItsNameAsksForIsNotedAndNothingIsWritten) {
+    Lote(1, 3);
+    TLoteDeTeste outraPorta(programa.Path());
+    outraPorta.porta = "9000";
+    outraPorta.Gerar(1, 2, 2);
+    Abrir();
+    EXPECT_THAT(form->lblAviso->Caption(), HasSubstr("tem outra porta"));
+    EXPECT_EQ(form->lblEndereco->Caption(), "");
+    EXPECT_EQ(form->lblContagem->Caption(), "0 cartões em 0 páginas");
+    PressKey(VK_RETURN);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, vcl::TMessageBoxKind::ErrorBox);
+    EXPECT_THAT(boxes.boxes[0].text,
+                HasSubstr("O código tem: http://www.example.com:9000/mesavia.html?und=1&atd=2"));
+    EXPECT_FALSE(Exists(Pdf()));
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+}
 
 TEST_F(FolhaWindowTest, EnterWritesTheSheetOpensItTellsAndTheWindowStaysOpen) {
     Lote(1, 3);

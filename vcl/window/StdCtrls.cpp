@@ -72,6 +72,12 @@ void TLabel::SetWordWrap(bool wordWrap) {
     Invalidate();
 }
 
+void TLabel::SetShowAccelChar(bool showAccelChar) {
+    showAccelChar_ = showAccelChar;
+    AdjustBounds();
+    Invalidate();
+}
+
 void TLabel::Loaded() {
     TGraphicControl::Loaded();
     AdjustBounds();
@@ -83,12 +89,6 @@ void TLabel::TextChanged() {
 }
 
 void TLabel::FontChanged() {
-    AdjustBounds();
-    Invalidate();
-}
-
-void TLabel::SetShowAccelChar(bool show) {
-    showAccelChar_ = show;
     AdjustBounds();
     Invalidate();
 }

@@ -24,7 +24,9 @@ protected:
 
 // Text painted on the parent, in the system's grey while disabled. Sizes
 // itself to its text unless AutoSize is off; a word-wrapped label keeps its
-// width and wraps within it.
+// width and wraps within it. An "&" marks
+// the next letter as the accelerator ("&&" is one "&") unless ShowAccelChar is
+// off, as for a text that is data (an address).
 class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* owner) : TGraphicControl(owner) {}
@@ -34,10 +36,8 @@ public:
     void SetAutoSize(bool autoSize);
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool wordWrap);
-    // Whether "&" marks the next character as the label's shortcut (shown
-    // underlined) rather than standing for itself.
     bool ShowAccelChar() const { return showAccelChar_; }
-    void SetShowAccelChar(bool show);
+    void SetShowAccelChar(bool showAccelChar);
 
     void Loaded() override;
     void SetPublishedProperty(std::string_view name, const TFormValue& value) override;

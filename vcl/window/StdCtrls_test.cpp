@@ -60,16 +60,23 @@ TEST(TextEncoding, AUtf8ListShowsItsItemsWhole) {
     EXPECT_STREQ(item, kWide);
 }
 
-TEST(Label, AnAmpersandStandsForItselfWithoutTheShortcutMark) {
+// "a&b" is "a" and an underlined "b" with accelerators shown, and three
+// characters without: an auto-sized label is as wide as what it draws.
+TEST(Label, WithoutAcceleratorsItDrawsTheAmpersand) {
     TTestApplication application;
     vcl::TForm form(nullptr);
-    auto& label = form.CreateComponent<vcl::TLabel>();
-    label.SetParent(&form);
-    label.SetCaption("und=1&&atd=1");
-    const int withShortcut = label.Width();
-    label.SetShowAccelChar(false);
-    // Both ampersands are drawn now, where the shortcut mark drew one.
-    EXPECT_GT(label.Width(), withShortcut);
+    auto& comPrefixo = form.CreateComponent<vcl::TLabel>();
+    comPrefixo.SetParent(&form);
+    comPrefixo.SetCaption("a&b");
+    auto& semPrefixo = form.CreateComponent<vcl::TLabel>();
+    semPrefixo.SetParent(&form);
+    semPrefixo.SetShowAccelChar(false);
+    semPrefixo.SetCaption("a&b");
+    auto& semEComercial = form.CreateComponent<vcl::TLabel>();
+    semEComercial.SetParent(&form);
+    semEComercial.SetCaption("ab");
+    EXPECT_EQ(comPrefixo.Width(), semEComercial.Width());
+    EXPECT_GT(semPrefixo.Width(), semEComercial.Width());
 }
 
 TEST(CheckBox, AClickTogglesItAndFiresOnClick) {
