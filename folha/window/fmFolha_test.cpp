@@ -212,6 +212,16 @@ TEST_F(FolhaWindowTest, ALabelSheetDecidesTheSizeAndStartsWhereTheOperatorSays) 
     EXPECT_EQ(form->lblContagem->Caption(), "24 cartões em 1 página");
     Digitar(*form->speInicio, "8");
     EXPECT_EQ(form->lblContagem->Caption(), "24 cartões em 2 páginas");
+    // Enter in the number field presses "Gerar PDF", the form's default button.
+    int bipes = 0;
+    const vcl::TScopedRefusalBeep bipe([&] { ++bipes; });
+    form->speInicio->SetFocus();
+    ASSERT_FALSE(Exists(Pdf()));
+    PressKey(VK_RETURN);
+    EXPECT_EQ(bipes, 0);
+    EXPECT_TRUE(Exists(Pdf()));
+    EXPECT_EQ(form->speInicio->Text(), "8");
+    boxes.boxes.clear();
     // Back on a free sheet, the size and the marks are the operator's again.
     EscolherModelo(0);
     EXPECT_TRUE(IsWindowEnabled(form->edSimbolo->Handle()));

@@ -174,6 +174,11 @@ bool IsEnterKey(const MSG* message) {
             (message->message == WM_CHAR && message->wParam == '\r'));
 }
 
+bool FormHasDefaultButton(HWND control) {
+    const LRESULT id = SendMessageA(GetAncestor(control, GA_ROOT), DM_GETDEFID, 0, 0);
+    return HIWORD(id) == DC_HASDEFID;
+}
+
 } // namespace
 
 TScopedRefusalBeep::TScopedRefusalBeep(std::function<void()> beep)
@@ -199,8 +204,9 @@ LRESULT TSpinEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_GETDLGCODE:
-        // Otherwise the dialog keys take Enter before the field sees it.
-        if (IsEnterKey(reinterpret_cast<const MSG*>(lParam)))
+        // Otherwise the dialog keys take Enter before the field sees it;
+        // where the form has a default button, Enter is the button's.
+        if (IsEnterKey(reinterpret_cast<const MSG*>(lParam)) && !FormHasDefaultButton(Handle()))
             return TCustomEdit::WndProc(message, wParam, lParam) | DLGC_WANTMESSAGE;
         break;
     case WM_KEYDOWN:

@@ -59,8 +59,9 @@ private:
 // when the field loses the focus and when it steps, unless MinValue equals
 // MaxValue. Typed characters other than digits, signs, the decimal separator
 // and control characters (Enter excepted) are refused with a beep; pasted text
-// is taken as it is. Enter reaches the field, and beeps, also in a form whose
-// message loop runs the dialog keys: it presses no button.
+// is taken as it is. In a form without a default button, Enter reaches the
+// field, and beeps, also where the message loop runs the dialog keys; in a
+// form with one, Enter presses that button.
 class TSpinEdit : public TCustomEdit {
 public:
     explicit TSpinEdit(TComponent* owner);
