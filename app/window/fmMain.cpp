@@ -8,9 +8,7 @@
 
 namespace {
 
-using THandler = void (T_fmMain::*)(vcl::TPersistent*);
-
-const std::pair<const char*, THandler> kHandlers[] = {
+const vcl::THandlerEntry<T_fmMain> kHandlers[] = {
     {"btnLerClick", &T_fmMain::btnLerClick},
     {"btnGerarClick", &T_fmMain::btnGerarClick},
     {"cbTipoChange", &T_fmMain::cbTipoChange},
@@ -59,24 +57,14 @@ void T_fmMain::ProcessMessages() {
 }
 
 vcl::TNotifyEvent T_fmMain::MethodAddress(std::string_view name) {
-    for (const auto& [handlerName, handler] : kHandlers) {
-        if (name == handlerName)
-            return [this, handler](vcl::TPersistent* sender) { (this->*handler)(sender); };
-    }
+    if (vcl::TNotifyEvent handler = vcl::FindHandler(*this, kHandlers, name))
+        return handler;
     return vcl::TForm::MethodAddress(name);
 }
 
 void T_fmMain::BindField(std::string_view name, vcl::TComponent& component) {
-    auto bind = [&]<class T>(T*& field, const char* fieldName) {
-        if (name != fieldName)
-            return false;
-        field = dynamic_cast<T*>(&component);
-        if (field == nullptr)
-            throw vcl::EReadError(vcl::Format("Field %s of the wrong class", fieldName));
-        return true;
-    };
 #define T_FMMAIN_BIND_FIELD(Type, field)                                                           \
-    if (bind(field, #field))                                                                       \
+    if (vcl::BindFieldNamed(name, #field, component, field))                                       \
         return;
     T_FMMAIN_FIELDS(T_FMMAIN_BIND_FIELD)
 #undef T_FMMAIN_BIND_FIELD
@@ -84,13 +72,7 @@ void T_fmMain::BindField(std::string_view name, vcl::TComponent& component) {
 
 // A description that lacks a component would leave a field empty.
 void T_fmMain::CheckFields() const {
-    const void* const fields[] = {
 #define T_FMMAIN_FIELD_ADDRESS(Type, field) field,
-        T_FMMAIN_FIELDS(T_FMMAIN_FIELD_ADDRESS)
+    vcl::CheckFieldsBound({T_FMMAIN_FIELDS(T_FMMAIN_FIELD_ADDRESS)}, "T_fmMain");
 #undef T_FMMAIN_FIELD_ADDRESS
-    };
-    for (const void* field : fields) {
-        if (field == nullptr)
-            throw vcl::EReadError("The window description lacks a component of T_fmMain");
-    }
 }

@@ -12,9 +12,7 @@
 
 namespace {
 
-using THandler = void (T_fmFolha::*)(vcl::TPersistent*);
-
-const std::pair<const char*, THandler> kHandlers[] = {
+const vcl::THandlerEntry<T_fmFolha> kHandlers[] = {
     {"edPastaChange", &T_fmFolha::edPastaChange},
     {"btnProcurarClick", &T_fmFolha::btnProcurarClick},
     {"cbModeloChange", &T_fmFolha::cbModeloChange},
@@ -216,24 +214,14 @@ LRESULT T_fmFolha::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 vcl::TNotifyEvent T_fmFolha::MethodAddress(std::string_view name) {
-    for (const auto& [handlerName, handler] : kHandlers) {
-        if (name == handlerName)
-            return [this, handler](vcl::TPersistent* sender) { (this->*handler)(sender); };
-    }
+    if (vcl::TNotifyEvent handler = vcl::FindHandler(*this, kHandlers, name))
+        return handler;
     return vcl::TForm::MethodAddress(name);
 }
 
 void T_fmFolha::BindField(std::string_view name, vcl::TComponent& component) {
-    auto bind = [&]<class T>(T*& field, const char* fieldName) {
-        if (name != fieldName)
-            return false;
-        field = dynamic_cast<T*>(&component);
-        if (field == nullptr)
-            throw vcl::EReadError(vcl::Format("Field %s of the wrong class", fieldName));
-        return true;
-    };
 #define T_FMFOLHA_BIND_FIELD(Type, field)                                                          \
-    if (bind(field, #field))                                                                       \
+    if (vcl::BindFieldNamed(name, #field, component, field))                                       \
         return;
     T_FMFOLHA_FIELDS(T_FMFOLHA_BIND_FIELD)
 #undef T_FMFOLHA_BIND_FIELD
@@ -241,13 +229,7 @@ void T_fmFolha::BindField(std::string_view name, vcl::TComponent& component) {
 
 // A description that lacks a component would leave a field empty.
 void T_fmFolha::CheckFields() const {
-    const void* const fields[] = {
 #define T_FMFOLHA_FIELD_ADDRESS(Type, field) field,
-        T_FMFOLHA_FIELDS(T_FMFOLHA_FIELD_ADDRESS)
+    vcl::CheckFieldsBound({T_FMFOLHA_FIELDS(T_FMFOLHA_FIELD_ADDRESS)}, "T_fmFolha");
 #undef T_FMFOLHA_FIELD_ADDRESS
-    };
-    for (const void* field : fields) {
-        if (field == nullptr)
-            throw vcl::EReadError("The window description lacks a component of T_fmFolha");
-    }
 }

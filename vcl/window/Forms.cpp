@@ -361,4 +361,11 @@ void FormsFinalization() noexcept {
     theApplication.reset();
 }
 
+void CheckFieldsBound(std::initializer_list<const void*> fields, const char* className) {
+    for (const void* field : fields) {
+        if (field == nullptr)
+            throw EReadError(Format("The window description lacks a component of %s", className));
+    }
+}
+
 } // namespace vcl

@@ -9,10 +9,13 @@
 
 #include "vcl/window/Controls.h"
 
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vcl {
@@ -96,6 +99,39 @@ private:
     std::unique_ptr<std::remove_pointer_t<HICON>, TIconDeleter> bigIcon_;
     std::unique_ptr<std::remove_pointer_t<HICON>, TIconDeleter> smallIcon_;
 };
+
+// What a form class gives its window description: its handlers by name, its
+// fields bound to the components of their names, and the check that none
+// was left without one.
+template <class Form> using THandlerEntry = std::pair<const char*, void (Form::*)(TPersistent*)>;
+
+// The form's handler of that name in its table; empty when there is none.
+template <class Form, std::size_t N>
+TNotifyEvent FindHandler(Form& form, const THandlerEntry<Form> (&handlers)[N],
+                         std::string_view name) {
+    for (const auto& [handlerName, handler] : handlers) {
+        if (name == handlerName)
+            return [&form, handler](TPersistent* sender) { (form.*handler)(sender); };
+    }
+    return {};
+}
+
+// Binds the component to the field when it bears the field's name; a
+// component of another class raises EReadError.
+template <class T>
+bool BindFieldNamed(std::string_view name, const char* fieldName, TComponent& component,
+                    T*& field) {
+    if (name != fieldName)
+        return false;
+    field = dynamic_cast<T*>(&component);
+    if (field == nullptr)
+        throw EReadError(Format("Field %s of the wrong class", fieldName));
+    return true;
+}
+
+// Raises EReadError when a field was left unbound: the description lacked
+// its component.
+void CheckFieldsBound(std::initializer_list<const void*> fields, const char* className);
 
 class TApplication {
 public:
