@@ -58,19 +58,23 @@ void WholeFileSave(const std::string& fileName, const std::vector<std::uint8_t>&
     });
 }
 
-void PlainSave(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-    const std::string temporaryName =
-        vcl::ExtractFilePath(fileName) + "~" + vcl::ExtractFileName(fileName) + ".tmp";
-    const HANDLE file = CreateFileA(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+void CreateWriteClose(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+    const HANDLE file = CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("cannot create " + temporaryName);
+        throw std::runtime_error("cannot create " + fileName);
     DWORD written = 0;
     const BOOL wrote =
         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     if (!wrote || written != bytes.size())
-        throw std::runtime_error("cannot write " + temporaryName);
+        throw std::runtime_error("cannot write " + fileName);
+}
+
+void PlainSave(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+    const std::string temporaryName =
+        vcl::ExtractFilePath(fileName) + "~" + vcl::ExtractFileName(fileName) + ".tmp";
+    CreateWriteClose(temporaryName, bytes);
     if (!MoveFileExA(temporaryName.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING))
         throw std::runtime_error("cannot move " + temporaryName + " over " + fileName);
 }

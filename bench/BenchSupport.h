@@ -57,6 +57,9 @@ void EncodeBare(zint_symbol& symbol, const std::string& url);
 // The bytes written through the very file operations of the batch's save
 // (vcl::WriteWholeFile), in one write.
 void WholeFileSave(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+// One create (an existing file replaced), one write and one close under the
+// name; nothing else.
+void CreateWriteClose(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
 // The plain save a batch image is held against: "~<name>.tmp" created
 // beside the file, one write, the close, and one MoveFileExA over the file's
 // name; nothing else.

@@ -30,26 +30,12 @@ std::string ImageName(const std::string& folder, int atendimento) {
     return ArquivoDoAtendimento(folder, bench::kDominio, bench::kUnidade, atendimento);
 }
 
-// One create, one write and one close under the file's own name.
-void PlainSave(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-    const HANDLE file = CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("cannot create " + fileName);
-    DWORD written = 0;
-    const BOOL wrote =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    if (!wrote || written != bytes.size())
-        throw std::runtime_error("cannot write " + fileName);
-}
-
 // A folder that already holds the 1,000 images of a batch.
 class TFullFolder {
 public:
     TFullFolder() : folder_("mesavia-save-bench"), bytes_(bench::BatchImageBytes().size(), 0xFF) {
         for (int n = 1; n <= kAtendimentos; ++n)
-            PlainSave(ImageName(folder_.Path(), n), bytes_);
+            bench::CreateWriteClose(ImageName(folder_.Path(), n), bytes_);
     }
 
     std::string Image(std::int64_t volta) const {
@@ -86,13 +72,13 @@ void Save(benchmark::State& state, TSave save, TName name) {
     state.SetBytesProcessed(volta * static_cast<std::int64_t>(folder.Bytes().size()));
 }
 
-BENCHMARK_CAPTURE(Save, PlainReplacing, PlainSave, TName::Replacing)
+BENCHMARK_CAPTURE(Save, PlainReplacing, bench::CreateWriteClose, TName::Replacing)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(Save, WholeReplacing, bench::WholeFileSave, TName::Replacing)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(Save, PlainNew, PlainSave, TName::New)
+BENCHMARK_CAPTURE(Save, PlainNew, bench::CreateWriteClose, TName::New)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(Save, WholeNew, bench::WholeFileSave, TName::New)
