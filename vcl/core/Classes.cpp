@@ -258,6 +258,22 @@ bool NameIsTaken(DWORD error) {
 }
 constexpr int kTemporaryNameAttempts = 100;
 
+// The name a test planted for this attempt at a temporary name, if any.
+const std::string* PlantedGuess(int attempt) {
+    const std::vector<std::string>& planted = wholeFileSeams.firstTemporaryNames;
+    return static_cast<std::size_t>(attempt) < planted.size()
+               ? &planted[static_cast<std::size_t>(attempt)]
+               : nullptr;
+}
+
+// Removes the file or empty folder that the handle holds, wherever its name
+// has gone meanwhile.
+void DeleteThroughHandle(HANDLE handle) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
 // A file under the final name that another program holds for a moment (one
 // more run writing the same name, a viewer reading it) refuses the move until
 // it lets go; one that stays held is reported after a tenth of a second.
@@ -282,7 +298,7 @@ public:
     ~TTemporaryFile() override {
         if (moved_)
             return;
-        DeleteThroughHandle();
+        DeleteThroughHandle(handle_);
         CloseHandle(handle_);
     }
     TTemporaryFile(const TTemporaryFile&) = delete;
@@ -352,9 +368,8 @@ private:
     }
 
     std::wstring NextTemporaryName(int attempt) const {
-        const std::vector<std::string>& planted = wholeFileSeams.firstTemporaryNames;
-        if (static_cast<std::size_t>(attempt) < planted.size())
-            return AnsiToWide(planted[static_cast<std::size_t>(attempt)]);
+        if (const std::string* guess = PlantedGuess(attempt))
+            return AnsiToWide(*guess);
         return TemporaryName(fileName_, place_.temporaryFolder);
     }
 
@@ -373,12 +388,6 @@ private:
         std::memcpy(rename->FileName, target.data(), rename->FileNameLength);
         return SetFileInformationByHandle(handle_, FileRenameInfo, rename,
                                           static_cast<DWORD>(buffer.size())) != 0;
-    }
-
-    void DeleteThroughHandle() const {
-        FILE_DISPOSITION_INFO disposition{};
-        disposition.DeleteFile = TRUE;
-        SetFileInformationByHandle(handle_, FileDispositionInfo, &disposition, sizeof disposition);
     }
 
     // count, or less where a seam plays a full disk.
@@ -454,12 +463,6 @@ std::string FinalPathOfFolder(const std::string& folder) {
     return final;
 }
 
-void DeleteThroughHandle(HANDLE handle) {
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = TRUE;
-    SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
-}
-
 } // namespace
 
 TWholeFileFolder::TWholeFileFolder(const std::string& folder)
@@ -492,13 +495,11 @@ void TWholeFileFolder::MakeTemporaryFolder() {
     const std::string finalFolder = FinalPathOfFolder(folder_);
     if (finalFolder.empty())
         return;
-    const std::vector<std::string>& planted = wholeFileSeams.firstTemporaryNames;
     std::string path;
     DWORD error = ERROR_ALREADY_EXISTS;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && NameIsTaken(error); ++attempt) {
-        path = static_cast<std::size_t>(attempt) < planted.size()
-                   ? planted[static_cast<std::size_t>(attempt)]
-                   : folder_ + "~" + WideToAnsi(RunSerial()) + ".tmp";
+        const std::string* guess = PlantedGuess(attempt);
+        path = guess != nullptr ? *guess : folder_ + "~" + WideToAnsi(RunSerial()) + ".tmp";
         if (CreateDirectoryA(path.c_str(), nullptr))
             error = ERROR_SUCCESS;
         else
