@@ -20,10 +20,6 @@
 
 namespace {
 
-std::string ComSeparador(const std::string& path) {
-    return vcl::EndsWithPathDelimiter(path) ? path : path + '\\';
-}
-
 // True when the folder exists afterwards.
 bool GarantirPasta(const std::string& pasta) {
     return vcl::DirectoryExists(pasta) || CreateDirectoryA(pasta.c_str(), nullptr) != 0;
@@ -246,7 +242,7 @@ enum class TEntradaAceita { Qualquer, SoPasta };
 void ApagarEntrada(const std::string& pasta, const std::string& finalDaPasta,
                    const std::string& nome, TEntradaAceita aceita,
                    const TAcompanhamentoDaLimpeza& acompanhamento = {}) {
-    const std::string path = ComSeparador(pasta) + nome;
+    const std::string path = vcl::IncludeTrailingPathDelimiter(pasta) + nome;
     // Opening a device name would reach the device; no such entry is ours.
     if (vcl::IsDeviceName(path))
         return;
@@ -264,7 +260,8 @@ void ApagarEntrada(const std::string& pasta, const std::string& finalDaPasta,
 std::vector<std::string> EntradasDaPasta(const std::string& pasta) {
     std::vector<std::string> nomes;
     WIN32_FIND_DATAA entry{};
-    if (const vcl::TFileSearch search(ComSeparador(pasta) + "*.*", entry); search.Found()) {
+    if (const vcl::TFileSearch search(vcl::IncludeTrailingPathDelimiter(pasta) + "*.*", entry);
+        search.Found()) {
         do {
             if (!IsDotEntry(entry.cFileName))
                 nomes.emplace_back(entry.cFileName);
@@ -297,7 +294,8 @@ std::optional<std::string> NomeNaListagem(const std::string& pasta, const std::s
     if (nome.empty())
         return achado;
     WIN32_FIND_DATAA entry{};
-    if (const vcl::TFileSearch search(ComSeparador(pasta) + "*", entry); search.Found()) {
+    if (const vcl::TFileSearch search(vcl::IncludeTrailingPathDelimiter(pasta) + "*", entry);
+        search.Found()) {
         do {
             if (!vcl::SameText(entry.cFileName, nome))
                 continue;

@@ -466,7 +466,7 @@ std::string FinalPathOfFolder(const std::string& folder) {
 } // namespace
 
 TWholeFileFolder::TWholeFileFolder(const std::string& folder)
-    : folder_(EndsWithPathDelimiter(folder) ? folder : folder + '\\') {
+    : folder_(IncludeTrailingPathDelimiter(folder)) {
     ListReadOnlyNames();
     MakeTemporaryFolder();
 }

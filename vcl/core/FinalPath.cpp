@@ -17,9 +17,7 @@ bool LiesInPlace(const std::string& opened, const std::string& finalFolder,
                  const std::string& name) {
     if (opened.empty() || finalFolder.empty())
         return false;
-    const std::string folder =
-        EndsWithPathDelimiter(finalFolder) ? finalFolder : finalFolder + '\\';
-    return opened == folder + name;
+    return opened == IncludeTrailingPathDelimiter(finalFolder) + name;
 }
 
 } // namespace vcl

@@ -370,6 +370,10 @@ bool EndsWithPathDelimiter(const std::string& path) {
     return false;
 }
 
+std::string IncludeTrailingPathDelimiter(const std::string& path) {
+    return EndsWithPathDelimiter(path) ? path : path + '\\';
+}
+
 namespace {
 
 std::wstring ToWide(UINT codePage, std::string_view text) {

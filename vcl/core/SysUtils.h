@@ -155,6 +155,8 @@ std::wstring WideProgramFileName();
 // True when the text's last character is a single-byte "\" and not the second
 // byte of a double-byte character of the ANSI code page.
 bool EndsWithPathDelimiter(const std::string& path);
+// The path with a trailing "\", added only where it has none.
+std::string IncludeTrailingPathDelimiter(const std::string& path);
 
 // Conversions between the system's ANSI code page, UTF-16 and UTF-8. A
 // character the ANSI code page lacks becomes its replacement character.
