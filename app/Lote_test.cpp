@@ -1,6 +1,7 @@
 #include "app/Lote.h"
 
 #include "funcoes2/funcoes2.h"
+#include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
 #include "tests/support/TestSupport.h"
@@ -68,38 +69,26 @@ private:
     }
 };
 
-// Hosts the batch as the main window does: number fields read from their
-// texts as TSpinEdit::Value reads them, a text box whose change event runs
-// AtualizarCodigo, and a symbol object with the window's settings whose
-// change renders a preview, as the display control does.
-class TJanelaDeTeste final : public TJanelaDoLote, public TJanelaDoCodigo {
+// Hosts the batch as the main window does (the window held in memory), and
+// records what the batch does with it: the change events, focus moves,
+// repaints, refreshes and message processing, the run's progress, and each
+// notification of the symbol object, whose change renders a preview, as the
+// display control's does.
+class TJanelaDeTeste final : public TInMemoryWindow {
 public:
-    TJanelaDeTeste() {
-        ConfigureLikeTheWindow(barcode);
-        barcode.SetOnChange([this](vcl::TPersistent*) { OnBarcodeChange(); });
+    TJanelaDeTeste() : TInMemoryWindow("") {
+        unidade = "2";
+        qtdMax = "1000";
+        dominio = "abc";
+        porta = "81";
+        Barcode().SetOnChange([this](vcl::TPersistent*) { OnBarcodeChange(); });
     }
 
-    std::int32_t Unidade() override { return vcl::StrToIntDef(unidade, 0); }
-    std::int32_t AtIni() override { return vcl::StrToIntDef(atIni, 1); }
-    std::int32_t AtFim() override { return vcl::StrToIntDef(atFim, 1); }
-    std::int32_t QtdMax() override { return vcl::StrToIntDef(qtdMax, 1); }
-    std::string Dominio() override { return dominio; }
-    std::string Porta() override { return porta; }
-    int IndiceDoTipo() override { return tipo; }
-    std::string MemTexto() override { return memTexto; }
-    void DefinirMemTexto(const std::string& text) override {
-        if (text == memTexto)
-            return;
-        memTexto = text;
-        ++changeEvents;
-        AtualizarCodigo();
-    }
     void FocarMemTexto() override {
         ++focusMoves;
         if (focusFails)
             throw vcl::EInvalidOperation("Cannot focus a disabled or invisible window");
     }
-    void AtualizarCodigo() override { ::AtualizarCodigo(*this); }
     void Repaint() override { ++repaints; }
     void Refresh() override {
         EXPECT_EQ(refreshes + 1, repaints) << "a refresh follows each repaint";
@@ -110,8 +99,6 @@ public:
         if (onProcessMessages)
             onProcessMessages();
     }
-    TZintBarcode& Barcode() override { return barcode; }
-    std::string PastaDoPrograma() override { return programFolder; }
     TProgressoDoLote& ProgressoDoLote() override { return progress; }
 
     // What the symbol object held at each notification.
@@ -120,23 +107,23 @@ public:
         std::wstring data;
     };
 
-    std::string unidade = "2", atIni = "1", atFim = "1", qtdMax = "1000";
-    std::string dominio = "abc", porta = "81";
-    int tipo = 1;
-    std::string memTexto;
     bool focusFails = false;
-    std::string programFolder;
     std::function<void()> onProcessMessages;
 
     int changeEvents = 0, focusMoves = 0, repaints = 0, refreshes = 0, processMessages = 0;
     std::vector<TNotification> notifications;
     TProgressoGravado progress;
-    TZintBarcode barcode;
+
+protected:
+    void MemTextoChange() override {
+        ++changeEvents;
+        TInMemoryWindow::MemTextoChange();
+    }
 
 private:
     void OnBarcodeChange() {
-        notifications.push_back({barcode.BarcodeType(), barcode.Data()});
-        barcode.RenderToBitmap(preview_);
+        notifications.push_back({Barcode().BarcodeType(), Barcode().Data()});
+        Barcode().RenderToBitmap(preview_);
     }
 
     TBitmap preview_;
@@ -214,8 +201,8 @@ TEST_F(LoteTest, WritesOneImagePerNumberAndOpensTheFolder) {
 
     const std::string last = "http://abc:81/mesavia.html?und=2&atd=5";
     EXPECT_EQ(host.memTexto, last);
-    EXPECT_EQ(host.barcode.Data(), vcl::AnsiToWide(last));
-    EXPECT_EQ(host.barcode.BarcodeType(), TZBType::tBARCODE_QRCODE);
+    EXPECT_EQ(host.Barcode().Data(), vcl::AnsiToWide(last));
+    EXPECT_EQ(host.Barcode().BarcodeType(), TZBType::tBARCODE_QRCODE);
     EXPECT_EQ(host.changeEvents, 3);
     EXPECT_EQ(host.repaints, 3);
     EXPECT_EQ(host.refreshes, 3);
@@ -340,15 +327,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldsTest, testing::ValuesIn(fieldsCases),
 TEST_F(LoteTest, RepeatedOneImageRunStillEncodesTheUrl) {
     ASSERT_EQ(Run(), std::nullopt);
     ASSERT_EQ(host.changeEvents, 1);
-    host.barcode.SetData(L"something else");
-    host.barcode.SetBarcodeType(TZBType::tBARCODE_AZTEC);
+    host.Barcode().SetData(L"something else");
+    host.Barcode().SetBarcodeType(TZBType::tBARCODE_AZTEC);
     const std::string before = ReadFileText(Arquivo("abc_U0000002A0000001.bmp"));
     DeleteFileA(Arquivo("abc_U0000002A0000001.bmp").c_str());
 
     ASSERT_EQ(Run(), std::nullopt);
     EXPECT_EQ(host.changeEvents, 1);
-    EXPECT_EQ(host.barcode.Data(), L"http://abc:81/mesavia.html?und=2&atd=1");
-    EXPECT_EQ(host.barcode.BarcodeType(), TZBType::tBARCODE_QRCODE);
+    EXPECT_EQ(host.Barcode().Data(), L"http://abc:81/mesavia.html?und=2&atd=1");
+    EXPECT_EQ(host.Barcode().BarcodeType(), TZBType::tBARCODE_QRCODE);
     EXPECT_EQ(ReadFileText(Arquivo("abc_U0000002A0000001.bmp")), before);
 }
 
@@ -559,7 +546,7 @@ TEST_F(LoteTest, UrlTooLongForTheSymbolEndsTheRunKeepingEarlierImages) {
     EXPECT_THAT(Listing(Saida()),
                 ElementsAre("abc_U0000002A0000008.bmp", "abc_U0000002A0000009.bmp"));
     EXPECT_EQ(host.memTexto, UrlDoAtendimento("abc", host.porta, 2, 10));
-    EXPECT_EQ(host.barcode.Data(), vcl::AnsiToWide(UrlDoAtendimento("abc", host.porta, 2, 9)));
+    EXPECT_EQ(host.Barcode().Data(), vcl::AnsiToWide(UrlDoAtendimento("abc", host.porta, 2, 9)));
     EXPECT_THAT(opened, IsEmpty());
 }
 
@@ -662,7 +649,7 @@ TEST_F(LoteTest, SecondPressDuringARunIsIgnored) {
         ++nested;
         GerarLote(host);
         // The nested press left this image's URL in the symbol object.
-        EXPECT_EQ(host.barcode.Data(), vcl::AnsiToWide(host.memTexto));
+        EXPECT_EQ(host.Barcode().Data(), vcl::AnsiToWide(host.memTexto));
     };
     ASSERT_EQ(Run(), std::nullopt);
     EXPECT_EQ(nested, 3);
@@ -694,8 +681,8 @@ class AtualizarCodigoTypeTest : public LoteTest, public testing::WithParamInterf
 // The type is set before the data: the first notification already has the
 // new type with the old data.
 TEST_P(AtualizarCodigoTypeTest, SetsTheTypeThenTheData) {
-    host.barcode.SetBarcodeType(TZBType::tBARCODE_CODE128);
-    host.barcode.SetData(L"old");
+    host.Barcode().SetBarcodeType(TZBType::tBARCODE_CODE128);
+    host.Barcode().SetData(L"old");
     host.notifications.clear();
     host.tipo = GetParam().index;
     host.memTexto = "texto";
@@ -717,7 +704,7 @@ INSTANTIATE_TEST_SUITE_P(Types, AtualizarCodigoTypeTest,
 TEST_F(LoteTest, AtualizarCodigoConvertsTheTextFromTheAnsiCodePage) {
     host.memTexto = "ação";
     host.AtualizarCodigo();
-    EXPECT_EQ(host.barcode.Data(), L"a\u00e7\u00e3o");
+    EXPECT_EQ(host.Barcode().Data(), L"a\u00e7\u00e3o");
 }
 
 TEST_F(LoteTest, AtualizarCodigoWithEmptyTextAsksForTextAndLeavesTheSymbolAlone) {
@@ -738,10 +725,10 @@ TEST_F(LoteTest, AtualizarCodigoWithEmptyTextAsksForTextAndLeavesTheSymbolAlone)
 
 TEST_F(LoteTest, AtualizarCodigoPassesTheSymbolsFailureOn) {
     host.tipo = 1;
-    const std::wstring before = host.barcode.Data();
+    const std::wstring before = host.Barcode().Data();
     host.memTexto = std::string(8000, 'a');
     EXPECT_THROW(host.AtualizarCodigo(), vcl::Exception);
-    EXPECT_EQ(host.barcode.Data(), before);
+    EXPECT_EQ(host.Barcode().Data(), before);
 }
 
 // ---------------------------------------------------------------- ApagarPasta

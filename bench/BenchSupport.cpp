@@ -110,13 +110,12 @@ void TMemoryWatch::Sample() {
 }
 
 TBenchHost::TBenchHost(TZintBarcode& barcode, std::string programFolder, std::int32_t ultimo)
-    : barcode_(barcode), programFolder_(std::move(programFolder)), ultimo_(ultimo) {}
-
-void TBenchHost::DefinirMemTexto(const std::string& text) {
-    if (text == memTexto_)
-        return;
-    memTexto_ = text;
-    AtualizarCodigo();
+    : TInMemoryWindow(std::move(programFolder), barcode) {
+    unidade = std::to_string(kUnidade);
+    atFim = std::to_string(ultimo);
+    qtdMax = atFim;
+    dominio = kDominio;
+    porta = kPorta;
 }
 
 void BatchImage(TBenchHost& host, TBitmap& image, vcl::TWholeFileFolder& saida, int atendimento) {

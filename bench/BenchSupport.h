@@ -5,6 +5,7 @@
 
 #include "app/Lote.h"
 #include "tests/support/Files.h"
+#include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
 #include "tests/support/WindowSymbolSettings.h"
@@ -88,37 +89,18 @@ private:
 };
 
 // The window as the batch sees it, without its windows: the window's
-// default fields and the range given; memTexto's change event runs
-// AtualizarCodigo as in the window, and message processing samples memory.
-class TBenchHost : public TJanelaDoLote, public TJanelaDoCodigo {
+// default fields and the range 1 to ultimo, the symbol object given, and
+// message processing that samples memory.
+class TBenchHost final : public TInMemoryWindow {
 public:
     TBenchHost(TZintBarcode& barcode, std::string programFolder, std::int32_t ultimo);
 
-    std::int32_t Unidade() override { return kUnidade; }
-    std::int32_t AtIni() override { return 1; }
-    std::int32_t AtFim() override { return ultimo_; }
-    std::int32_t QtdMax() override { return ultimo_; }
-    std::string Dominio() override { return kDominio; }
-    std::string Porta() override { return kPorta; }
-    int IndiceDoTipo() override { return 1; }
-    std::string MemTexto() override { return memTexto_; }
-    void DefinirMemTexto(const std::string& text) override;
-    void FocarMemTexto() override {}
-    void AtualizarCodigo() override { ::AtualizarCodigo(*this); }
-    void Repaint() override {}
-    void Refresh() override {}
     void ProcessMessages() override { watch_.Sample(); }
-    TZintBarcode& Barcode() override { return barcode_; }
-    std::string PastaDoPrograma() override { return programFolder_; }
 
     const TMemoryWatch& Watch() const { return watch_; }
 
 private:
-    TZintBarcode& barcode_;
-    std::string programFolder_;
-    std::int32_t ultimo_;
     TMemoryWatch watch_;
-    std::string memTexto_;
 };
 
 // One image as the batch makes it (GerarImagem), on a host without windows,

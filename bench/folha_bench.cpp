@@ -14,7 +14,7 @@
 #include "folha/GradeDeModulos.h"
 #include "folha/PdfDaFolha.h"
 #include "tests/support/Files.h"
-#include "tests/support/TLoteDeTeste.h"
+#include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
@@ -48,13 +48,13 @@ std::int64_t TamanhoDoArquivo(const std::string& arquivo) {
 
 void BM_FolhaContraLote(benchmark::State& state) {
     const testing_files::TTempFolder programa("folha_bench");
-    TLoteDeTeste lote(programa.Path());
+    TInMemoryWindow lote(programa.Path());
     double segundosDoLote = 0;
     double segundosDaFolha = 0;
     std::int64_t bytes = 0;
     for (auto _ : state) {
         const double inicio = SegundosAgora();
-        lote.Gerar(1, 1, kCartoes);
+        lote.RunBatch(1, 1, kCartoes);
         const double meio = SegundosAgora();
         TRecordingMessageBoxes caixas;
         const TScopedAbridorDoShell semVisualizador(
@@ -85,8 +85,8 @@ public:
     void SetUp(const benchmark::State&) override {
         if (!programa_) {
             programa_ = std::make_unique<testing_files::TTempFolder>("folha_bench");
-            TLoteDeTeste lote(programa_->Path());
-            lote.Gerar(1, 1, kCartoes);
+            TInMemoryWindow lote(programa_->Path());
+            lote.RunBatch(1, 1, kCartoes);
             for (int n = 1; n <= kCartoes; ++n)
                 arquivos_.push_back(programa_->Path() + "QRCodes\\" +
                                     NomeDoAtendimento(lote.dominio, 1, n));

@@ -8,7 +8,7 @@
 #include "folha/window/fmFolha.h"
 #include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
-#include "tests/support/TLoteDeTeste.h"
+#include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +24,7 @@ class TJanelaComLote : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
         programa_ = std::make_unique<testing_files::TTempFolder>("previa_bench");
-        TLoteDeTeste(programa_->Path()).Gerar(1, 1, kCartoes);
+        TInMemoryWindow(programa_->Path()).RunBatch(1, 1, kCartoes);
         application_ = std::make_unique<TTestApplication>();
         janela_ = &vcl::Application->CreateForm<T_fmFolha>();
         janela_->Iniciar(programa_->Path(), std::nullopt);

@@ -3,7 +3,7 @@
 #include "app/Lote.h"
 #include "app/NomeDoAtendimento.h"
 #include "folha/Folha.h"
-#include "tests/support/TLoteDeTeste.h"
+#include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
 #include "tests/support/TestSupport.h"
@@ -69,7 +69,7 @@ public:
               std::int32_t primeiro, std::int32_t ultimo) {
         lote_.dominio = dominio;
         lote_.porta = porta;
-        lote_.Gerar(unidade, primeiro, ultimo);
+        lote_.RunBatch(unidade, primeiro, ultimo);
     }
     // The image of one address under the name of another.
     void Trocar(const std::string& de, const std::string& para) {
@@ -78,7 +78,7 @@ public:
     int Executar() { return ExecutarFolha({}, programa_.Path()); }
 
     const TTempFolder programa_{"conferencia"};
-    TLoteDeTeste lote_{programa_.Path()};
+    TInMemoryWindow lote_{programa_.Path()};
     TRecordingMessageBoxes caixas_;
     TRecordingShellOpener shell_;
 };
@@ -265,14 +265,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QrCodeReader, ReadsEveryVersionTheBatchWritesAndNothingFromASpoiledGrid) {
     const TTempFolder programa("conferencia");
-    TLoteDeTeste lote(programa.Path());
+    TInMemoryWindow lote(programa.Path());
     TLeitorDeQrCode leitor;
     // Longer domains, larger versions of the code, up to about the longest
     // that the batch's paths leave room for.
     for (const std::string& dominio :
          {std::string("a"), std::string(40, 'b') + ".com.br", std::string(150, 'c') + ".com"}) {
         lote.dominio = dominio;
-        lote.Gerar(3, 1000000, 1000000);
+        lote.RunBatch(3, 1000000, 1000000);
         const std::string arquivo =
             programa.Path() + "QRCodes\\" + NomeDoAtendimento(dominio, 3, 1000000);
         EXPECT_EQ(leitor.Ler(GradeDoArquivo(arquivo)),
@@ -286,9 +286,9 @@ TEST(QrCodeReader, ReadsEveryVersionTheBatchWritesAndNothingFromASpoiledGrid) {
 // Enough grids for several reading threads: each text lands in its grid's place.
 TEST(QrCodeReader, ManyGridsReadOnThreadsKeepTheirOrder) {
     const TTempFolder programa("conferencia");
-    TLoteDeTeste lote(programa.Path());
+    TInMemoryWindow lote(programa.Path());
     constexpr int kImagens = 300;
-    lote.Gerar(2, 1, kImagens);
+    lote.RunBatch(2, 1, kImagens);
     const auto arquivo = [&](int n) {
         return programa.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, 2, n);
     };

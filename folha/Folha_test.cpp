@@ -7,7 +7,7 @@
 #include "folha/LayoutDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "funcoes2/funcoes2.h"
-#include "tests/support/TLoteDeTeste.h"
+#include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowSymbolSettings.h"
@@ -87,7 +87,7 @@ public:
 
     void Lote(std::int32_t unidade, std::int32_t primeiro, std::int32_t ultimo, int tipo = 1) {
         lote_.tipo = tipo;
-        lote_.Gerar(unidade, primeiro, ultimo);
+        lote_.RunBatch(unidade, primeiro, ultimo);
     }
     int Executar(const std::vector<std::string>& argumentos = {}) {
         return ExecutarFolha(argumentos, Programa());
@@ -108,7 +108,7 @@ public:
         void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
     };
     std::unique_ptr<void, TFechar> retido_;
-    TLoteDeTeste lote_{programa_.Path()};
+    TInMemoryWindow lote_{programa_.Path()};
     TRecordingMessageBoxes caixas_;
     TShellGravado shell_;
 };
@@ -609,8 +609,8 @@ TEST(FolhaLinks, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
     const std::string programa = *base + "sheet\\";
     TRecordingMessageBoxes caixas;
     TShellGravado shell;
-    TLoteDeTeste lote{programa};
-    lote.Gerar(1, 1, 2);
+    TInMemoryWindow lote{programa};
+    lote.RunBatch(1, 1, 2);
     std::vector<std::string> palpites;
     for (const char* nome :
          {"guess-read-only", "guess-dangling", "guess-folder", "~QRCodes.pdf.tmp"})
@@ -826,11 +826,11 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
                            const std::vector<std::pair<std::int32_t, std::int32_t>>& ordem,
                            const TEnderecoDaFolha& enderecoDaFolha = {}) {
     const TTempFolder programa("folha");
-    TLoteDeTeste lote(programa.Path());
+    TInMemoryWindow lote(programa.Path());
     lote.dominio = enderecoDaFolha.dominio;
     lote.porta = enderecoDaFolha.porta;
     for (const TLoteDaFolha& l : lotes)
-        lote.Gerar(l.unidade, l.primeiro, l.ultimo);
+        lote.RunBatch(l.unidade, l.primeiro, l.ultimo);
     TRecordingMessageBoxes caixas;
     TShellGravado shell;
     ASSERT_EQ(ExecutarFolha(argumentos, programa.Path()), kFolhaPronta);

@@ -2,7 +2,7 @@
 
 #include "app/NomeDoAtendimento.h"
 #include "tests/support/Raises.h"
-#include "tests/support/TLoteDeTeste.h"
+#include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TestSupport.h"
 #include "vcl/core/Classes.h"
 
@@ -55,8 +55,8 @@ protected:
     // One image of the batch's own making.
     static void SetUpTestSuite() {
         TTempFolder pasta;
-        TLoteDeTeste lote(pasta.Path());
-        lote.Gerar(1, 12, 12);
+        TInMemoryWindow lote(pasta.Path());
+        lote.RunBatch(1, 12, 12);
         const std::string arquivo =
             pasta.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, 1, 12);
         imagem_ = new vcl::TBmpImage(LerArquivo(arquivo));

@@ -5,7 +5,7 @@
 #include "folha/window/PreviaDaFolha.h"
 #include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
-#include "tests/support/TLoteDeTeste.h"
+#include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/Busy.h"
@@ -69,7 +69,7 @@ protected:
     }
     // A batch of "Gerar Lote" in the program's QRCodes.
     void Lote(std::int32_t primeiro, std::int32_t ultimo) {
-        TLoteDeTeste(programa.Path()).Gerar(1, primeiro, ultimo);
+        TInMemoryWindow(programa.Path()).RunBatch(1, primeiro, ultimo);
     }
     // The user's typing, replacing the field's text: the characters as the
     // keyboard gives them to a window that takes UTF-16.
@@ -293,9 +293,9 @@ TEST_F(FolhaWindowTest, ThePreviewDrawsTheCodeAndTheCaptionFromTheLayout) {
 // "Gerar PDF" gives the command line's box, and the window stays.
 TEST_F(FolhaWindowTest, ACardThatIsNotWhatItsNameAsksForIsNotedAndNothingIsWritten) {
     Lote(1, 3);
-    TLoteDeTeste outraPorta(programa.Path());
+    TInMemoryWindow outraPorta(programa.Path());
     outraPorta.porta = "9000";
-    outraPorta.Gerar(1, 2, 2);
+    outraPorta.RunBatch(1, 2, 2);
     Abrir();
     EXPECT_THAT(form->lblAviso->Caption(), HasSubstr("tem outra porta"));
     EXPECT_EQ(form->lblEndereco->Caption(), "");
