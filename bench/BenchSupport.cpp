@@ -8,7 +8,6 @@
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -24,23 +23,7 @@ void RunGuarded(benchmark::State& state, const std::function<void()>& body) {
 }
 
 SymbolPtr CreateQrSymbol() {
-    SymbolPtr symbol(ZBarcode_Create());
-    if (!symbol)
-        throw std::runtime_error("ZBarcode_Create failed");
-    const zint_symbol& window = WindowBarcode().Symbol();
-    symbol->symbology = window.symbology;
-    symbol->height = window.height;
-    symbol->border_width = window.border_width;
-    symbol->output_options = window.output_options;
-    std::memcpy(symbol->fgcolour, window.fgcolour, sizeof symbol->fgcolour);
-    std::memcpy(symbol->bgcolour, window.bgcolour, sizeof symbol->bgcolour);
-    std::memcpy(symbol->primary, window.primary, sizeof symbol->primary);
-    symbol->option_1 = window.option_1;
-    symbol->option_2 = window.option_2;
-    symbol->option_3 = window.option_3;
-    symbol->show_hrt = window.show_hrt;
-    symbol->input_mode = window.input_mode;
-    return symbol;
+    return WindowBarcode().CopySymbol();
 }
 
 void EncodeBare(zint_symbol& symbol, const std::string& url) {

@@ -46,10 +46,7 @@ inline int AtendimentoDaVolta(std::int64_t volta) {
 // instead of the process.
 void RunGuarded(benchmark::State& state, const std::function<void()>& body);
 
-struct SymbolDeleter {
-    void operator()(zint_symbol* symbol) const noexcept { ZBarcode_Delete(symbol); }
-};
-using SymbolPtr = std::unique_ptr<zint_symbol, SymbolDeleter>;
+using SymbolPtr = TZintBarcode::SymbolPtr;
 
 // A bare library record with the window's symbol settings.
 SymbolPtr CreateQrSymbol();

@@ -180,27 +180,42 @@ TZBOutputOptions ReadOutputOptions(const vcl::TFormValue& value, std::string_vie
     return options;
 }
 
-const vcl::TPublishedProperty<TZintBarcode> kPublishedProperties[] = {
-    {"BarcodeType",
-     [](auto& b, auto& v, auto n) { b.SetBarcodeType(vcl::ReadIdentifier(kTypeTable, v, n)); }},
-    {"Data", [](auto& b, auto& v, auto n) { b.SetData(v.AsText(n)); }},
-    {"Scale", [](auto& b, auto& v, auto n) { b.SetScale(static_cast<float>(v.AsFloat(n))); }},
-    {"Height", [](auto& b, auto& v, auto n) { b.SetHeight(v.AsInteger(n)); }},
-    {"BorderWidth", [](auto& b, auto& v, auto n) { b.SetBorderWidth(v.AsInteger(n)); }},
-    {"OutputOptions",
-     [](auto& b, auto& v, auto n) { b.SetOutputOptions(ReadOutputOptions(v, n)); }},
-    {"FGColor", [](auto& b, auto& v, auto n) { b.SetFGColor(vcl::ReadColor(v, n)); }},
-    {"BGColor", [](auto& b, auto& v, auto n) { b.SetBGColor(vcl::ReadColor(v, n)); }},
-    {"Option1", [](auto& b, auto& v, auto n) { b.SetOption1(v.AsInteger(n)); }},
-    {"Option2", [](auto& b, auto& v, auto n) { b.SetOption2(v.AsInteger(n)); }},
-    {"Option3", [](auto& b, auto& v, auto n) { b.SetOption3(v.AsInteger(n)); }},
-    {"Rotation",
-     [](auto& b, auto& v, auto n) { b.SetRotation(vcl::ReadIdentifier(kRotationTable, v, n)); }},
-    {"Primary", [](auto& b, auto& v, auto n) { b.SetPrimary(v.AsAnsiText(n)); }},
-    {"ShowHumanReadableText",
-     [](auto& b, auto& v, auto n) { b.SetShowHumanReadableText(v.AsBoolean(n)); }},
-    {"Stacked", [](auto& b, auto& v, auto n) { b.SetStacked(v.AsBoolean(n)); }},
+// One row per published property, in the order Assign copies them: its name
+// in a window description, how a description's value is written into it, and
+// how it is copied from another symbol object. Reading a description,
+// Assign, and through Assign every copy of the settings go by this one list.
+struct TPropertyRow {
+    std::string_view name;
+    void (*write)(TZintBarcode& barcode, const vcl::TFormValue& value, std::string_view name);
+    void (*copy)(TZintBarcode& barcode, const TZintBarcode& source);
 };
+
+// The row of the property Name (read by Name(), written by SetName), whose
+// description value v under the name n is `read`.
+// clang-format off
+#define ZB_PROPERTY(Name, read)                                                                    \
+    {#Name,                                                                                        \
+     [](TZintBarcode& b, const vcl::TFormValue& v, std::string_view n) { b.Set##Name(read); },     \
+     [](TZintBarcode& b, const TZintBarcode& source) { b.Set##Name(source.Name()); }}
+// clang-format on
+const TPropertyRow kPublishedProperties[] = {
+    ZB_PROPERTY(BarcodeType, vcl::ReadIdentifier(kTypeTable, v, n)),
+    ZB_PROPERTY(Data, v.AsText(n)),
+    ZB_PROPERTY(Scale, static_cast<float>(v.AsFloat(n))),
+    ZB_PROPERTY(Height, v.AsInteger(n)),
+    ZB_PROPERTY(BorderWidth, v.AsInteger(n)),
+    ZB_PROPERTY(OutputOptions, ReadOutputOptions(v, n)),
+    ZB_PROPERTY(FGColor, vcl::ReadColor(v, n)),
+    ZB_PROPERTY(BGColor, vcl::ReadColor(v, n)),
+    ZB_PROPERTY(Option1, v.AsInteger(n)),
+    ZB_PROPERTY(Option2, v.AsInteger(n)),
+    ZB_PROPERTY(Option3, v.AsInteger(n)),
+    ZB_PROPERTY(Rotation, vcl::ReadIdentifier(kRotationTable, v, n)),
+    ZB_PROPERTY(Primary, v.AsAnsiText(n)),
+    ZB_PROPERTY(ShowHumanReadableText, v.AsBoolean(n)),
+    ZB_PROPERTY(Stacked, v.AsBoolean(n)),
+};
+#undef ZB_PROPERTY
 
 // Clears a symbol object's handler for as long as it lives, then puts it back.
 class TDetachedHandler {
@@ -240,6 +255,12 @@ TZintBarcode::~TZintBarcode() {
 
 const zint_symbol& TZintBarcode::Symbol() const {
     return *symbol_;
+}
+
+TZintBarcode::SymbolPtr TZintBarcode::CopySymbol() const {
+    TZintBarcode copy;
+    copy.Assign(this);
+    return std::move(copy.symbol_);
 }
 
 void TZintBarcode::AllocateSymbol() {
@@ -409,21 +430,8 @@ void TZintBarcode::Assign(const vcl::TPersistent* source) {
     {
         // Every copy would notify: the handler is away until all are in.
         TDetachedHandler detached(*this);
-        SetData(barcode->Data());
-        SetBarcodeType(barcode->BarcodeType());
-        SetScale(barcode->Scale());
-        SetHeight(barcode->Height());
-        SetBorderWidth(barcode->BorderWidth());
-        SetOutputOptions(barcode->OutputOptions());
-        SetFGColor(barcode->FGColor());
-        SetBGColor(barcode->BGColor());
-        SetOption1(barcode->Option1());
-        SetOption2(barcode->Option2());
-        SetOption3(barcode->Option3());
-        SetRotation(barcode->Rotation());
-        SetPrimary(barcode->Primary());
-        SetShowHumanReadableText(barcode->ShowHumanReadableText());
-        SetStacked(barcode->Stacked());
+        for (const TPropertyRow& property : kPublishedProperties)
+            property.copy(*this, *barcode);
     }
     NotifyChange();
 }

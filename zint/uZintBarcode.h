@@ -221,6 +221,15 @@ public:
     // The library record, for reading its raster after encoding.
     const zint_symbol& Symbol() const;
 
+    struct SymbolDeleter {
+        void operator()(zint_symbol* symbol) const noexcept;
+    };
+    using SymbolPtr = std::unique_ptr<zint_symbol, SymbolDeleter>;
+    // A library record of its own with this object's settings, as Assign
+    // copies them (those the record keeps), for code that drives the library
+    // itself.
+    SymbolPtr CopySymbol() const;
+
 protected:
     void NotifyChange();
     void AllocateSymbol();
@@ -250,11 +259,7 @@ private:
     std::int32_t GetOption(int index) const;
     void SetOption(int index, std::int32_t value);
 
-    struct SymbolDeleter {
-        void operator()(zint_symbol* symbol) const noexcept;
-    };
-
-    std::unique_ptr<zint_symbol, SymbolDeleter> symbol_;
+    SymbolPtr symbol_;
     // The inputs of the last encoding, while the record still holds its
     // result and encoding them again would change nothing in the record.
     std::optional<TEncodingInputs> lastEncoding_;

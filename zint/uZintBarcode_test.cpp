@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -225,12 +226,9 @@ const TTypeCase kTypeCases[] = {
     TYPE_CASE(tBARCODE_GRIDMATRIX, 142),
 };
 #undef TYPE_CASE
-
-TEST(ZintBarcodeTypeTable, ListsEveryMemberOnceInOrdinalOrder) {
-    ASSERT_EQ(std::size(kTypeCases), 84u);
-    for (std::size_t i = 0; i < std::size(kTypeCases); ++i)
-        EXPECT_EQ(static_cast<std::size_t>(kTypeCases[i].member), i) << kTypeCases[i].identifier;
-}
+// Every member has its case: as many cases as members, and no two of one
+// member, since no two cases may share a test name.
+static_assert(std::size(kTypeCases) == static_cast<std::size_t>(TZBType::tBARCODE_GRIDMATRIX) + 1);
 
 class ZintBarcodeType : public ::testing::TestWithParam<TTypeCase> {};
 
@@ -530,6 +528,36 @@ TEST(ZintBarcodeAssign, HandlerIsBackEvenWhenTheCopyFails) {
     EXPECT_THROW(target.Assign(&source), vcl::EConvertError);
     target.SetScale(2.0f);
     EXPECT_EQ(counter.calls, 1);
+}
+
+// The record of its own encodes as the object it copies: every setting that
+// the record keeps is in it (the rotation, stacking and scale are the
+// object's own).
+TEST(ZintBarcodeCopySymbol, EncodesAsTheObjectItCopies) {
+    TZintBarcode qrCode;
+    qrCode.SetBarcodeType(TZBType::tBARCODE_QRCODE);
+    qrCode.SetBorderWidth(2);
+    qrCode.SetOutputOptions({tBARCODE_BOX});
+    qrCode.SetFGColor(0x00112233);
+    qrCode.SetBGColor(0x00ABCDEF);
+    qrCode.SetOption1(4);
+    qrCode.SetOption2(5);
+    TZintBarcode code128;
+    code128.SetBarcodeType(TZBType::tBARCODE_CODE128);
+    code128.SetHeight(20);
+    code128.SetShowHumanReadableText(false);
+    for (TZintBarcode* source : {&qrCode, &code128}) {
+        source->SetData(L"AB12");
+        const TZintBarcode::SymbolPtr copy = source->CopySymbol();
+        ASSERT_NE(copy.get(), &source->Symbol());
+        const TZintRaster raster = source->EncodeToRaster();
+        ASSERT_LT(ZBarcode_Encode_and_Buffer(copy.get(),
+                                             reinterpret_cast<const unsigned char*>("AB12"), 4, 0),
+                  ZINT_ERROR);
+        ASSERT_EQ(copy->bitmap_width, raster.width);
+        ASSERT_EQ(copy->bitmap_height, raster.height);
+        EXPECT_TRUE(std::equal(raster.pixels.begin(), raster.pixels.end(), copy->bitmap));
+    }
 }
 
 struct TForeignSource : vcl::TPersistent {
