@@ -160,26 +160,51 @@ TEST_F(RenderToBitmapTest, ZeroSideLeavesNoPixelStoreAndAnEmptyFile) {
     EXPECT_EQ(ReadFileBytes(folder_.File("empty.bmp")).size(), 0u);
 }
 
-TEST_F(RenderToBitmapTest, BlackOnWhiteGivesZeroAndFullBytes) {
+// The colours as the file holds them: the foreground on the dark modules
+// (a QR Code's top left pixel is the corner of a finder pattern), the
+// background on the light ones, and nothing else, each blue, green, red.
+struct TColourCase {
+    const char* name;
+    vcl::TColor foreground;
+    vcl::TColor background;
+    float scale;
+    TColour foregroundBytes;
+    TColour backgroundBytes;
+};
+
+class RenderedColours : public RenderToBitmapTest,
+                        public ::testing::WithParamInterface<TColourCase> {};
+
+TEST_P(RenderedColours, ForegroundOnTheDarkModulesBackgroundOnTheLight) {
+    const TColourCase& c = GetParam();
     UseQrCode();
-    barcode_.SetFGColor(vcl::clBlack);
-    barcode_.SetBGColor(vcl::clWhite);
-    barcode_.SetScale(3.0f);
+    barcode_.SetFGColor(c.foreground);
+    barcode_.SetBGColor(c.background);
+    barcode_.SetScale(c.scale);
     barcode_.RenderToBitmap(bitmap_);
-    bitmap_.SaveToFile(folder_.File("bw.bmp"));
-    const std::set<TColour> expected{{0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}};
-    EXPECT_EQ(ColoursInFile(ReadFileBytes(folder_.File("bw.bmp"))), expected);
+    bitmap_.SaveToFile(folder_.File("colours.bmp"));
+    const std::vector<std::uint8_t> file = ReadFileBytes(folder_.File("colours.bmp"));
+    EXPECT_EQ(ColoursInFile(file), (std::set<TColour>{c.foregroundBytes, c.backgroundBytes}));
+    const TBmpPixels pixels = ReadBmpPixels(file);
+    const std::vector<std::uint8_t>& top = pixels.rows.front();
+    EXPECT_EQ((TColour{top[0], top[1], top[2]}), c.foregroundBytes);
 }
 
-TEST_F(RenderToBitmapTest, RedForegroundIsWrittenBlueGreenRed) {
-    UseQrCode();
-    barcode_.SetFGColor(0x000000FF); // red in the 0x00BBGGRR layout
-    barcode_.SetBGColor(0x00FF0000); // blue
-    barcode_.RenderToBitmap(bitmap_);
-    bitmap_.SaveToFile(folder_.File("red.bmp"));
-    const std::set<TColour> expected{{0x00, 0x00, 0xFF}, {0xFF, 0x00, 0x00}};
-    EXPECT_EQ(ColoursInFile(ReadFileBytes(folder_.File("red.bmp"))), expected);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, RenderedColours,
+                         ::testing::Values(TColourCase{"BlackOnWhite",
+                                                       vcl::clBlack,
+                                                       vcl::clWhite,
+                                                       3.0f,
+                                                       {0x00, 0x00, 0x00},
+                                                       {0xFF, 0xFF, 0xFF}},
+                                           // 0x00BBGGRR: red on blue.
+                                           TColourCase{"RedOnBlue",
+                                                       0x000000FF,
+                                                       0x00FF0000,
+                                                       1.0f,
+                                                       {0x00, 0x00, 0xFF},
+                                                       {0xFF, 0x00, 0x00}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderToBitmapTest, TopRasterRowIsTheLastRowOfTheFile) {
     UseQrCode();
