@@ -12,6 +12,7 @@
 #include "folha/ConferenciaDosCartoes.h"
 #include "folha/Folha.h"
 #include "folha/GradeDeModulos.h"
+#include "folha/LayoutDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "tests/support/Files.h"
 #include "tests/support/TLoteDeTeste.h"
@@ -180,8 +181,9 @@ BENCHMARK_REGISTER_F(TFolhaPronta, FolhaComEsemConferencia)
 
 BENCHMARK_DEFINE_F(TFolhaPronta, EscreverPdf)(benchmark::State& state) {
     const std::vector<TCartao> cartoes = LerCartoes();
+    const TLayoutDaFolha layout{TOpcoesDaFolha{}};
     for (auto _ : state)
-        benchmark::DoNotOptimize(PdfDaFolha(cartoes, TOpcoesDaFolha{}, "QRCodes"));
+        benchmark::DoNotOptimize(PdfDaFolha(cartoes, layout, "QRCodes"));
 }
 BENCHMARK_REGISTER_F(TFolhaPronta, EscreverPdf)
     ->Iterations(3)

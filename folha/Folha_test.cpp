@@ -6,6 +6,7 @@
 #include "folha/GradeDeModulos.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/PdfDaFolha.h"
+#include "folha/PintorDaFolha.h"
 #include "funcoes2/funcoes2.h"
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"

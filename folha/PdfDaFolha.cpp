@@ -2,6 +2,7 @@
 
 #include "folha/FonteDaLegenda.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/PintorDaFolha.h"
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
@@ -257,8 +258,7 @@ void DesenharRegua(TPaginaEmMm& pagina, double xMm, double yMm, int comprimentoM
 } // namespace
 
 std::vector<std::uint8_t> PdfDaFolha(const std::vector<TCartao>& cartoes,
-                                     const TOpcoesDaFolha& opcoes, const std::string& titulo) {
-    const TLayoutDaFolha layout(opcoes);
+                                     const TLayoutDaFolha& layout, const std::string& titulo) {
     TDocumentoPdf documento(titulo);
     const int paginas = layout.Paginas(static_cast<int>(cartoes.size()));
     for (int pagina = 0; pagina < paginas; ++pagina) {

@@ -143,8 +143,7 @@ void T_fmFolha::AtualizarPrevia() {
     podeGerar_ = layout_.has_value() && !recusa.has_value();
     btnGerarPdf->SetEnabled(podeGerar_);
     lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
-    const int cartoes = static_cast<int>(cartoes_.size());
-    lblContagem->SetCaption(layout_ ? ContagemDaFolha(cartoes, layout_->Paginas(cartoes)) : "");
+    lblContagem->SetCaption(layout_ ? ContagemDaFolha(*layout_, cartoes_) : "");
     previaDesenhada_ = false;
     pbPrevia->Invalidate();
 }

@@ -17,6 +17,7 @@
 // (folha/window/fmFolha.txt, the resource T_FMFOLHA); its texts are UTF-8.
 #pragma once
 
+#include "folha/Cartao.h"
 #include "folha/Folha.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/ModelosDaFolha.h"
