@@ -58,7 +58,7 @@ void BM_FolhaContraLote(benchmark::State& state) {
         lote.Gerar(1, 1, kCartoes);
         const double meio = SegundosAgora();
         TRecordingMessageBoxes caixas;
-        const TScopedAbridorDoShell semVisualizador(
+        const TTrocaDoAbridorDoShell semVisualizador(
             [](HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) {
                 return reinterpret_cast<HINSTANCE>(33); // above 32: opened
             });
@@ -151,7 +151,7 @@ BENCHMARK_DEFINE_F(TFolhaPronta, FolhaComEsemConferencia)(benchmark::State& stat
     double segundosDaConferencia = 0;
     for (auto _ : state) {
         TRecordingMessageBoxes caixas;
-        const TScopedAbridorDoShell semVisualizador(
+        const TTrocaDoAbridorDoShell semVisualizador(
             [](HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) {
                 return reinterpret_cast<HINSTANCE>(33); // above 32: opened
             });

@@ -76,9 +76,9 @@ TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
     const std::string nenhuma = "\r\nNenhuma folha foi gravada.";
     const std::string naoEInteira = "não é uma imagem BMP de 24 bits inteira.";
     try {
-        vcl::TFileStream stream(Largo(arquivo));
+        vcl::TFileStream leitura(Largo(arquivo));
         return {nome,
-                LerGradeDeModulos(vcl::ReadBmp(stream, kLimitesDaImagem)),
+                LerGradeDeModulos(vcl::ReadBmp(leitura, kLimitesDaImagem)),
                 arquivo.substr(InicioDoNome(arquivo)),
                 {}};
     } catch (const vcl::EGraphicTooLarge&) {
@@ -131,11 +131,11 @@ namespace {
 // cannot be written or replaced: the move over it needs it shared for
 // deletion too.
 bool EmUsoPorOutroPrograma(const std::string& arquivo) {
-    HANDLE handle = CreateFileW(Largo(arquivo).c_str(), GENERIC_WRITE | DELETE,
+    HANDLE aberto = CreateFileW(Largo(arquivo).c_str(), GENERIC_WRITE | DELETE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        CloseHandle(handle);
+    if (aberto != INVALID_HANDLE_VALUE) {
+        CloseHandle(aberto);
         return false;
     }
     const DWORD erro = GetLastError();
@@ -166,8 +166,8 @@ std::string MotivoDeNaoGravar(const std::string& arquivo, const vcl::EStreamErro
 }
 
 void GravarInteiro(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) {
-    vcl::WriteWholeFile(Largo(arquivo), [&](vcl::TStream& stream) {
-        stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    vcl::WriteWholeFile(Largo(arquivo), [&](vcl::TStream& destino) {
+        destino.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     });
 }
 
@@ -351,10 +351,10 @@ std::string ArquivoDaCalibracao(const std::string& pasta) {
     return PastaDoCaminho(pasta) + NomeDaPasta(pasta) + "-calibracao.pdf";
 }
 
-TScopedAbridorDoShell::TScopedAbridorDoShell(TAbridorDoShell abridor)
+TTrocaDoAbridorDoShell::TTrocaDoAbridorDoShell(TAbridorDoShell abridor)
     : anterior_(std::exchange(AbridorDoShell(), std::move(abridor))) {}
 
-TScopedAbridorDoShell::~TScopedAbridorDoShell() {
+TTrocaDoAbridorDoShell::~TTrocaDoAbridorDoShell() {
     AbridorDoShell() = std::move(anterior_);
 }
 

@@ -71,12 +71,12 @@ using TAbridorDoShell = std::function<HINSTANCE(HWND dono, LPCWSTR operacao, LPC
                                                 LPCWSTR parametros, LPCWSTR pasta, INT mostrar)>;
 
 // Replaces that call for as long as the guard lives (tests).
-class TScopedAbridorDoShell {
+class TTrocaDoAbridorDoShell {
 public:
-    explicit TScopedAbridorDoShell(TAbridorDoShell abridor);
-    ~TScopedAbridorDoShell();
-    TScopedAbridorDoShell(const TScopedAbridorDoShell&) = delete;
-    TScopedAbridorDoShell& operator=(const TScopedAbridorDoShell&) = delete;
+    explicit TTrocaDoAbridorDoShell(TAbridorDoShell abridor);
+    ~TTrocaDoAbridorDoShell();
+    TTrocaDoAbridorDoShell(const TTrocaDoAbridorDoShell&) = delete;
+    TTrocaDoAbridorDoShell& operator=(const TTrocaDoAbridorDoShell&) = delete;
 
 private:
     TAbridorDoShell anterior_;

@@ -68,8 +68,8 @@ public:
     INT_PTR resposta = 42; // above 32: opened
 
 private:
-    TScopedAbridorDoShell scope_{[this](HWND, LPCWSTR operacao, LPCWSTR arquivo, LPCWSTR, LPCWSTR,
-                                        INT) {
+    TTrocaDoAbridorDoShell scope_{[this](HWND, LPCWSTR operacao, LPCWSTR arquivo, LPCWSTR, LPCWSTR,
+                                         INT) {
         chamadas.push_back({vcl::WideToUtf8(operacao ? operacao : L""), vcl::WideToUtf8(arquivo)});
         return reinterpret_cast<HINSTANCE>(resposta);
     }};

@@ -39,7 +39,7 @@ public:
     explicit TDocumentoPdf(const std::string& titulo)
         : documento_(HPDF_New(&TDocumentoPdf::AoErrar, this)) {
         if (documento_ == nullptr)
-            throw EPdfError("Não foi possível criar o documento PDF.");
+            throw EPdfNaoGerado("Não foi possível criar o documento PDF.");
         Verificar(HPDF_SetCompressionMode(Documento(), HPDF_COMP_ALL));
         Verificar(HPDF_SetViewerPreference(Documento(), HPDF_PRINT_SCALING_NONE));
         Verificar(HPDF_UseUTFEncodings(Documento()));
@@ -71,9 +71,10 @@ public:
     // Raises the first failure libharu reported, or a failing result.
     void Verificar(HPDF_STATUS resultado) const {
         if (erro_ != HPDF_OK || resultado != HPDF_OK)
-            throw EPdfError(vcl::Format("Não foi possível gerar o PDF (libharu %04X, %u).",
-                                        static_cast<unsigned>(erro_ != HPDF_OK ? erro_ : resultado),
-                                        static_cast<unsigned>(detalhe_)));
+            throw EPdfNaoGerado(
+                vcl::Format("Não foi possível gerar o PDF (libharu %04X, %u).",
+                            static_cast<unsigned>(erro_ != HPDF_OK ? erro_ : resultado),
+                            static_cast<unsigned>(detalhe_)));
     }
 
     std::vector<std::uint8_t> Conteudo() {

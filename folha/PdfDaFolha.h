@@ -15,7 +15,7 @@
 #include <vector>
 
 // libharu refused a step; the message carries its error numbers.
-VCL_DECLARE_EXCEPTION(EPdfError, vcl::Exception);
+VCL_DECLARE_EXCEPTION(EPdfNaoGerado, vcl::Exception);
 
 // The program and its version, as the PDF's creator.
 constexpr char kCriadorDoPdf[] = "Mesavia 1.0 - Folha de impressão (mesavia-folha 1.0.0.0)";

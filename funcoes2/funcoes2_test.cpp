@@ -67,7 +67,7 @@ protected:
     TRecordingMessageBoxes boxes;
     std::vector<TCall> calls;
     INT_PTR answer = 33;
-    TScopedShellOpener opener{[this](HWND o, LPCSTR op, LPCSTR f, LPCSTR p, LPCSTR d, INT s) {
+    TTrocaDoExecutorNoShell opener{[this](HWND o, LPCSTR op, LPCSTR f, LPCSTR p, LPCSTR d, INT s) {
         return Open(o, op, f, p, d, s);
     }};
 };
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Results, AbrirNoShellResultTest, testing::ValuesIn(shel
 
 TEST(Funcoes2StartTest, SetsTheRegionalFormatSettings) {
     vcl::FormatSettings() = vcl::TFormatSettings{};
-    funcoes2Initialization();
+    IniciarFuncoes2();
     const vcl::TFormatSettings& s = vcl::FormatSettings();
     EXPECT_EQ(s.CurrencyString, "R$");
     EXPECT_EQ(s.CurrencyFormat, 2);
@@ -168,16 +168,16 @@ TEST(Funcoes2StartTest, SetsTheRegionalFormatSettings) {
     EXPECT_EQ(s.ShortTimeFormat, "hh:mm");
     EXPECT_EQ(s.LongTimeFormat, "hh:mm:ss");
     EXPECT_EQ(s.ListSeparator, ';');
-    funcoes2Finalization();
+    FinalizarFuncoes2();
 }
 
 // The start step leaves the thread in the single-threaded apartment, and the
 // stop step gives it back: a multi-threaded initialisation is refused in
 // between and accepted after.
 TEST(Funcoes2StartTest, InitialisesComForTheThreadAndTheStopStepUndoesIt) {
-    funcoes2Initialization();
+    IniciarFuncoes2();
     EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), RPC_E_CHANGED_MODE);
-    funcoes2Finalization();
+    FinalizarFuncoes2();
 
     const HRESULT after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     EXPECT_EQ(after, S_OK);
@@ -189,8 +189,8 @@ TEST(Funcoes2StartTest, InitialisesComForTheThreadAndTheStopStepUndoesIt) {
 // initialisation; the stop step then has nothing to undo.
 TEST(Funcoes2StartTest, StopStepLeavesAForeignInitialisationAlone) {
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-    funcoes2Initialization();
-    funcoes2Finalization();
+    IniciarFuncoes2();
+    FinalizarFuncoes2();
     // Still initialised (multi-threaded): a second initialisation only counts up.
     EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE);
     CoUninitialize();

@@ -49,7 +49,7 @@ public:
     std::vector<std::string> opened;
 
 private:
-    TScopedAbridorDoShell scope_{[this](HWND, LPCWSTR, LPCWSTR arquivo, LPCWSTR, LPCWSTR, INT) {
+    TTrocaDoAbridorDoShell scope_{[this](HWND, LPCWSTR, LPCWSTR arquivo, LPCWSTR, LPCWSTR, INT) {
         opened.push_back(vcl::WideToUtf8(arquivo));
         return reinterpret_cast<HINSTANCE>(33); // above 32: started
     }};
