@@ -445,41 +445,56 @@ TEST(ZintBarcodePrimary, TakesUpTo127CharactersAndRefusesMore) {
     EXPECT_EQ(counter.calls, 0);
 }
 
-// Every property with a value other than the construction's.
-void FillWithOtherValues(TZintBarcode& barcode) {
-    barcode.SetData(L"Atendimento nº 7");
-    barcode.SetBarcodeType(TZBType::tBARCODE_DATAMATRIX);
-    barcode.SetScale(2.5f);
-    barcode.SetHeight(44);
-    barcode.SetBorderWidth(3);
-    barcode.SetOutputOptions({tBARCODE_BOX, tSMALL_TEXT});
-    barcode.SetFGColor(vcl::clWindowText);
-    barcode.SetBGColor(0x00ABCDEF);
-    barcode.SetOption1(2);
-    barcode.SetOption2(5);
-    barcode.SetOption3(101);
-    barcode.SetRotation(TZBRotation::r180);
-    barcode.SetPrimary("primario");
-    barcode.SetShowHumanReadableText(false);
-    barcode.SetStacked(true);
+// Every published property with a value other than the construction's, as
+// a window description gives it, and what the symbol object then holds.
+struct TOtherValue {
+    const char* name;
+    vcl::TFormValue value;
+    std::function<void(const TZintBarcode&)> expect;
+};
+
+const std::vector<TOtherValue>& OtherValues() {
+    static const std::vector<TOtherValue> values = {
+        {"BarcodeType", Identifier("tBARCODE_DATAMATRIX"),
+         [](auto& b) { EXPECT_EQ(b.BarcodeType(), TZBType::tBARCODE_DATAMATRIX); }},
+        {"Data", Text(L"Atendimento nº 7"),
+         [](auto& b) { EXPECT_EQ(b.Data(), L"Atendimento nº 7"); }},
+        {"Scale", Float(2.5), [](auto& b) { EXPECT_EQ(b.Scale(), 2.5f); }},
+        {"Height", Integer(44), [](auto& b) { EXPECT_EQ(b.Height(), 44); }},
+        {"BorderWidth", Integer(3), [](auto& b) { EXPECT_EQ(b.BorderWidth(), 3); }},
+        {"OutputOptions", Set({"tBARCODE_BOX", "tSMALL_TEXT"}),
+         [](auto& b) {
+             EXPECT_EQ(b.OutputOptions(), (TZBOutputOptions{tBARCODE_BOX, tSMALL_TEXT}));
+         }},
+        // A system colour: it is held resolved, not as the system colour code.
+        {"FGColor", Identifier("clWindowText"),
+         [](auto& b) {
+             EXPECT_EQ(b.FGColor(), static_cast<vcl::TColor>(GetSysColor(COLOR_WINDOWTEXT)));
+         }},
+        {"BGColor", Integer(0x00ABCDEF), [](auto& b) { EXPECT_EQ(b.BGColor(), 0x00ABCDEF); }},
+        {"Option1", Integer(2), [](auto& b) { EXPECT_EQ(b.Option1(), 2); }},
+        {"Option2", Integer(5), [](auto& b) { EXPECT_EQ(b.Option2(), 5); }},
+        {"Option3", Integer(101), [](auto& b) { EXPECT_EQ(b.Option3(), 101); }},
+        {"Rotation", Identifier("r180"),
+         [](auto& b) { EXPECT_EQ(b.Rotation(), TZBRotation::r180); }},
+        {"Primary", Text(L"primario"), [](auto& b) { EXPECT_EQ(b.Primary(), "primario"); }},
+        {"ShowHumanReadableText", Identifier("False"),
+         [](auto& b) { EXPECT_FALSE(b.ShowHumanReadableText()); }},
+        {"Stacked", Identifier("True"), [](auto& b) { EXPECT_TRUE(b.Stacked()); }},
+    };
+    return values;
 }
 
-void ExpectSameProperties(const TZintBarcode& actual, const TZintBarcode& expected) {
-    EXPECT_EQ(actual.Data(), expected.Data());
-    EXPECT_EQ(actual.BarcodeType(), expected.BarcodeType());
-    EXPECT_EQ(actual.Scale(), expected.Scale());
-    EXPECT_EQ(actual.Height(), expected.Height());
-    EXPECT_EQ(actual.BorderWidth(), expected.BorderWidth());
-    EXPECT_EQ(actual.OutputOptions(), expected.OutputOptions());
-    EXPECT_EQ(actual.FGColor(), expected.FGColor());
-    EXPECT_EQ(actual.BGColor(), expected.BGColor());
-    EXPECT_EQ(actual.Option1(), expected.Option1());
-    EXPECT_EQ(actual.Option2(), expected.Option2());
-    EXPECT_EQ(actual.Option3(), expected.Option3());
-    EXPECT_EQ(actual.Rotation(), expected.Rotation());
-    EXPECT_EQ(actual.Primary(), expected.Primary());
-    EXPECT_EQ(actual.ShowHumanReadableText(), expected.ShowHumanReadableText());
-    EXPECT_EQ(actual.Stacked(), expected.Stacked());
+void FillWithOtherValues(TZintBarcode& barcode) {
+    for (const TOtherValue& other : OtherValues())
+        barcode.SetPublishedProperty(other.name, other.value);
+}
+
+void ExpectOtherValues(const TZintBarcode& barcode) {
+    for (const TOtherValue& other : OtherValues()) {
+        SCOPED_TRACE(other.name);
+        other.expect(barcode);
+    }
 }
 
 TEST(ZintBarcodeAssign, CopiesEveryPropertyAndNotifiesOnceWhenAllAreIn) {
@@ -493,16 +508,14 @@ TEST(ZintBarcodeAssign, CopiesEveryPropertyAndNotifiesOnceWhenAllAreIn) {
     target.SetOnChange([&](vcl::TPersistent* sender) {
         if (++calls == 1) {
             EXPECT_EQ(sender, &target);
-            ExpectSameProperties(target, source);
+            ExpectOtherValues(target);
         }
     });
     target.Assign(&source);
 
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(sourceCounter.calls, 0);
-    ExpectSameProperties(target, source);
-    // The colour arrives resolved, not as the system colour code.
-    EXPECT_EQ(target.FGColor(), static_cast<vcl::TColor>(GetSysColor(COLOR_WINDOWTEXT)));
+    ExpectOtherValues(target);
 
     // The target keeps its own handler.
     target.SetScale(1.0f);
@@ -515,7 +528,7 @@ TEST(ZintBarcodeAssign, TakesADerivedSymbolObject) {
     FillWithOtherValues(source);
     TZintBarcode target;
     target.Assign(&source);
-    ExpectSameProperties(target, source);
+    ExpectOtherValues(target);
 }
 
 TEST(ZintBarcodeAssign, HandlerIsBackEvenWhenTheCopyFails) {
@@ -697,38 +710,11 @@ TEST(ZintBarcodeEncode, StackedKeepsEarlierRowsAndUnstackedStartsAfresh) {
 
 TEST(ZintBarcodeWindowDescription, SetsEveryPublishedPropertyByName) {
     TZintBarcode barcode;
-    barcode.SetPublishedProperty("BarcodeType", Identifier("tBARCODE_QRCODE"));
-    barcode.SetPublishedProperty("Data", Text(L"example.com"));
+    FillWithOtherValues(barcode);
+    ExpectOtherValues(barcode);
+
     barcode.SetPublishedProperty("Scale", Integer(3));
-    barcode.SetPublishedProperty("Height", Integer(50));
-    barcode.SetPublishedProperty("BorderWidth", Integer(2));
-    barcode.SetPublishedProperty("OutputOptions", Set({"tBARCODE_BOX", "tREADER_INIT"}));
-    barcode.SetPublishedProperty("FGColor", Identifier("clMaroon"));
-    barcode.SetPublishedProperty("BGColor", Integer(0x00F0E0D0));
-    barcode.SetPublishedProperty("Option1", Integer(1));
-    barcode.SetPublishedProperty("Option2", Integer(2));
-    barcode.SetPublishedProperty("Option3", Integer(3));
-    barcode.SetPublishedProperty("Rotation", Identifier("r270"));
-    barcode.SetPublishedProperty("Primary", Text(L"prim"));
-    barcode.SetPublishedProperty("ShowHumanReadableText", Identifier("False"));
-    barcode.SetPublishedProperty("Stacked", Identifier("True"));
-
-    EXPECT_EQ(barcode.BarcodeType(), TZBType::tBARCODE_QRCODE);
-    EXPECT_EQ(barcode.Data(), L"example.com");
     EXPECT_EQ(barcode.Scale(), 3.0f);
-    EXPECT_EQ(barcode.Height(), 50);
-    EXPECT_EQ(barcode.BorderWidth(), 2);
-    EXPECT_EQ(barcode.OutputOptions(), (TZBOutputOptions{tBARCODE_BOX, tREADER_INIT}));
-    EXPECT_EQ(barcode.FGColor(), vcl::clMaroon);
-    EXPECT_EQ(barcode.BGColor(), 0x00F0E0D0);
-    EXPECT_EQ(barcode.Option1(), 1);
-    EXPECT_EQ(barcode.Option2(), 2);
-    EXPECT_EQ(barcode.Option3(), 3);
-    EXPECT_EQ(barcode.Rotation(), TZBRotation::r270);
-    EXPECT_EQ(barcode.Primary(), "prim");
-    EXPECT_FALSE(barcode.ShowHumanReadableText());
-    EXPECT_TRUE(barcode.Stacked());
-
     barcode.SetPublishedProperty("Scale", Float(1.5));
     barcode.SetPublishedProperty("OutputOptions", Set({}));
     barcode.SetPublishedProperty("FGColor", Identifier("clBlack"));
