@@ -596,7 +596,7 @@ TEST_F(LoteTest, FolderThatCannotBeMadeAgainAfterClearingGivesTheFolderMessage) 
 TEST_F(LoteTest, FailureWhileAskingGivesTheClearingMessage) {
     boxes.onShow = [](const vcl::TMessageBox& box) {
         if (box.kind == TMessageBoxKind::ConfirmationBox)
-            throw vcl::EOutOfResources("Out of system resources");
+            vcl::RaiseOutOfResources();
     };
     ASSERT_EQ(Run(), std::nullopt);
     EXPECT_THAT(ErrorTexts(), ElementsAre("Erro ao tentar limpar o diretório \"" + Saida() +

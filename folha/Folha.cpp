@@ -394,11 +394,7 @@ void EscreverNoConsole(const std::string& linha) {
 }
 
 TScopedAbridorDoShell::TScopedAbridorDoShell(TAbridorDoShell abridor)
-    : anterior_(std::exchange(AbridorDoShell(), std::move(abridor))) {}
-
-TScopedAbridorDoShell::~TScopedAbridorDoShell() {
-    AbridorDoShell() = std::move(anterior_);
-}
+    : TScopedOverride(AbridorDoShell(), std::move(abridor)) {}
 
 int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string& pastaDoPrograma) {
     TOpcoesDaFolha opcoes;

@@ -11,6 +11,7 @@
 
 #include "folha/OpcoesDaFolha.h"
 #include "folha/PdfDaFolha.h"
+#include "vcl/core/ScopedOverride.h"
 
 #include <functional>
 #include <string>
@@ -74,13 +75,7 @@ using TAbridorDoShell = std::function<HINSTANCE(HWND dono, LPCWSTR operacao, LPC
                                                 LPCWSTR parametros, LPCWSTR pasta, INT mostrar)>;
 
 // Replaces that call for as long as the guard lives (tests).
-class TScopedAbridorDoShell {
+class TScopedAbridorDoShell : public vcl::TScopedOverride<TAbridorDoShell> {
 public:
     explicit TScopedAbridorDoShell(TAbridorDoShell abridor);
-    ~TScopedAbridorDoShell();
-    TScopedAbridorDoShell(const TScopedAbridorDoShell&) = delete;
-    TScopedAbridorDoShell& operator=(const TScopedAbridorDoShell&) = delete;
-
-private:
-    TAbridorDoShell anterior_;
 };

@@ -82,11 +82,7 @@ std::string MensagemDoShell(INT_PTR result) {
 }
 
 TScopedShellOpener::TScopedShellOpener(TShellOpener opener)
-    : previous_(std::exchange(ShellOpener(), std::move(opener))) {}
-
-TScopedShellOpener::~TScopedShellOpener() {
-    ShellOpener() = std::move(previous_);
-}
+    : TScopedOverride(ShellOpener(), std::move(opener)) {}
 
 void funcoes2Initialization() {
     comInitialized = SUCCEEDED(CoInitialize(nullptr));

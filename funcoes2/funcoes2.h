@@ -2,6 +2,8 @@
 // unit's start step (COM for the main thread, the regional format settings).
 #pragma once
 
+#include "vcl/core/ScopedOverride.h"
+
 #include <functional>
 #include <string>
 
@@ -32,15 +34,9 @@ using TShellOpener = std::function<HINSTANCE(HWND owner, LPCSTR operation, LPCST
                                              LPCSTR parameters, LPCSTR directory, INT show)>;
 
 // Replaces the shell call for as long as the guard lives (tests).
-class TScopedShellOpener {
+class TScopedShellOpener : public vcl::TScopedOverride<TShellOpener> {
 public:
     explicit TScopedShellOpener(TShellOpener opener);
-    ~TScopedShellOpener();
-    TScopedShellOpener(const TScopedShellOpener&) = delete;
-    TScopedShellOpener& operator=(const TScopedShellOpener&) = delete;
-
-private:
-    TShellOpener previous_;
 };
 
 // The unit's start step: COM for the main thread, then the regional format

@@ -547,10 +547,10 @@ TScopedWholeFileSeams::~TScopedWholeFileSeams() {
 TResourceStream::TResourceStream(HMODULE module, const std::string& name, LPCSTR type) {
     HRSRC resource = FindResourceA(module, name.c_str(), type);
     if (resource == nullptr)
-        throw EResNotFound(Format("Resource %s not found", name.c_str()));
+        RaiseResourceNotFound(name);
     HGLOBAL loaded = LoadResource(module, resource);
     if (loaded == nullptr)
-        throw EResNotFound(Format("Resource %s not found", name.c_str()));
+        RaiseResourceNotFound(name);
     size_ = static_cast<std::int32_t>(SizeofResource(module, resource));
     memory_ = static_cast<const std::uint8_t*>(LockResource(loaded));
     if (memory_ == nullptr)

@@ -300,7 +300,7 @@ TEST_P(WholeFileFailure, LeavesTheFileAsItWasAndNoTemporary) {
         [&] {
             const auto write = [&](vcl::TStream& stream) {
                 if (c.writerFails)
-                    throw vcl::EOutOfResources("Out of system resources");
+                    vcl::RaiseOutOfResources();
                 stream.WriteBuffer("new image", 9);
             };
             if (inARun)

@@ -114,6 +114,20 @@ std::string Utf8SysErrorMessageTrimmed(unsigned long errorCode);
 // Raises EOSError for the calling thread's last error.
 [[noreturn]] void RaiseLastOSError();
 
+// The failures raised in more than one place, each by one helper with its
+// one text.
+// EOutOfResources "Out of system resources".
+[[noreturn]] void RaiseOutOfResources();
+// EOutOfResources for a system object the system could not make: the
+// system's text for the calling thread's last error, or "Out of system
+// resources" where it gives none.
+[[noreturn]] void RaiseLastOutOfResources();
+// EResNotFound "Resource %s not found".
+[[noreturn]] void RaiseResourceNotFound(std::string_view name);
+// EOutOfResources "Error creating window: %s", with the system's text for
+// the error without trailing blanks, line breaks and full stops.
+[[noreturn]] void RaiseWindowCreationError(unsigned long errorCode);
+
 // True when the path's attributes can be read and do not mark a folder;
 // nothing else about the file is looked at.
 bool FileExists(const std::string& fileName);

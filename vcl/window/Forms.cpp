@@ -158,7 +158,7 @@ void TForm::SetIconResource(const char* name) {
     bigIcon_.reset(load(SM_CXICON, SM_CYICON));
     smallIcon_.reset(load(SM_CXSMICON, SM_CYSMICON));
     if (bigIcon_ == nullptr || smallIcon_ == nullptr)
-        throw EResNotFound(Format("Resource %s not found", name));
+        RaiseResourceNotFound(name);
     SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
     SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
