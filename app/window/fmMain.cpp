@@ -22,7 +22,7 @@ T_fmMain::T_fmMain(vcl::TComponent* owner)
     : vcl::TForm(owner), programFolder_(vcl::ExtractFilePath(vcl::ProgramFileName())),
       runProgress_(std::make_unique<TWindowRunProgress>(Handle())) {
     vcl::RegisterComponentClass<TZintBarcodeComponent>("TZintBarcodeComponent");
-    ReadDescription(kFmMainDescription);
+    vcl::ReadComponentResource(*this, kFmMainDescription);
     CheckFields();
     SetIconResource(kFmMainIcon);
 }

@@ -1,7 +1,6 @@
 #include "vcl/window/Forms.h"
 
 #include "vcl/core/AppState.h"
-#include "vcl/window/FormReader.h"
 #include "vcl/window/MessageDialogs.h"
 #include "vcl/window/StdCtrls.h"
 
@@ -229,10 +228,6 @@ TNotifyEvent TForm::MethodAddress(std::string_view) {
 }
 
 void TForm::BindField(std::string_view, TComponent&) {}
-
-void TForm::ReadDescription(const std::string& resourceName) {
-    ReadComponentResource(*this, resourceName);
-}
 
 LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
