@@ -146,8 +146,19 @@ std::int32_t WriteToFile(HANDLE handle, const void* buffer, std::int32_t count) 
 
 namespace {
 
-[[noreturn]] void RaiseCannotOpen(const std::string& shownName, DWORD error) {
-    throw EFOpenError(Format("Cannot open file \"%s\". %s", shownName.c_str(),
+std::string AnsiFullName(const std::string& fileName) {
+    return ExpandFileName(fileName);
+}
+
+std::string AnsiFullName(const std::wstring& fileName) {
+    return WideToAnsi(ExpandFileName(fileName));
+}
+
+// EFOpenError for the calling thread's last error, naming the file's full
+// path; the error is read before the name's expansion can change it.
+template <class Name> [[noreturn]] void RaiseLastCannotOpen(const Name& fileName) {
+    const DWORD error = GetLastError();
+    throw EFOpenError(Format("Cannot open file \"%s\". %s", AnsiFullName(fileName).c_str(),
                              SysErrorMessageTrimmed(error).c_str()),
                       error);
 }
@@ -160,20 +171,16 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) {
     } else {
         handle_ = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            RaiseCannotOpen(ExpandFileName(fileName), error);
-        }
+        if (handle_ == INVALID_HANDLE_VALUE)
+            RaiseLastCannotOpen(fileName);
     }
 }
 
 TFileStream::TFileStream(const std::wstring& fileName)
     : handle_(CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr)) {
-    if (handle_ == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        RaiseCannotOpen(WideToAnsi(ExpandFileName(fileName)), error);
-    }
+    if (handle_ == INVALID_HANDLE_VALUE)
+        RaiseLastCannotOpen(fileName);
 }
 
 TFileStream::~TFileStream() {
@@ -250,6 +257,16 @@ bool NameIsTaken(DWORD error) {
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 constexpr int kTemporaryNameAttempts = 100;
+
+// Makes a temporary file or folder under the names tried one after another,
+// until one was not taken yet: `create` makes it under the next name and
+// tells whether it did. Gives ERROR_SUCCESS, or the last attempt's error.
+template <class Create> DWORD CreateUnderAFreeName(Create create) {
+    DWORD error = ERROR_ALREADY_EXISTS;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && NameIsTaken(error); ++attempt)
+        error = create() ? ERROR_SUCCESS : GetLastError();
+    return error;
+}
 
 // Removes the file or empty folder that the handle holds, wherever its name
 // has gone meanwhile.
@@ -329,17 +346,14 @@ private:
     // Written and deletable by this handle alone; readable by others, and
     // movable, since the move names the file while it is still held.
     void Create() {
-        DWORD error = ERROR_FILE_EXISTS;
-        for (int attempt = 0; attempt < kTemporaryNameAttempts && NameIsTaken(error); ++attempt) {
+        const DWORD error = CreateUnderAFreeName([this] {
             temporaryName_ = TemporaryName(fileName_, place_);
             handle_ = CreateFileW(temporaryName_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (handle_ != INVALID_HANDLE_VALUE)
-                break;
-            error = GetLastError();
-        }
-        if (handle_ == INVALID_HANDLE_VALUE)
+            return handle_ != INVALID_HANDLE_VALUE;
+        });
+        if (error != ERROR_SUCCESS)
             Raise(error);
         if (GetFileType(handle_) != FILE_TYPE_DISK) {
             CloseHandle(handle_);
@@ -471,14 +485,10 @@ void TWholeFileFolder::MakeTemporaryFolder() {
     if (finalFolder.empty())
         return;
     std::string path;
-    DWORD error = ERROR_ALREADY_EXISTS;
-    for (int attempt = 0; attempt < kTemporaryNameAttempts && NameIsTaken(error); ++attempt) {
+    const DWORD error = CreateUnderAFreeName([&] {
         path = WideToAnsi(names_(AnsiToWide(folder_), L"~"));
-        if (CreateDirectoryA(path.c_str(), nullptr))
-            error = ERROR_SUCCESS;
-        else
-            error = GetLastError();
-    }
+        return CreateDirectoryA(path.c_str(), nullptr) != 0;
+    });
     if (error != ERROR_SUCCESS)
         return;
     const HANDLE handle = CreateFileA(

@@ -522,13 +522,11 @@ void TWinControl::CreateHandle(HWND parentWindow) {
                 : CreateWindowExA(params.exStyle, params.className, text.c_str(), style, Left(),
                                   Top(), Width(), Height(), parentWindow, id, instance, nullptr);
         if (window != nullptr) {
-            if (Attach(window)) {
-                Subclass();
-            } else {
-                const DWORD error = GetLastError();
+            if (!Attach(window)) {
                 DestroyWindow(window);
-                RaiseWindowCreationError(error);
+                RaiseWindowCreationError(ERROR_NOT_ENOUGH_MEMORY);
             }
+            Subclass();
         }
     }
     if (handle_ == nullptr)
