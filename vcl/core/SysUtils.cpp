@@ -192,26 +192,12 @@ void RaiseLastOSError() {
     throw EOSError(Format("System Error.  Code: %lu.\r\n%s", code, SysErrorMessage(code).c_str()));
 }
 
-void RaiseOutOfResources() {
-    throw EOutOfResources("Out of system resources");
-}
-
 void RaiseLastOutOfResources() {
     const DWORD error = GetLastError();
     const std::string text = error != 0 ? SysErrorMessage(error) : std::string();
     if (text.empty())
         RaiseOutOfResources();
     throw EOutOfResources(text);
-}
-
-void RaiseResourceNotFound(std::string_view name) {
-    throw EResNotFound(
-        Format("Resource %.*s not found", static_cast<int>(name.size()), name.data()));
-}
-
-void RaiseWindowCreationError(unsigned long errorCode) {
-    throw EOutOfResources(
-        Format("Error creating window: %s", SysErrorMessageTrimmed(errorCode).c_str()));
 }
 
 namespace {

@@ -39,7 +39,7 @@ class TComponent : public TPersistent {
 public:
     // The owner takes the component over (InsertComponent, CreateComponent);
     // the component keeps no link back to it.
-    explicit TComponent(TComponent* /*owner*/) {}
+    explicit TComponent([[maybe_unused]] TComponent* owner) {}
     // Destroys the owned components, the last created first.
     ~TComponent() override;
 
