@@ -28,17 +28,17 @@ public:
     TFonteNoGdi() {
         const auto bytes = BytesDaFonte();
         DWORD fontes = 0;
-        handle_ = AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()),
-                                       static_cast<DWORD>(bytes.size()), nullptr, &fontes);
-        if (handle_ == nullptr)
+        recurso_ = AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()),
+                                        static_cast<DWORD>(bytes.size()), nullptr, &fontes);
+        if (recurso_ == nullptr)
             vcl::RaiseOutOfResources();
     }
-    ~TFonteNoGdi() { RemoveFontMemResourceEx(handle_); }
+    ~TFonteNoGdi() { RemoveFontMemResourceEx(recurso_); }
     TFonteNoGdi(const TFonteNoGdi&) = delete;
     TFonteNoGdi& operator=(const TFonteNoGdi&) = delete;
 
 private:
-    HANDLE handle_ = nullptr;
+    HANDLE recurso_ = nullptr;
 };
 
 void CarregarFonte() {
