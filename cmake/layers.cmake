@@ -21,6 +21,11 @@ mesavia_windowless(mesavia_core mesavia_folha)
 if(TARGET mesavia_test_support)
     mesavia_windowless(mesavia_test_support)
 endif()
+# The tests of the windowless units that need no window either. (The batch's
+# and the sheet's tests read the window's description or real boxes.)
+if(BUILD_TESTING)
+    mesavia_windowless(vcl_tests runtime_tests zint_tests provisioning_tests funcoes2_tests)
+endif()
 
 # The proof: a windowless file that includes a window's header does not build.
 if(BUILD_TESTING)
