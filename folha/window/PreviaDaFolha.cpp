@@ -31,7 +31,7 @@ public:
         recurso_ = AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()),
                                         static_cast<DWORD>(bytes.size()), nullptr, &fontes);
         if (recurso_ == nullptr)
-            throw vcl::EOutOfResources("Out of system resources");
+            vcl::RaiseOutOfResources();
     }
     ~TFonteNoGdi() { RemoveFontMemResourceEx(recurso_); }
     TFonteNoGdi(const TFonteNoGdi&) = delete;
@@ -88,7 +88,7 @@ HFONT TPintorGdi::Fonte(int alturaPx) {
                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
                                 DEFAULT_PITCH | FF_SWISS, vcl::Utf8ToWide(kNomeDaFonte).c_str()));
         if (fonte == nullptr)
-            throw vcl::EOutOfResources("Out of system resources");
+            vcl::RaiseOutOfResources();
     }
     return fonte.get();
 }

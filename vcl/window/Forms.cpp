@@ -1,7 +1,6 @@
 #include "vcl/window/Forms.h"
 
 #include "vcl/core/AppState.h"
-#include "vcl/window/FormReader.h"
 #include "vcl/window/MessageDialogs.h"
 #include "vcl/window/StdCtrls.h"
 
@@ -158,7 +157,7 @@ void TForm::SetIconResource(const char* name) {
     bigIcon_.reset(load(SM_CXICON, SM_CYICON));
     smallIcon_.reset(load(SM_CXSMICON, SM_CYSMICON));
     if (bigIcon_ == nullptr || smallIcon_ == nullptr)
-        throw EResNotFound(Format("Resource %s not found", name));
+        RaiseResourceNotFound(name);
     SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
     SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
@@ -229,10 +228,6 @@ TNotifyEvent TForm::MethodAddress(std::string_view) {
 }
 
 void TForm::BindField(std::string_view, TComponent&) {}
-
-void TForm::ReadDescription(const std::string& resourceName) {
-    ReadComponentResource(*this, resourceName);
-}
 
 LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
