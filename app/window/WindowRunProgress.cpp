@@ -1,5 +1,7 @@
 #include "app/window/WindowRunProgress.h"
 
+#include "vcl/window/BusyPointer.h"
+
 #include <utility>
 
 namespace {

@@ -8,7 +8,7 @@
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "vcl/core/SysUtils.h"
-#include "vcl/window/Busy.h"
+#include "vcl/window/BusyPointer.h"
 #include "vcl/window/FolderDialog.h"
 
 #include <gmock/gmock.h>
