@@ -69,7 +69,7 @@ bool DentroDoMaximo(const TFaixa& faixa, std::int32_t qtdMax) {
 // opens, and also when the run fails.
 class TAndamento {
 public:
-    explicit TAndamento(TRunProgress& progress) : progress_(progress) {}
+    explicit TAndamento(TProgressoDoLote& progresso) : progresso_(progresso) {}
     ~TAndamento() { Encerrar(); }
     TAndamento(const TAndamento&) = delete;
     TAndamento& operator=(const TAndamento&) = delete;
@@ -78,18 +78,18 @@ public:
     void Iniciar(std::int64_t total) {
         if (iniciado_)
             return;
-        progress_.Start(total);
+        progresso_.Iniciar(total);
         iniciado_ = true;
     }
-    void Passo() { progress_.Step(++feitos_); }
+    void Passo() { progresso_.Avancar(++feitos_); }
     void Encerrar() noexcept {
         if (iniciado_)
-            progress_.Finish();
+            progresso_.Encerrar();
         iniciado_ = false;
     }
 
 private:
-    TRunProgress& progress_;
+    TProgressoDoLote& progresso_;
     bool iniciado_ = false;
     std::int64_t feitos_ = 0;
 };
@@ -98,7 +98,7 @@ private:
 // of the folder one step of the run's progress, the window answering
 // meanwhile. Gives false when the run has to end; any failure on the way is
 // reported here, once the progress has ended.
-bool LimparPastaSeConfirmado(TLoteHost& host, const std::string& pastaPrograma,
+bool LimparPastaSeConfirmado(TJanelaDoLote& host, const std::string& pastaPrograma,
                              const std::string& pastaSaida, std::int64_t imagens,
                              TAndamento& andamento) {
     try {
@@ -136,13 +136,13 @@ void RecusarNomeInvalido(const std::string& arquivo, const std::string& pastaSai
 
 } // namespace
 
-void GerarImagem(TLoteHost& host, TBitmap& bitmap, vcl::TWholeFileFolder& saida,
+void GerarImagem(TJanelaDoLote& host, TBitmap& bitmap, vcl::TWholeFileFolder& saida,
                  std::int32_t unidade, std::int32_t atendimento) {
     const std::string& pastaSaida = saida.Folder();
     const std::string url = UrlDoAtendimento(host.Dominio(), host.Porta(), unidade, atendimento);
     const std::string arquivo =
         ArquivoDoAtendimento(pastaSaida, host.Dominio(), unidade, atendimento);
-    host.SetMemTexto(url);
+    host.DefinirMemTexto(url);
     // Also when the text box held the URL already and raised no change event.
     host.AtualizarCodigo();
     host.Repaint();
@@ -157,7 +157,7 @@ namespace {
 
 // One bitmap serves the whole run and is released, like the run's folder
 // for temporary files, before the folder opens.
-void GerarImagens(TLoteHost& host, const TFaixa& faixa, const std::string& pastaSaida,
+void GerarImagens(TJanelaDoLote& host, const TFaixa& faixa, const std::string& pastaSaida,
                   std::int32_t unidade, TAndamento& andamento) {
     andamento.Iniciar(faixa.Quantidade());
     TBitmap bitmap;
@@ -314,22 +314,22 @@ std::string ArquivoDoAtendimento(const std::string& pastaSaida, const std::strin
     return pastaSaida + NomeDoAtendimento(dominio, unidade, atendimento);
 }
 
-TRunProgress& TLoteHost::RunProgress() {
-    class TNoProgress final : public TRunProgress {
+TProgressoDoLote& TJanelaDoLote::ProgressoDoLote() {
+    class TSemProgresso final : public TProgressoDoLote {
     public:
-        void Start(std::int64_t) override {}
-        void Step(std::int64_t) override {}
-        void Finish() noexcept override {}
+        void Iniciar(std::int64_t) override {}
+        void Avancar(std::int64_t) override {}
+        void Encerrar() noexcept override {}
     };
-    static TNoProgress none;
+    static TSemProgresso none;
     return none;
 }
 
-void AtualizarCodigo(TCodigoHost& host) {
-    const int tipo = host.TipoIndex();
+void AtualizarCodigo(TJanelaDoCodigo& host) {
+    const int tipo = host.IndiceDoTipo();
     if (host.MemTexto().empty()) {
         vcl::ShowMessage("Entre com o texto do QRCode");
-        host.FocusMemTexto();
+        host.FocarMemTexto();
         return;
     }
     TZintBarcode& barcode = host.Barcode();
@@ -351,7 +351,7 @@ void ApagarPasta(const std::string& pasta, const TAcompanhamentoDaLimpeza& acomp
     ApagarEntrada(pai, pastaPai.CaminhoFinal(), *nome, TEntradaAceita::SoPasta, acompanhamento);
 }
 
-void GerarLote(TLoteHost& host) {
+void GerarLote(TJanelaDoLote& host) {
     if (loteEmAndamento) {
         MessageBeep(MB_OK);
         return;
@@ -363,13 +363,13 @@ void GerarLote(TLoteHost& host) {
     if (!DentroDoMaximo(faixa, host.QtdMax()))
         return;
 
-    const std::string pastaPrograma = host.ProgramFolder();
+    const std::string pastaPrograma = host.PastaDoPrograma();
     const std::string pastaSaida = pastaPrograma + "QRCodes\\";
     if (!GarantirPasta(pastaSaida)) {
         MostrarErroDaPasta(pastaPrograma);
         return;
     }
-    TAndamento andamento(host.RunProgress());
+    TAndamento andamento(host.ProgressoDoLote());
     if (!LimparPastaSeConfirmado(host, pastaPrograma, pastaSaida, faixa.Quantidade(), andamento))
         return;
 

@@ -1,7 +1,7 @@
 // The batch behind "Gerar Lote": one BMP image per attendance number in the
 // folder QRCodes beside the program, then the folder opened in the shell.
 //
-// The batch needs nothing of the window but the operations of TLoteHost, so
+// The batch needs nothing of the window but the operations of TJanelaDoLote, so
 // that the main window and the tests host it alike.
 #pragma once
 
@@ -18,22 +18,22 @@ class TWholeFileFolder;
 }
 
 // What a run shows while its images are made (in the window: the busy
-// pointer and the taskbar button's progress). Start comes before the
+// pointer and the taskbar button's progress). Iniciar comes before the
 // clearing of the output folder (its entries are the first steps) or, without
-// one, before the first image; Step after each entry cleared and each image
-// saved, Finish after the last one and also when the run ends in a failure.
-class TRunProgress {
+// one, before the first image; Avancar after each entry cleared and each image
+// saved, Encerrar after the last one and also when the run ends in a failure.
+class TProgressoDoLote {
 public:
-    virtual ~TRunProgress() = default;
-    virtual void Start(std::int64_t total) = 0;
-    virtual void Step(std::int64_t done) = 0;
-    virtual void Finish() noexcept = 0;
+    virtual ~TProgressoDoLote() = default;
+    virtual void Iniciar(std::int64_t total) = 0;
+    virtual void Avancar(std::int64_t done) = 0;
+    virtual void Encerrar() noexcept = 0;
 };
 
 // What the batch requires of the window that hosts it.
-class TLoteHost {
+class TJanelaDoLote {
 public:
-    virtual ~TLoteHost() = default;
+    virtual ~TJanelaDoLote() = default;
 
     // Values of the number fields, as the window's fields read their texts
     // (TSpinEdit::Value).
@@ -45,7 +45,7 @@ public:
     virtual std::string Porta() = 0;    // edPorta, unaltered
     // Sets memTexto's text; when it differs, the change event runs
     // AtualizarCodigo before this returns, and its failure passes out.
-    virtual void SetMemTexto(const std::string& text) = 0;
+    virtual void DefinirMemTexto(const std::string& text) = 0;
     virtual void AtualizarCodigo() = 0;
     virtual void Repaint() = 0;
     virtual void Refresh() = 0;
@@ -53,37 +53,37 @@ public:
     // The one symbol object of the window's preview.
     virtual TZintBarcode& Barcode() = 0;
     // The folder of the program's file, ending in a separator.
-    virtual std::string ProgramFolder() = 0;
+    virtual std::string PastaDoPrograma() = 0;
     // What shows the run's progress; by default nothing does.
-    virtual TRunProgress& RunProgress();
+    virtual TProgressoDoLote& ProgressoDoLote();
 };
 
 // What AtualizarCodigo reads and writes in the window.
-class TCodigoHost {
+class TJanelaDoCodigo {
 public:
-    virtual ~TCodigoHost() = default;
+    virtual ~TJanelaDoCodigo() = default;
 
-    virtual int TipoIndex() = 0;        // cbTipo's selected index, -1 for none
+    virtual int IndiceDoTipo() = 0;     // cbTipo's selected index, -1 for none
     virtual std::string MemTexto() = 0; // memTexto's text
     // Moves the keyboard focus into memTexto (raises when it cannot).
-    virtual void FocusMemTexto() = 0;
+    virtual void FocarMemTexto() = 0;
     // The one symbol object of the window's preview.
     virtual TZintBarcode& Barcode() = 0;
 };
 
 // The body of btnGerarLoteClick.
-void GerarLote(TLoteHost& host);
+void GerarLote(TJanelaDoLote& host);
 
 // One image of a run, attendance number n: its URL and file name, memTexto
 // set to the URL, AtualizarCodigo, the repaint and refresh, the pending
 // messages, the rendering into the run's bitmap and the file, written whole
 // into the run's output folder.
-void GerarImagem(TLoteHost& host, TBitmap& bitmap, vcl::TWholeFileFolder& saida,
+void GerarImagem(TJanelaDoLote& host, TBitmap& bitmap, vcl::TWholeFileFolder& saida,
                  std::int32_t unidade, std::int32_t atendimento);
 
 // The body of AtualizarCodigo: applies the type choice and memTexto to the
 // symbol object.
-void AtualizarCodigo(TCodigoHost& host);
+void AtualizarCodigo(TJanelaDoCodigo& host);
 
 // The image file of attendance number n (its URL: UrlDoAtendimento).
 std::string ArquivoDoAtendimento(const std::string& pastaSaida, const std::string& dominio,

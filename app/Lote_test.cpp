@@ -51,11 +51,11 @@ void MakeFolder(const std::string& path) {
 // ---------------------------------------------------------------- the host
 
 // Records the run's progress calls, each with what the test observes then.
-class TRecordingProgress final : public TRunProgress {
+class TProgressoGravado final : public TProgressoDoLote {
 public:
-    void Start(std::int64_t total) override { Record("Start " + std::to_string(total)); }
-    void Step(std::int64_t done) override { Record("Step " + std::to_string(done)); }
-    void Finish() noexcept override { Record("Finish"); }
+    void Iniciar(std::int64_t total) override { Record("Start " + std::to_string(total)); }
+    void Avancar(std::int64_t done) override { Record("Step " + std::to_string(done)); }
+    void Encerrar() noexcept override { Record("Finish"); }
 
     std::function<std::string()> observe;
     std::vector<std::string> calls;
@@ -72,9 +72,9 @@ private:
 // texts as TSpinEdit::Value reads them, a text box whose change event runs
 // AtualizarCodigo, and a symbol object with the window's settings whose
 // change renders a preview, as the display control does.
-class TTestHost final : public TLoteHost, public TCodigoHost {
+class TJanelaDeTeste final : public TJanelaDoLote, public TJanelaDoCodigo {
 public:
-    TTestHost() {
+    TJanelaDeTeste() {
         ConfigureLikeTheWindow(barcode);
         barcode.SetOnChange([this](vcl::TPersistent*) { OnBarcodeChange(); });
     }
@@ -85,16 +85,16 @@ public:
     std::int32_t QtdMax() override { return vcl::StrToIntDef(qtdMax, 1); }
     std::string Dominio() override { return dominio; }
     std::string Porta() override { return porta; }
-    int TipoIndex() override { return tipo; }
+    int IndiceDoTipo() override { return tipo; }
     std::string MemTexto() override { return memTexto; }
-    void SetMemTexto(const std::string& text) override {
+    void DefinirMemTexto(const std::string& text) override {
         if (text == memTexto)
             return;
         memTexto = text;
         ++changeEvents;
         AtualizarCodigo();
     }
-    void FocusMemTexto() override {
+    void FocarMemTexto() override {
         ++focusMoves;
         if (focusFails)
             throw vcl::EInvalidOperation("Cannot focus a disabled or invisible window");
@@ -111,8 +111,8 @@ public:
             onProcessMessages();
     }
     TZintBarcode& Barcode() override { return barcode; }
-    std::string ProgramFolder() override { return programFolder; }
-    TRunProgress& RunProgress() override { return progress; }
+    std::string PastaDoPrograma() override { return programFolder; }
+    TProgressoDoLote& ProgressoDoLote() override { return progress; }
 
     // What the symbol object held at each notification.
     struct TNotification {
@@ -130,7 +130,7 @@ public:
 
     int changeEvents = 0, focusMoves = 0, repaints = 0, refreshes = 0, processMessages = 0;
     std::vector<TNotification> notifications;
-    TRecordingProgress progress;
+    TProgressoGravado progress;
     TZintBarcode barcode;
 
 private:
@@ -180,7 +180,7 @@ protected:
     TRecordingMessageBoxes boxes;
     TRecordingShellOpener shell;
     std::vector<std::string>& opened = shell.opened;
-    TTestHost host;
+    TJanelaDeTeste host;
 };
 
 // Reads a written image's header: "BM", 24 bits, a size that matches.
@@ -1003,7 +1003,7 @@ TEST(StoppedRunTest, LeavesOnlyATemporaryThatTheNextClearingRemoves) {
         TRecordingMessageBoxes boxes;
         boxes.confirmationAnswer = answer;
         TRecordingShellOpener shell;
-        TTestHost host;
+        TJanelaDeTeste host;
         host.programFolder = programa;
         GerarLote(host);
     };

@@ -112,7 +112,7 @@ void TMemoryWatch::Sample() {
 TBenchHost::TBenchHost(TZintBarcode& barcode, std::string programFolder, std::int32_t ultimo)
     : barcode_(barcode), programFolder_(std::move(programFolder)), ultimo_(ultimo) {}
 
-void TBenchHost::SetMemTexto(const std::string& text) {
+void TBenchHost::DefinirMemTexto(const std::string& text) {
     if (text == memTexto_)
         return;
     memTexto_ = text;

@@ -90,7 +90,7 @@ private:
 // The window as the batch sees it, without its windows: the window's
 // default fields and the range given; memTexto's change event runs
 // AtualizarCodigo as in the window, and message processing samples memory.
-class TBenchHost : public TLoteHost, public TCodigoHost {
+class TBenchHost : public TJanelaDoLote, public TJanelaDoCodigo {
 public:
     TBenchHost(TZintBarcode& barcode, std::string programFolder, std::int32_t ultimo);
 
@@ -100,16 +100,16 @@ public:
     std::int32_t QtdMax() override { return ultimo_; }
     std::string Dominio() override { return kDominio; }
     std::string Porta() override { return kPorta; }
-    int TipoIndex() override { return 1; }
+    int IndiceDoTipo() override { return 1; }
     std::string MemTexto() override { return memTexto_; }
-    void SetMemTexto(const std::string& text) override;
-    void FocusMemTexto() override {}
+    void DefinirMemTexto(const std::string& text) override;
+    void FocarMemTexto() override {}
     void AtualizarCodigo() override { ::AtualizarCodigo(*this); }
     void Repaint() override {}
     void Refresh() override {}
     void ProcessMessages() override { watch_.Sample(); }
     TZintBarcode& Barcode() override { return barcode_; }
-    std::string ProgramFolder() override { return programFolder_; }
+    std::string PastaDoPrograma() override { return programFolder_; }
 
     const TMemoryWatch& Watch() const { return watch_; }
 

@@ -36,7 +36,7 @@ public:
         vcl::FormsInitialization();
         vcl::Application->Initialize();
         form_ = &vcl::Application->CreateForm<T_fmMain>();
-        form_->SetProgramFolder(programFolder);
+        form_->DefinirPastaDoPrograma(programFolder);
         form_->Show();
         vcl::Application->ProcessMessages();
     }
@@ -61,36 +61,36 @@ void MarkServerTrace(const char* text) {
 }
 
 // The window's own progress display, timed: the loop of a run goes from
-// Start (before the first image) to Finish (after the last file); the last
+// Iniciar (before the first image) to Encerrar (after the last file); the last
 // images are those after the step of `total - lastImages` done.
-class TTimedProgress final : public TRunProgress {
+class TTimedProgress final : public TProgressoDoLote {
 public:
-    TTimedProgress(std::unique_ptr<TRunProgress> window, std::int64_t lastImages)
+    TTimedProgress(std::unique_ptr<TProgressoDoLote> window, std::int64_t lastImages)
         : window_(std::move(window)), lastImages_(lastImages) {}
 
-    void Start(std::int64_t total) override {
+    void Iniciar(std::int64_t total) override {
         MarkServerTrace("mesavia-loop-start");
         start_ = SecondsNow();
         lastStart_ = total <= lastImages_ ? start_ : 0;
         total_ = total;
-        window_->Start(total);
+        window_->Iniciar(total);
     }
-    void Step(std::int64_t done) override {
-        window_->Step(done);
+    void Avancar(std::int64_t done) override {
+        window_->Avancar(done);
         if (done == total_ - lastImages_)
             lastStart_ = SecondsNow();
     }
-    void Finish() noexcept override {
-        window_->Finish();
+    void Encerrar() noexcept override {
+        window_->Encerrar();
         finish_ = SecondsNow();
         MarkServerTrace("mesavia-loop-finish");
     }
     double LoopSeconds() const { return finish_ - start_; }
     double LastSeconds() const { return finish_ - lastStart_; }
-    std::unique_ptr<TRunProgress> TakeWindow() { return std::move(window_); }
+    std::unique_ptr<TProgressoDoLote> TakeWindow() { return std::move(window_); }
 
 private:
-    std::unique_ptr<TRunProgress> window_;
+    std::unique_ptr<TProgressoDoLote> window_;
     std::int64_t lastImages_;
     std::int64_t total_ = 0;
     double start_ = 0;
@@ -102,11 +102,12 @@ private:
 class TScopedTimedProgress {
 public:
     explicit TScopedTimedProgress(T_fmMain& form, std::int64_t lastImages = 0) : form_(form) {
-        auto timed = std::make_unique<TTimedProgress>(form_.SetRunProgress(nullptr), lastImages);
+        auto timed =
+            std::make_unique<TTimedProgress>(form_.TrocarProgressoDoLote(nullptr), lastImages);
         timed_ = timed.get();
-        form_.SetRunProgress(std::move(timed));
+        form_.TrocarProgressoDoLote(std::move(timed));
     }
-    ~TScopedTimedProgress() { form_.SetRunProgress(timed_->TakeWindow()); }
+    ~TScopedTimedProgress() { form_.TrocarProgressoDoLote(timed_->TakeWindow()); }
     TScopedTimedProgress(const TScopedTimedProgress&) = delete;
     TScopedTimedProgress& operator=(const TScopedTimedProgress&) = delete;
 
@@ -265,7 +266,7 @@ void BM_WindowAtualizar(benchmark::State& state) {
         std::int64_t volta = 0;
         for (auto _ : state) {
             const int n = AtendimentoDaVolta(volta++);
-            form.SetMemTexto(UrlDoAtendimento(kDominio, kPorta, kUnidade, n));
+            form.DefinirMemTexto(UrlDoAtendimento(kDominio, kPorta, kUnidade, n));
             form.AtualizarCodigo();
         }
     });

@@ -1,6 +1,6 @@
 #include "app/window/fmMain.h"
 
-#include "app/window/WindowRunProgress.h"
+#include "app/window/ProgressoNaJanela.h"
 #include "vcl/core/Dialogs.h"
 #include "vcl/window/FormReader.h"
 
@@ -19,12 +19,12 @@ const vcl::THandlerEntry<T_fmMain> kHandlers[] = {
 } // namespace
 
 T_fmMain::T_fmMain(vcl::TComponent* owner)
-    : vcl::TForm(owner), programFolder_(vcl::ExtractFilePath(vcl::ProgramFileName())),
-      runProgress_(std::make_unique<TWindowRunProgress>(Handle())) {
+    : vcl::TForm(owner), pastaDoPrograma_(vcl::ExtractFilePath(vcl::ProgramFileName())),
+      progressoDoLote_(std::make_unique<TProgressoNaJanela>(Handle())) {
     vcl::RegisterComponentClass<TZintBarcodeComponent>("TZintBarcodeComponent");
-    ReadDescription(kFmMainDescription);
-    CheckFields();
-    SetIconResource(kFmMainIcon);
+    ReadDescription(kDescricaoDoFmMain);
+    ConferirCampos();
+    SetIconResource(kIconeDoFmMain);
 }
 
 void T_fmMain::btnLerClick(vcl::TPersistent*) {
@@ -63,16 +63,16 @@ vcl::TNotifyEvent T_fmMain::MethodAddress(std::string_view name) {
 }
 
 void T_fmMain::BindField(std::string_view name, vcl::TComponent& component) {
-#define T_FMMAIN_BIND_FIELD(Type, field)                                                           \
+#define T_FMMAIN_LIGAR_CAMPO(Type, field)                                                          \
     if (vcl::BindFieldNamed(name, #field, component, field))                                       \
         return;
-    T_FMMAIN_FIELDS(T_FMMAIN_BIND_FIELD)
-#undef T_FMMAIN_BIND_FIELD
+    T_FMMAIN_CAMPOS(T_FMMAIN_LIGAR_CAMPO)
+#undef T_FMMAIN_LIGAR_CAMPO
 }
 
 // A description that lacks a component would leave a field empty.
-void T_fmMain::CheckFields() const {
-#define T_FMMAIN_FIELD_ADDRESS(Type, field) field,
-    vcl::CheckFieldsBound({T_FMMAIN_FIELDS(T_FMMAIN_FIELD_ADDRESS)}, "T_fmMain");
-#undef T_FMMAIN_FIELD_ADDRESS
+void T_fmMain::ConferirCampos() const {
+#define T_FMMAIN_ENDERECO_DO_CAMPO(Type, field) field,
+    vcl::CheckFieldsBound({T_FMMAIN_CAMPOS(T_FMMAIN_ENDERECO_DO_CAMPO)}, "T_fmMain");
+#undef T_FMMAIN_ENDERECO_DO_CAMPO
 }

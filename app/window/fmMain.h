@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-class T_fmMain : public vcl::TForm, public TLoteHost, public TCodigoHost {
+class T_fmMain : public vcl::TForm, public TJanelaDoLote, public TJanelaDoCodigo {
 public:
     explicit T_fmMain(vcl::TComponent* owner);
 
@@ -31,31 +31,31 @@ public:
 
     // The components, in the order of the window description's fields: the
     // one list of them, from which the fields are declared, bound and checked.
-#define T_FMMAIN_FIELDS(FIELD)                                                                     \
-    FIELD(vcl::TGroupBox, GroupBox1)                                                               \
-    FIELD(TZintBarcodeComponent, qrCode)                                                           \
-    FIELD(vcl::TMemo, memTexto)                                                                    \
-    FIELD(vcl::TButton, btnGerar)                                                                  \
-    FIELD(vcl::TButton, btnLer)                                                                    \
-    FIELD(vcl::TComboBox, cbTipo)                                                                  \
-    FIELD(vcl::TGroupBox, GroupBox2)                                                               \
-    FIELD(vcl::TLabel, Label1)                                                                     \
-    FIELD(vcl::TEdit, edDominio)                                                                   \
-    FIELD(vcl::TSpinEdit, speAtIni)                                                                \
-    FIELD(vcl::TSpinEdit, speAtFim)                                                                \
-    FIELD(vcl::TLabel, Label2)                                                                     \
-    FIELD(vcl::TLabel, Label3)                                                                     \
-    FIELD(vcl::TSpinEdit, speQtdMax)                                                               \
-    FIELD(vcl::TLabel, Label4)                                                                     \
-    FIELD(vcl::TButton, btnGerarLote)                                                              \
-    FIELD(vcl::TSpinEdit, speUnidade)                                                              \
-    FIELD(vcl::TLabel, Label5)                                                                     \
-    FIELD(vcl::TLabel, Label6)                                                                     \
-    FIELD(vcl::TEdit, edPorta)                                                                     \
-    FIELD(vcl::TLabel, Label7)
-#define T_FMMAIN_DECLARE_FIELD(Type, name) Type* name = nullptr;
-    T_FMMAIN_FIELDS(T_FMMAIN_DECLARE_FIELD)
-#undef T_FMMAIN_DECLARE_FIELD
+#define T_FMMAIN_CAMPOS(CAMPO)                                                                     \
+    CAMPO(vcl::TGroupBox, GroupBox1)                                                               \
+    CAMPO(TZintBarcodeComponent, qrCode)                                                           \
+    CAMPO(vcl::TMemo, memTexto)                                                                    \
+    CAMPO(vcl::TButton, btnGerar)                                                                  \
+    CAMPO(vcl::TButton, btnLer)                                                                    \
+    CAMPO(vcl::TComboBox, cbTipo)                                                                  \
+    CAMPO(vcl::TGroupBox, GroupBox2)                                                               \
+    CAMPO(vcl::TLabel, Label1)                                                                     \
+    CAMPO(vcl::TEdit, edDominio)                                                                   \
+    CAMPO(vcl::TSpinEdit, speAtIni)                                                                \
+    CAMPO(vcl::TSpinEdit, speAtFim)                                                                \
+    CAMPO(vcl::TLabel, Label2)                                                                     \
+    CAMPO(vcl::TLabel, Label3)                                                                     \
+    CAMPO(vcl::TSpinEdit, speQtdMax)                                                               \
+    CAMPO(vcl::TLabel, Label4)                                                                     \
+    CAMPO(vcl::TButton, btnGerarLote)                                                              \
+    CAMPO(vcl::TSpinEdit, speUnidade)                                                              \
+    CAMPO(vcl::TLabel, Label5)                                                                     \
+    CAMPO(vcl::TLabel, Label6)                                                                     \
+    CAMPO(vcl::TEdit, edPorta)                                                                     \
+    CAMPO(vcl::TLabel, Label7)
+#define T_FMMAIN_DECLARAR_CAMPO(Type, name) Type* name = nullptr;
+    T_FMMAIN_CAMPOS(T_FMMAIN_DECLARAR_CAMPO)
+#undef T_FMMAIN_DECLARAR_CAMPO
 
     void btnLerClick(vcl::TPersistent* sender);
     void btnGerarClick(vcl::TPersistent* sender);
@@ -85,16 +85,16 @@ public:
     std::string Porta() override {
         return edPorta->Text();
     }
-    int TipoIndex() override {
+    int IndiceDoTipo() override {
         return cbTipo->ItemIndex();
     }
     std::string MemTexto() override {
         return memTexto->Text();
     }
-    void SetMemTexto(const std::string& text) override {
+    void DefinirMemTexto(const std::string& text) override {
         memTexto->SetText(text);
     }
-    void FocusMemTexto() override {
+    void FocarMemTexto() override {
         memTexto->SetFocus();
     }
     // The window redraws itself: what the system holds as invalid in it and
@@ -111,35 +111,36 @@ public:
     TZintBarcode& Barcode() override {
         return qrCode->Barcode();
     }
-    std::string ProgramFolder() override {
-        return programFolder_;
+    std::string PastaDoPrograma() override {
+        return pastaDoPrograma_;
     }
     // While a run makes its images: the busy pointer over the program's
     // windows and the progress on the taskbar button, updated at most every
-    // 100 ms (TWindowRunProgress).
-    TRunProgress& RunProgress() override {
-        return *runProgress_;
+    // 100 ms (TProgressoNaJanela).
+    TProgressoDoLote& ProgressoDoLote() override {
+        return *progressoDoLote_;
     }
     // Puts another in its place and gives back the one it replaces.
-    std::unique_ptr<TRunProgress> SetRunProgress(std::unique_ptr<TRunProgress> progress) {
-        runProgress_.swap(progress);
+    std::unique_ptr<TProgressoDoLote>
+    TrocarProgressoDoLote(std::unique_ptr<TProgressoDoLote> progress) {
+        progressoDoLote_.swap(progress);
         return progress;
     }
     // The folder that the batch writes beside; the program's own by default.
-    void SetProgramFolder(std::string folder) {
-        programFolder_ = std::move(folder);
+    void DefinirPastaDoPrograma(std::string folder) {
+        pastaDoPrograma_ = std::move(folder);
     }
 
     vcl::TNotifyEvent MethodAddress(std::string_view name) override;
     void BindField(std::string_view name, vcl::TComponent& component) override;
 
 private:
-    void CheckFields() const;
+    void ConferirCampos() const;
 
-    std::string programFolder_;
-    std::unique_ptr<TRunProgress> runProgress_;
+    std::string pastaDoPrograma_;
+    std::unique_ptr<TProgressoDoLote> progressoDoLote_;
 };
 
 // The names of the window's resources.
-inline constexpr char kFmMainDescription[] = "T_FMMAIN";
-inline constexpr char kFmMainIcon[] = "WINDOWICON";
+inline constexpr char kDescricaoDoFmMain[] = "T_FMMAIN";
+inline constexpr char kIconeDoFmMain[] = "WINDOWICON";

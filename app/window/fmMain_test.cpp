@@ -1,6 +1,6 @@
 #include "app/window/fmMain.h"
 
-#include "app/window/WindowRunProgress.h"
+#include "app/window/ProgressoNaJanela.h"
 #include "funcoes2/funcoes2.h"
 #include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
@@ -181,9 +181,9 @@ TEST_F(MainWindowTest, HiddenPanelIsNeverShownAndTheParametersAre) {
 // (the window's margin, the parameters' panel, a field) is painted before the
 // call returns.
 TEST_F(MainWindowTest, RepaintAndRefreshPaintWhatIsInvalidBeforeReturning) {
-    TLoteHost& host = *form;
+    TJanelaDoLote& host = *form;
     const HWND invalid[] = {form->Handle(), form->GroupBox2->Handle(), form->edDominio->Handle()};
-    for (void (TLoteHost::*redraw)() : {&TLoteHost::Repaint, &TLoteHost::Refresh}) {
+    for (void (TJanelaDoLote::*redraw)() : {&TJanelaDoLote::Repaint, &TJanelaDoLote::Refresh}) {
         for (HWND window : invalid)
             InvalidateRect(window, nullptr, TRUE);
         (host.*redraw)();
@@ -278,10 +278,10 @@ TEST_F(MainWindowTest, TextBoxChangeFiresOncePerDifferentTextAlsoWhenTheProgramS
         ++changes;
         original(sender);
     };
-    form->SetMemTexto("abc");
+    form->DefinirMemTexto("abc");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(form->Barcode().Data(), L"abc");
-    form->SetMemTexto("abc");
+    form->DefinirMemTexto("abc");
     EXPECT_EQ(changes, 1);
     SendMessageA(form->memTexto->Handle(), EM_SETSEL, 3, 3);
     TypeText(form->memTexto->Handle(), "d");
@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, TextBoxChangeFiresOncePerDifferentTextAlsoWhenTheProgramS
     EXPECT_EQ(form->Barcode().Data(), L"abcd");
     // Text set by the program is not held to the typing limit.
     const std::string longText(400, 'x');
-    form->SetMemTexto(longText);
+    form->DefinirMemTexto(longText);
     EXPECT_EQ(form->MemTexto(), longText);
     EXPECT_EQ(changes, 3);
 }
@@ -305,11 +305,11 @@ TEST_F(MainWindowTest, HiddenTextBoxGivesEveryReaderTheTextSetAndChangesOncePerT
         original(sender);
     };
     HWND memo = form->memTexto->Handle();
-    form->SetMemTexto("http://a/1");
+    form->DefinirMemTexto("http://a/1");
     EXPECT_EQ(form->MemTexto(), "http://a/1");
     EXPECT_EQ(SendMessageA(memo, WM_GETTEXTLENGTH, 0, 0), 10);
     EXPECT_EQ(WindowText(memo), "http://a/1");
-    form->SetMemTexto("http://a/2");
+    form->DefinirMemTexto("http://a/2");
     // Another thread's WM_GETTEXT, answered while this thread takes messages.
     char fromOtherThread[64] = {};
     bool answered = false;
@@ -346,22 +346,22 @@ TEST_F(MainWindowTest, HiddenEditBoxHandsItsTextOverWithoutASecondChange) {
 
 TEST_F(MainWindowTest, TypingStopsAtTheTextBoxLimit) {
     HWND memo = form->memTexto->Handle();
-    form->SetMemTexto(std::string(255, 'a'));
+    form->DefinirMemTexto(std::string(255, 'a'));
     SendMessageA(memo, EM_SETSEL, 255, 255);
     TypeText(memo, "b");
     EXPECT_EQ(form->MemTexto(), std::string(255, 'a'));
 }
 
 TEST_F(MainWindowTest, FailureOfTheTextBoxHandlerPassesOutOfTheSet) {
-    form->SetMemTexto("ok");
+    form->DefinirMemTexto("ok");
     // Longer than any QR Code can hold: the library refuses it.
-    EXPECT_THROW(form->SetMemTexto(std::string(8000, '9')), vcl::Exception);
+    EXPECT_THROW(form->DefinirMemTexto(std::string(8000, '9')), vcl::Exception);
     EXPECT_EQ(form->Barcode().Data(), L"ok");
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(MainWindowTest, TypeChoiceAppliesOnlyWhenTheUserPicks) {
-    form->SetMemTexto("hello");
+    form->DefinirMemTexto("hello");
     form->cbTipo->SetItemIndex(0);
     Pump();
     EXPECT_EQ(form->Barcode().BarcodeType(), TZBType::tBARCODE_QRCODE);
@@ -393,7 +393,7 @@ TEST_F(MainWindowTest, HandlerFailureGoesToTheDefaultErrorBoxAndTheWindowGoesOn)
     EXPECT_EQ(boxes.boxes[1].kind, TMessageBoxKind::DefaultErrorBox);
     EXPECT_EQ(boxes.boxes[1].text, "Cannot focus a disabled or invisible window.");
     EXPECT_EQ(boxes.boxes[1].caption, kTitle);
-    EXPECT_THROW(form->FocusMemTexto(), vcl::EInvalidOperation);
+    EXPECT_THROW(form->FocarMemTexto(), vcl::EInvalidOperation);
     // Still live: another click is handled.
     SendMessageA(form->btnLer->Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(boxes.boxes.size(), 3u);
@@ -404,7 +404,7 @@ TEST_F(MainWindowTest, HandlerFailureGoesToTheDefaultErrorBoxAndTheWindowGoesOn)
 
 class MainWindowBatchTest : public MainWindowTest {
 protected:
-    MainWindowBatchTest() { form->SetProgramFolder(folder.Path()); }
+    MainWindowBatchTest() { form->DefinirPastaDoPrograma(folder.Path()); }
 
     std::string Image(int atendimento) const {
         return folder.Path() + kOutputFolderName +
@@ -500,7 +500,7 @@ TEST_P(DataSafetyTest, GerarLoteKeepsWhatIsNotItsOwnAndWritesOnlyWholeImages) {
         if (base == nullptr)
             GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
         programa = std::string(base) + "\\gui\\";
-        form->SetProgramFolder(programa);
+        form->DefinirPastaDoPrograma(programa);
     }
     const std::string saida = programa + kOutputFolderName;
     const std::string imagem = saida + c.dominio + "_U0000001A0000001.bmp";
@@ -547,7 +547,7 @@ TEST_F(MainWindowTest, BatchImagesGoToTheDecoderCheck) {
         GTEST_SKIP() << "MESAVIA_DECODE_DIR is not set";
     const std::string programFolder = std::string(decodeDir) + "\\";
     CreateDirectoryA(decodeDir, nullptr);
-    form->SetProgramFolder(programFolder);
+    form->DefinirPastaDoPrograma(programFolder);
     form->edDominio->SetText("qr.example.org");
     form->edPorta->SetText("");
     form->speUnidade->SetText("-5");
@@ -568,16 +568,16 @@ TEST_F(MainWindowTest, BatchImagesGoToTheDecoderCheck) {
 
 // A progress display of the window, watched: at each image the pointer that
 // the window shows, asked as the system asks it.
-class TWatchedProgress final : public TRunProgress {
+class TProgressoObservado final : public TProgressoDoLote {
 public:
-    TWatchedProgress(TRunProgress& shown, HWND over) : shown_(shown), over_(over) {}
+    TProgressoObservado(TProgressoDoLote& shown, HWND over) : shown_(shown), over_(over) {}
 
-    void Start(std::int64_t total) override { shown_.Start(total); }
-    void Step(std::int64_t done) override {
-        shown_.Step(done);
+    void Iniciar(std::int64_t total) override { shown_.Iniciar(total); }
+    void Avancar(std::int64_t done) override {
+        shown_.Avancar(done);
         busyAtSteps.push_back(PointerIsBusy(over_));
     }
-    void Finish() noexcept override { shown_.Finish(); }
+    void Encerrar() noexcept override { shown_.Encerrar(); }
 
     static bool PointerIsBusy(HWND window) {
         SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
@@ -588,7 +588,7 @@ public:
     std::vector<bool> busyAtSteps;
 
 private:
-    TRunProgress& shown_;
+    TProgressoDoLote& shown_;
     HWND over_;
 };
 
@@ -596,33 +596,33 @@ private:
 // whose taskbar button is recorded and whose clock stands still.
 class MainWindowProgressTest : public MainWindowBatchTest {
 protected:
-    MainWindowProgressTest() : own_(form->SetRunProgress(nullptr)) {
+    MainWindowProgressTest() : own_(form->TrocarProgressoDoLote(nullptr)) {
         Watch(*own_);
         boxes.confirmationAnswer = TModalResult::mrYes;
     }
-    ~MainWindowProgressTest() override { form->SetRunProgress(std::move(own_)); }
+    ~MainWindowProgressTest() override { form->TrocarProgressoDoLote(std::move(own_)); }
 
-    void Watch(TRunProgress& shown) {
-        auto watched = std::make_unique<TWatchedProgress>(shown, Handle("edDominio"));
+    void Watch(TProgressoDoLote& shown) {
+        auto watched = std::make_unique<TProgressoObservado>(shown, Handle("edDominio"));
         progress = watched.get();
-        form->SetRunProgress(std::move(watched));
+        form->TrocarProgressoDoLote(std::move(watched));
     }
 
-    TWatchedProgress* progress = nullptr;
+    TProgressoObservado* progress = nullptr;
     TRecordingTaskbar taskbar;
-    TWindowRunProgress recorded{taskbar.Opener(), [] { return std::uint64_t{1000}; }};
+    TProgressoNaJanela recorded{taskbar.Opener(), [] { return std::uint64_t{1000}; }};
 
 private:
-    std::unique_ptr<TRunProgress> own_;
+    std::unique_ptr<TProgressoDoLote> own_;
 };
 
 TEST_F(MainWindowProgressTest, PointerIsBusyOverTheWindowWhileImagesAreMadeAndNotAfter) {
     SetRange("1", "3");
-    EXPECT_FALSE(TWatchedProgress::PointerIsBusy(Handle("edDominio")));
+    EXPECT_FALSE(TProgressoObservado::PointerIsBusy(Handle("edDominio")));
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     EXPECT_THAT(progress->busyAtSteps, ElementsAre(true, true, true));
     EXPECT_FALSE(vcl::BusyPointer());
-    EXPECT_FALSE(TWatchedProgress::PointerIsBusy(Handle("edDominio")));
+    EXPECT_FALSE(TProgressoObservado::PointerIsBusy(Handle("edDominio")));
     EXPECT_EQ(opened.size(), 1u);
 }
 
@@ -652,7 +652,7 @@ TEST_F(MainWindowProgressTest, PointerAndTaskbarProgressEndWhenTheRunFails) {
     EXPECT_EQ(boxes.Of(TMessageBoxKind::DefaultErrorBox).size(), 1u);
     EXPECT_THAT(taskbar.calls, ElementsAre("0 of 3, busy", "no progress, busy"));
     EXPECT_FALSE(vcl::BusyPointer());
-    EXPECT_FALSE(TWatchedProgress::PointerIsBusy(Handle("edDominio")));
+    EXPECT_FALSE(TProgressoObservado::PointerIsBusy(Handle("edDominio")));
 }
 
 } // namespace

@@ -11,15 +11,15 @@
 
 namespace {
 
-constexpr char kTitle[] = "Orvandel - Brisolt - Mesavia 1.0";
+constexpr char kTitulo[] = "Orvandel - Brisolt - Mesavia 1.0";
 
-void RuntimeInitialization() {
+void AdotarFormatosRegionais() {
     vcl::FormatSettings() = vcl::LocaleFormatSettings();
 }
 
-void RunMainWindow() {
+void ExecutarJanelaPrincipal() {
     vcl::Application->Initialize();
-    vcl::Application->SetTitle(kTitle);
+    vcl::Application->SetTitle(kTitulo);
     vcl::Application->CreateForm<T_fmMain>();
     vcl::Application->Run();
     // The window and all it owns go before the units stop.
@@ -31,11 +31,11 @@ void RunMainWindow() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return vcl::RunProgram(
         {
-            {"System", RuntimeInitialization, {}},
+            {"System", AdotarFormatosRegionais, {}},
             {"Forms", vcl::FormsInitialization, vcl::FormsFinalization},
             {"uZintInterface", uZintInterfaceInitialization, uZintInterfaceFinalization},
             {"funcoes2", funcoes2Initialization, funcoes2Finalization},
             {"fmMain", {}, {}},
         },
-        RunMainWindow);
+        ExecutarJanelaPrincipal);
 }

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-class TLoteDeTeste final : public TLoteHost, public TCodigoHost {
+class TLoteDeTeste final : public TJanelaDoLote, public TJanelaDoCodigo {
 public:
     // programFolder ends in a separator; the images go to its QRCodes folder.
     explicit TLoteDeTeste(std::string programFolder) : programFolder_(std::move(programFolder)) {
@@ -46,21 +46,21 @@ public:
     std::int32_t QtdMax() override { return 1000000; }
     std::string Dominio() override { return dominio; }
     std::string Porta() override { return porta; }
-    int TipoIndex() override { return tipo; }
+    int IndiceDoTipo() override { return tipo; }
     std::string MemTexto() override { return memTexto_; }
-    void SetMemTexto(const std::string& text) override {
+    void DefinirMemTexto(const std::string& text) override {
         if (text == memTexto_)
             return;
         memTexto_ = text;
         AtualizarCodigo();
     }
-    void FocusMemTexto() override {}
+    void FocarMemTexto() override {}
     void AtualizarCodigo() override { ::AtualizarCodigo(*this); }
     void Repaint() override {}
     void Refresh() override {}
     void ProcessMessages() override {}
     TZintBarcode& Barcode() override { return barcode_; }
-    std::string ProgramFolder() override { return programFolder_; }
+    std::string PastaDoPrograma() override { return programFolder_; }
 
 private:
     std::string programFolder_;

@@ -15,29 +15,29 @@
 
 #include <windows.h>
 
-class TWindowRunProgress final : public TRunProgress {
+class TProgressoNaJanela final : public TProgressoDoLote {
 public:
     // Opens the progress of the taskbar button for one run.
-    using TOpenButton = std::function<std::unique_ptr<vcl::TButtonProgress>()>;
+    using TAbrirBotao = std::function<std::unique_ptr<vcl::TButtonProgress>()>;
 
     // The window's own taskbar button, by the system's clock.
-    explicit TWindowRunProgress(HWND window);
-    TWindowRunProgress(TOpenButton openButton, vcl::TThrottle::TClock clock);
+    explicit TProgressoNaJanela(HWND window);
+    TProgressoNaJanela(TAbrirBotao abrirBotao, vcl::TThrottle::TClock clock);
 
     // The busy pointer on, the button opened with 0 of total.
-    void Start(std::int64_t total) override;
+    void Iniciar(std::int64_t total) override;
     // Done of total on the button, unless a value was shown less than 100 ms
     // ago.
-    void Step(std::int64_t done) override;
+    void Avancar(std::int64_t done) override;
     // The progress removed from the button, the busy pointer off.
-    void Finish() noexcept override;
+    void Encerrar() noexcept override;
 
 private:
-    static constexpr std::uint64_t kInterval = 100; // ms between values on the button
+    static constexpr std::uint64_t kIntervalo = 100; // ms between values on the button
 
-    TOpenButton openButton_;
-    vcl::TThrottle::TClock clock_;
+    TAbrirBotao abrirBotao_;
+    vcl::TThrottle::TClock relogio_;
     std::int64_t total_ = 0;
-    std::optional<vcl::TThrottle> throttle_;
-    std::unique_ptr<vcl::TButtonProgress> button_;
+    std::optional<vcl::TThrottle> limitador_;
+    std::unique_ptr<vcl::TButtonProgress> botao_;
 };
