@@ -1,5 +1,6 @@
 #include "app/Lote.h"
 
+#include "app/Limpeza.h"
 #include "funcoes2/funcoes2.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
@@ -42,12 +43,6 @@ const TScopedShellOpener noRealShell{[](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCST
     ADD_FAILURE() << "the real shell was asked to open " << file;
     return reinterpret_cast<HINSTANCE>(33);
 }};
-
-// ---------------------------------------------------------------- files
-
-void MakeFolder(const std::string& path) {
-    ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
-}
 
 // ---------------------------------------------------------------- the host
 
@@ -742,76 +737,6 @@ TEST_F(LoteTest, AtualizarCodigoPassesTheSymbolsFailureOn) {
     host.memTexto = std::string(8000, 'a');
     EXPECT_THROW(host.AtualizarCodigo(), vcl::Exception);
     EXPECT_EQ(host.barcode.Data(), before);
-}
-
-// ---------------------------------------------------------------- ApagarPasta
-
-TEST(ApagarPastaTest, RemovesEverythingAndTheFolder) {
-    TTempFolder folder;
-    const std::string root = folder.Path() + "x\\";
-    MakeFolder(root);
-    MakeFolder(root + "a");
-    MakeFolder(root + "a\\b");
-    MakeFolder(root + ".dotted");
-    WriteFileText(root + "a\\b\\deep.txt", "x");
-    WriteFileText(root + "a\\file", "x");
-    WriteFileText(root + ".dotted\\y", "x");
-    WriteFileText(root + "h", "x");
-    SetFileAttributesA((root + "h").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-    SetFileAttributesA((root + "a").c_str(), FILE_ATTRIBUTE_HIDDEN);
-
-    ApagarPasta(root);
-    EXPECT_FALSE(Exists(root));
-    EXPECT_THAT(Listing(folder.Path()), IsEmpty());
-}
-
-TEST(ApagarPastaTest, PathWithoutTrailingSeparatorToo) {
-    TTempFolder folder;
-    MakeFolder(folder.Path() + "x");
-    WriteFileText(folder.Path() + "x\\f", "x");
-    ApagarPasta(folder.Path() + "x");
-    EXPECT_FALSE(Exists(folder.Path() + "x"));
-}
-
-TEST(ApagarPastaTest, UndeletableFileStaysWithItsFoldersSilently) {
-    TTempFolder folder;
-    const std::string root = folder.Path() + "x\\";
-    MakeFolder(root);
-    MakeFolder(root + "sub");
-    WriteFileText(root + "sub\\locked", "x");
-    WriteFileText(root + "free", "x");
-    ASSERT_TRUE(SetFileAttributesA((root + "sub\\locked").c_str(), FILE_ATTRIBUTE_READONLY));
-
-    ApagarPasta(root);
-    EXPECT_THAT(Listing(root), ElementsAre("sub"));
-    EXPECT_THAT(Listing(root + "sub\\"), ElementsAre("locked"));
-}
-
-TEST(ApagarPastaTest, MissingFolderIsNoFailure) {
-    TTempFolder folder;
-    EXPECT_NO_THROW(ApagarPasta(folder.Path() + "missing\\"));
-}
-
-// A folder prepared on the host side (MESAVIA_LINK_DIR): victim\ holds a link
-// to the folder target\ (which holds precious.txt), a plain file and a
-// subfolder. Clearing victim\ empties the subfolder but never enters target\.
-TEST(ApagarPastaTest, NeverFollowsALinkToAFolder) {
-    const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
-    if (!base) {
-        GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
-    }
-    const std::string victim = *base + "victim\\";
-    const std::string precious = *base + "target\\precious.txt";
-    ASSERT_EQ(ReadFileText(precious), "precious\n");
-    ASSERT_EQ(GetFileAttributesA((victim + "link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT,
-              static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT));
-    ASSERT_TRUE(Exists(victim + "sub\\inner.txt"));
-
-    ApagarPasta(victim);
-    EXPECT_EQ(ReadFileText(precious), "precious\n");
-    EXPECT_THAT(Listing(*base + "target\\"), ElementsAre("precious.txt"));
-    EXPECT_FALSE(Exists(victim + "plain.txt"));
-    EXPECT_FALSE(Exists(victim + "sub"));
 }
 
 // ---------------------------------------------------------------- links

@@ -7,6 +7,7 @@
 // ratio and the PDF's bytes per card. Then the sheet's steps apart: reading
 // the images into their grids, checking every card with the decoder, and
 // writing the PDF; and what the check adds to the sheet of 1000 cards.
+#include "app/Limpeza.h"
 #include "app/Lote.h"
 #include "app/NomeDoAtendimento.h"
 #include "folha/ConferenciaDosCartoes.h"

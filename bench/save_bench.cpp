@@ -9,6 +9,7 @@
 // against a bare delete of each listed file, on a folder of 1,000 images.
 #include "bench/BenchSupport.h"
 
+#include "app/Limpeza.h"
 #include "app/Lote.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/FileSearch.h"
@@ -87,12 +88,8 @@ BENCHMARK_CAPTURE(Save, WholeNew, bench::WholeFileSave, TName::New)
 
 // Deletes each listed file of a folder and the folder, looking at nothing.
 void BareClear(const std::string& folder) {
-    WIN32_FIND_DATAA entry{};
-    if (const vcl::TFileSearch search(folder + "*.*", entry); search.Found()) {
-        do
-            DeleteFileA((folder + entry.cFileName).c_str());
-        while (search.Next(entry));
-    }
+    for (const WIN32_FIND_DATAA& entry : vcl::TFileSearch(folder + "*.*"))
+        DeleteFileA((folder + entry.cFileName).c_str());
     RemoveDirectoryA(folder.c_str());
 }
 

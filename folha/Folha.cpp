@@ -102,17 +102,14 @@ TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
 
 TImagensDaPasta LerImagens(const std::string& pasta) {
     TImagensDaPasta imagens;
-    WIN32_FIND_DATAW entrada{};
-    if (const vcl::TFileSearch busca(Largo(pasta + "\\*"), entrada); busca.Found()) {
-        do {
-            if ((entrada.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-                continue;
-            const std::string arquivo = Utf8(entrada.cFileName);
-            if (const auto nome = LerNomeDoAtendimento(arquivo))
-                imagens.cartoes.push_back(LerCartao(pasta + "\\" + arquivo, *nome));
-            else
-                ++imagens.ignorados;
-        } while (busca.Next(entrada));
+    for (const WIN32_FIND_DATAW& entrada : vcl::TFileSearch(Largo(pasta + "\\*"))) {
+        if ((entrada.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            continue;
+        const std::string arquivo = Utf8(entrada.cFileName);
+        if (const auto nome = LerNomeDoAtendimento(arquivo))
+            imagens.cartoes.push_back(LerCartao(pasta + "\\" + arquivo, *nome));
+        else
+            ++imagens.ignorados;
     }
     std::sort(imagens.cartoes.begin(), imagens.cartoes.end(),
               [](const TCartao& a, const TCartao& b) {

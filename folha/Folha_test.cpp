@@ -251,13 +251,9 @@ public:
         EXPECT_TRUE(CreateDirectoryW(vcl::Utf8ToWide(caminho_).c_str(), nullptr));
     }
     ~TPastaLarga() {
-        WIN32_FIND_DATAW entrada{};
         const std::wstring pasta = vcl::Utf8ToWide(caminho_) + L"\\";
-        if (const vcl::TFileSearch busca(pasta + L"*", entrada); busca.Found()) {
-            do
-                DeleteFileW((pasta + entrada.cFileName).c_str());
-            while (busca.Next(entrada));
-        }
+        for (const WIN32_FIND_DATAW& entrada : vcl::TFileSearch(pasta + L"*"))
+            DeleteFileW((pasta + entrada.cFileName).c_str());
         RemoveDirectoryW(pasta.c_str());
         DeleteFileW(vcl::Utf8ToWide(caminho_ + ".pdf").c_str());
         DeleteFileW(vcl::Utf8ToWide(caminho_ + ".csv").c_str());

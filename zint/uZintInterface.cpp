@@ -77,10 +77,7 @@ void WriteLibraryFile(const std::string& fileName) {
 std::string SystemFolderPath() {
     std::array<char, MAX_PATH + 1> block{};
     GetSystemDirectoryThroughHooks(block.data(), MAX_PATH);
-    std::string folder(block.data());
-    if (vcl::EndsWithPathDelimiter(folder))
-        folder.pop_back();
-    return folder;
+    return vcl::ExcludeTrailingPathDelimiter(block.data());
 }
 
 void uZintInterfaceInitialization() {

@@ -39,8 +39,7 @@ TTempFolder::TTempFolder(const std::string& prefix) {
         throw std::runtime_error("GetTempPathA failed");
     path_ = vcl::Format("%s%s-%lu-%d\\", temp, prefix.c_str(), GetCurrentProcessId(), ++counter);
     RemoveTree(path_);
-    if (!CreateDirectoryA(path_.c_str(), nullptr))
-        throw std::runtime_error("cannot create " + path_);
+    MakeFolder(path_);
 }
 
 TTempFolder::~TTempFolder() {
@@ -57,6 +56,11 @@ void RemoveTree(const std::string& folder) {
     RemoveDirectoryA(folder.c_str());
 }
 
+void MakeFolder(const std::string& path) {
+    if (!CreateDirectoryA(path.c_str(), nullptr))
+        throw std::runtime_error("cannot create " + path);
+}
+
 bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -68,14 +72,8 @@ bool IsFolder(const std::string& path) {
 
 std::vector<std::string> Listing(const std::string& folder) {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA entry{};
-    if (const vcl::TFileSearch search(folder + "*", entry); search.Found()) {
-        do {
-            const std::string name = entry.cFileName;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        } while (search.Next(entry));
-    }
+    for (const WIN32_FIND_DATAA& entry : vcl::TFileSearch(folder + "*"))
+        names.emplace_back(entry.cFileName);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -32,6 +32,9 @@ private:
 // attributes are cleared first; links are removed, never followed.
 void RemoveTree(const std::string& folder);
 
+// Creates a folder; raises std::runtime_error when it cannot.
+void MakeFolder(const std::string& path);
+
 // Whether a file or folder of that name exists.
 bool Exists(const std::string& path);
 bool IsFolder(const std::string& path);

@@ -463,13 +463,10 @@ TWholeFileFolder::~TWholeFileFolder() {
 }
 
 void TWholeFileFolder::ListReadOnlyNames() {
-    WIN32_FIND_DATAA entry{};
-    if (const TFileSearch search(folder_ + "*", entry); search.Found()) {
-        do {
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-                (entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-                readOnlyNames_.insert(UpperCase(entry.cFileName));
-        } while (search.Next(entry));
+    for (const WIN32_FIND_DATAA& entry : TFileSearch(folder_ + "*")) {
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            (entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+            readOnlyNames_.insert(UpperCase(entry.cFileName));
     }
 }
 

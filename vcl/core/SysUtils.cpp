@@ -375,6 +375,10 @@ std::string IncludeTrailingPathDelimiter(const std::string& path) {
     return EndsWithPathDelimiter(path) ? path : path + '\\';
 }
 
+std::string ExcludeTrailingPathDelimiter(const std::string& path) {
+    return EndsWithPathDelimiter(path) ? path.substr(0, path.size() - 1) : path;
+}
+
 namespace {
 
 std::wstring ToWide(UINT codePage, std::string_view text) {

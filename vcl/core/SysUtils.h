@@ -157,6 +157,9 @@ std::wstring WideProgramFileName();
 bool EndsWithPathDelimiter(const std::string& path);
 // The path with a trailing "\", added only where it has none.
 std::string IncludeTrailingPathDelimiter(const std::string& path);
+// The path without its last "\", removed only where it ends in one (and one
+// only: "C:\a\\" gives "C:\a\").
+std::string ExcludeTrailingPathDelimiter(const std::string& path);
 
 // Conversions between the system's ANSI code page, UTF-16 and UTF-8. A
 // character the ANSI code page lacks becomes its replacement character.

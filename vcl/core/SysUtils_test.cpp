@@ -101,6 +101,10 @@ TEST(FileNames, SplitIntoFolderAndName) {
     EXPECT_TRUE(vcl::EndsWithPathDelimiter("C:\\Apps\\"));
     EXPECT_FALSE(vcl::EndsWithPathDelimiter("C:\\Apps"));
     EXPECT_FALSE(vcl::EndsWithPathDelimiter(""));
+    EXPECT_EQ(vcl::ExcludeTrailingPathDelimiter("C:\\Apps\\"), "C:\\Apps");
+    EXPECT_EQ(vcl::ExcludeTrailingPathDelimiter("C:\\Apps\\\\"), "C:\\Apps\\");
+    EXPECT_EQ(vcl::ExcludeTrailingPathDelimiter("C:\\Apps"), "C:\\Apps");
+    EXPECT_EQ(vcl::ExcludeTrailingPathDelimiter(""), "");
 }
 
 struct TDeviceNameCase {
