@@ -39,7 +39,7 @@ using namespace testing_files;
 const char* const kPergunta = "Apagar os arquivos existentes na pasta antes?";
 
 // No test may reach the real shell, which would open a file browser window.
-const TScopedShellOpener noRealShell{[](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
+const TTrocaDoExecutorNoShell noRealShell{[](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
     ADD_FAILURE() << "the real shell was asked to open " << file;
     return reinterpret_cast<HINSTANCE>(33);
 }};

@@ -13,6 +13,7 @@
 #include "folha/ConferenciaDosCartoes.h"
 #include "folha/Folha.h"
 #include "folha/GradeDeModulos.h"
+#include "folha/LayoutDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "tests/support/Files.h"
 #include "tests/support/TLoteDeTeste.h"
@@ -58,7 +59,7 @@ void BM_FolhaContraLote(benchmark::State& state) {
         lote.Gerar(1, 1, kCartoes);
         const double meio = SegundosAgora();
         TRecordingMessageBoxes caixas;
-        const TScopedAbridorDoShell semVisualizador(
+        const TTrocaDoAbridorDoShell semVisualizador(
             [](HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) {
                 return reinterpret_cast<HINSTANCE>(33); // above 32: opened
             });
@@ -151,7 +152,7 @@ BENCHMARK_DEFINE_F(TFolhaPronta, FolhaComEsemConferencia)(benchmark::State& stat
     double segundosDaConferencia = 0;
     for (auto _ : state) {
         TRecordingMessageBoxes caixas;
-        const TScopedAbridorDoShell semVisualizador(
+        const TTrocaDoAbridorDoShell semVisualizador(
             [](HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) {
                 return reinterpret_cast<HINSTANCE>(33); // above 32: opened
             });
@@ -181,8 +182,9 @@ BENCHMARK_REGISTER_F(TFolhaPronta, FolhaComEsemConferencia)
 
 BENCHMARK_DEFINE_F(TFolhaPronta, EscreverPdf)(benchmark::State& state) {
     const std::vector<TCartao> cartoes = LerCartoes();
+    const TLayoutDaFolha layout{TOpcoesDaFolha{}};
     for (auto _ : state)
-        benchmark::DoNotOptimize(PdfDaFolha(cartoes, TOpcoesDaFolha{}, "QRCodes"));
+        benchmark::DoNotOptimize(PdfDaFolha(cartoes, layout, "QRCodes"));
 }
 BENCHMARK_REGISTER_F(TFolhaPronta, EscreverPdf)
     ->Iterations(3)

@@ -236,7 +236,7 @@ void BM_WindowFixedCost(benchmark::State& state) {
         TTempFolder programFolder("batch_bench_fixed");
         TAnsweredBoxes boxes;
         const vcl::TScopedMessageBoxPresenter presenter(boxes);
-        const TScopedShellOpener timedOpening(TimeTheOpening);
+        const TTrocaDoExecutorNoShell timedOpening(TimeTheOpening);
         TShownMainWindow window(programFolder.Path());
         T_fmMain& form = window.Form();
         SetRange(form, 10);

@@ -10,9 +10,9 @@
 #pragma once
 
 #include "app/NomeDoAtendimento.h"
+#include "folha/Cartao.h"
 #include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
-#include "folha/PintorDaFolha.h"
 #include "vcl/core/SysUtils.h"
 
 #include <functional>

@@ -28,8 +28,8 @@ using testing_files::TTempFolder;
 using testing_files::WriteFileText;
 
 TGradeDeModulos GradeDoArquivo(const std::string& arquivo) {
-    vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
-    return LerGradeDeModulos(vcl::ReadBmp(stream));
+    vcl::TFileStream leitura(arquivo, vcl::TFileMode::fmOpenRead);
+    return LerGradeDeModulos(vcl::ReadBmp(leitura));
 }
 
 // Turns every module between the finder patterns' rows and columns over, in
@@ -55,7 +55,7 @@ void EstragarOMeio(const std::string& arquivo) {
 
 // Batches of any domain and port in the QRCodes folder of a program folder
 // of its own, and the sheet program run on it.
-class ConferenciaTest : public testing::Test {
+class TesteDaConferencia : public testing::Test {
 public:
     std::string Imagens() const { return programa_.Path() + "QRCodes\\"; }
     std::string Imagem(const std::string& dominio, std::int32_t unidade,
@@ -85,20 +85,21 @@ public:
 
 // ------------------------------------------------------------ refused folders
 
-struct StrayCard {
-    const char* name;
-    std::function<void(ConferenciaTest&)> prepare;
-    std::function<std::string(ConferenciaTest&)> message;
+struct TCartaoEstranho {
+    const char* nome;
+    std::function<void(TesteDaConferencia&)> preparar;
+    std::function<std::string(TesteDaConferencia&)> mensagem;
 };
 
-class CheckRefuses : public ConferenciaTest, public testing::WithParamInterface<StrayCard> {};
+class ConferenciaRecusa : public TesteDaConferencia,
+                          public testing::WithParamInterface<TCartaoEstranho> {};
 
-TEST_P(CheckRefuses, NamingTheFileAndBothAddressesWritingNothing) {
-    GetParam().prepare(*this);
+TEST_P(ConferenciaRecusa, NamingTheFileAndBothAddressesWritingNothing) {
+    GetParam().preparar(*this);
     EXPECT_EQ(Executar(), kFolhaNaoGravada);
     const auto erros = caixas_.Of(vcl::TMessageBoxKind::ErrorBox);
     ASSERT_EQ(erros.size(), 1u);
-    EXPECT_EQ(erros[0].text, GetParam().message(*this));
+    EXPECT_EQ(erros[0].text, GetParam().mensagem(*this));
     EXPECT_TRUE(caixas_.Of(vcl::TMessageBoxKind::PlainMessageBox).empty());
     EXPECT_TRUE(shell_.opened.empty());
     EXPECT_FALSE(Exists(Pdf()));
@@ -119,97 +120,100 @@ std::string SemOEndereco(const std::string& arquivo, const std::string& pedido,
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Folders, CheckRefuses,
+    Pastas, ConferenciaRecusa,
     testing::Values(
         // An earlier batch's image kept under a name it does not hold.
-        StrayCard{"AStrayNumber",
-                  [](ConferenciaTest& f) {
-                      f.Lote(kNosso, "8682", 1, 1, 3);
-                      f.Lote(kNosso, "8682", 1, 50, 50);
-                      f.Trocar(f.Imagem(kNosso, 1, 50), f.Imagem(kNosso, 1, 5));
-                  },
-                  [](ConferenciaTest& f) {
-                      return SemOEndereco(f.Imagem(kNosso, 1, 5), Url(kNosso, "8682", 5),
-                                          Url(kNosso, "8682", 50));
-                  }},
+        TCartaoEstranho{"AStrayNumber",
+                        [](TesteDaConferencia& f) {
+                            f.Lote(kNosso, "8682", 1, 1, 3);
+                            f.Lote(kNosso, "8682", 1, 50, 50);
+                            f.Trocar(f.Imagem(kNosso, 1, 50), f.Imagem(kNosso, 1, 5));
+                        },
+                        [](TesteDaConferencia& f) {
+                            return SemOEndereco(f.Imagem(kNosso, 1, 5), Url(kNosso, "8682", 5),
+                                                Url(kNosso, "8682", 50));
+                        }},
         // A batch made again with another port, its clearing answered No.
-        StrayCard{"AStrayPort",
-                  [](ConferenciaTest& f) {
-                      f.Lote(kNosso, "8682", 1, 1, 4);
-                      f.Lote(kNosso, "9000", 1, 3, 3);
-                  },
-                  [](ConferenciaTest& f) {
-                      return "O código do arquivo \"" + f.Imagem(kNosso, 1, 3) +
-                             "\" tem outra porta que o do primeiro cartão de \"" + kNosso +
-                             "\", \"" + f.Imagem(kNosso, 1, 1) +
-                             "\": os cartões de um domínio têm uma só porta.\r\nO nome pede: " +
-                             Url(kNosso, "8682", 3) +
-                             "\r\nO código tem: " + Url(kNosso, "9000", 3) +
-                             "\r\nNenhuma folha foi gravada.";
-                  }},
+        TCartaoEstranho{
+            "AStrayPort",
+            [](TesteDaConferencia& f) {
+                f.Lote(kNosso, "8682", 1, 1, 4);
+                f.Lote(kNosso, "9000", 1, 3, 3);
+            },
+            [](TesteDaConferencia& f) {
+                return "O código do arquivo \"" + f.Imagem(kNosso, 1, 3) +
+                       "\" tem outra porta que o do primeiro cartão de \"" + kNosso + "\", \"" +
+                       f.Imagem(kNosso, 1, 1) +
+                       "\": os cartões de um domínio têm uma só porta.\r\nO nome pede: " +
+                       Url(kNosso, "8682", 3) + "\r\nO código tem: " + Url(kNosso, "9000", 3) +
+                       "\r\nNenhuma folha foi gravada.";
+            }},
         // The address without its port beside the ones with it.
-        StrayCard{"APortMissing",
-                  [](ConferenciaTest& f) {
-                      f.Lote(kNosso, "8682", 1, 1, 2);
-                      f.Lote(kNosso, "", 1, 2, 2);
-                  },
-                  [](ConferenciaTest& f) {
-                      return "O código do arquivo \"" + f.Imagem(kNosso, 1, 2) +
-                             "\" tem outra porta que o do primeiro cartão de \"" + kNosso +
-                             "\", \"" + f.Imagem(kNosso, 1, 1) +
-                             "\": os cartões de um domínio têm uma só porta.\r\nO nome pede: " +
-                             Url(kNosso, "8682", 2) + "\r\nO código tem: " + Url(kNosso, "", 2) +
-                             "\r\nNenhuma folha foi gravada.";
-                  }},
-        StrayCard{"AStrayDomainUnderOurName",
-                  [](ConferenciaTest& f) {
-                      f.Lote(kNosso, "8682", 1, 1, 3);
-                      f.Lote("outro.com.br", "8682", 1, 2, 2);
-                      f.Trocar(f.Imagem("outro.com.br", 1, 2), f.Imagem(kNosso, 1, 2));
-                  },
-                  [](ConferenciaTest& f) {
-                      return SemOEndereco(f.Imagem(kNosso, 1, 2), Url(kNosso, "8682", 2),
-                                          Url("outro.com.br", "8682", 2));
-                  }},
+        TCartaoEstranho{
+            "APortMissing",
+            [](TesteDaConferencia& f) {
+                f.Lote(kNosso, "8682", 1, 1, 2);
+                f.Lote(kNosso, "", 1, 2, 2);
+            },
+            [](TesteDaConferencia& f) {
+                return "O código do arquivo \"" + f.Imagem(kNosso, 1, 2) +
+                       "\" tem outra porta que o do primeiro cartão de \"" + kNosso + "\", \"" +
+                       f.Imagem(kNosso, 1, 1) +
+                       "\": os cartões de um domínio têm uma só porta.\r\nO nome pede: " +
+                       Url(kNosso, "8682", 2) + "\r\nO código tem: " + Url(kNosso, "", 2) +
+                       "\r\nNenhuma folha foi gravada.";
+            }},
+        TCartaoEstranho{"AStrayDomainUnderOurName",
+                        [](TesteDaConferencia& f) {
+                            f.Lote(kNosso, "8682", 1, 1, 3);
+                            f.Lote("outro.com.br", "8682", 1, 2, 2);
+                            f.Trocar(f.Imagem("outro.com.br", 1, 2), f.Imagem(kNosso, 1, 2));
+                        },
+                        [](TesteDaConferencia& f) {
+                            return SemOEndereco(f.Imagem(kNosso, 1, 2), Url(kNosso, "8682", 2),
+                                                Url("outro.com.br", "8682", 2));
+                        }},
         // Nothing read before it tells the port: the one its code seems to hold.
-        StrayCard{"AStrayDomainOnTheFirstCard",
-                  [](ConferenciaTest& f) {
-                      f.Lote("outro.com.br", "81", 1, 1, 1);
-                      f.Trocar(f.Imagem("outro.com.br", 1, 1), f.Imagem(kNosso, 1, 1));
-                      f.Lote(kNosso, "8682", 1, 2, 2);
-                  },
-                  [](ConferenciaTest& f) {
-                      return SemOEndereco(f.Imagem(kNosso, 1, 1), Url(kNosso, "81", 1),
-                                          Url("outro.com.br", "81", 1));
-                  }},
-        StrayCard{"AGridThatReadsAsNothing",
-                  [](ConferenciaTest& f) {
-                      f.Lote(kNosso, "8682", 1, 1, 2);
-                      EstragarOMeio(f.Imagem(kNosso, 1, 2));
-                  },
-                  [](ConferenciaTest& f) {
-                      return "O código do arquivo \"" + f.Imagem(kNosso, 1, 2) +
-                             "\" não pôde ser lido.\r\nO nome pede: " + Url(kNosso, "8682", 2) +
-                             "\r\nO código tem: nada que se possa ler\r\nNenhuma folha foi "
-                             "gravada.";
-                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+        TCartaoEstranho{"AStrayDomainOnTheFirstCard",
+                        [](TesteDaConferencia& f) {
+                            f.Lote("outro.com.br", "81", 1, 1, 1);
+                            f.Trocar(f.Imagem("outro.com.br", 1, 1), f.Imagem(kNosso, 1, 1));
+                            f.Lote(kNosso, "8682", 1, 2, 2);
+                        },
+                        [](TesteDaConferencia& f) {
+                            return SemOEndereco(f.Imagem(kNosso, 1, 1), Url(kNosso, "81", 1),
+                                                Url("outro.com.br", "81", 1));
+                        }},
+        TCartaoEstranho{"AGridThatReadsAsNothing",
+                        [](TesteDaConferencia& f) {
+                            f.Lote(kNosso, "8682", 1, 1, 2);
+                            EstragarOMeio(f.Imagem(kNosso, 1, 2));
+                        },
+                        [](TesteDaConferencia& f) {
+                            return "O código do arquivo \"" + f.Imagem(kNosso, 1, 2) +
+                                   "\" não pôde ser lido.\r\nO nome pede: " +
+                                   Url(kNosso, "8682", 2) +
+                                   "\r\nO código tem: nada que se possa ler\r\nNenhuma folha foi "
+                                   "gravada.";
+                        }}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // ------------------------------------------------------------- passing folders
 
-struct Batch {
+struct TLoteDaPasta {
     std::string dominio, porta;
     std::int32_t unidade, primeiro, ultimo;
 };
 
-struct GoodFolder {
-    const char* name;
-    std::vector<Batch> lotes;
+struct TPastaAceita {
+    const char* nome;
+    std::vector<TLoteDaPasta> lotes;
     // The addresses the list holds, in the sheet's order.
     std::vector<std::string> enderecos;
 };
 
-class CheckPasses : public ConferenciaTest, public testing::WithParamInterface<GoodFolder> {};
+class ConferenciaAceita : public TesteDaConferencia,
+                          public testing::WithParamInterface<TPastaAceita> {};
 
 std::string LinhasDaLista(const std::vector<std::string>& enderecos) {
     std::string linhas;
@@ -234,8 +238,8 @@ std::string EnderecosDaLista(const std::string& lista) {
     return enderecos;
 }
 
-TEST_P(CheckPasses, TellingHowManyWereCheckedAndTheFirstAddress) {
-    for (const Batch& b : GetParam().lotes)
+TEST_P(ConferenciaAceita, TellingHowManyWereCheckedAndTheFirstAddress) {
+    for (const TLoteDaPasta& b : GetParam().lotes)
         Lote(b.dominio, b.porta, b.unidade, b.primeiro, b.ultimo);
     ASSERT_EQ(Executar(), kFolhaPronta) << caixas_.boxes.front().text;
     const auto final = caixas_.Of(vcl::TMessageBoxKind::PlainMessageBox);
@@ -249,21 +253,24 @@ TEST_P(CheckPasses, TellingHowManyWereCheckedAndTheFirstAddress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Folders, CheckPasses,
-    testing::Values(
-        GoodFolder{
-            "APort", {{kNosso, "8682", 1, 1, 2}}, {Url(kNosso, "8682", 1), Url(kNosso, "8682", 2)}},
-        GoodFolder{"NoPort", {{kNosso, "", 1, 7, 7}}, {Url(kNosso, "", 7)}},
-        // Each domain with its own port, in the order of unit, then number.
-        GoodFolder{"TwoDomains",
-                   {{"mesa-via.com.br", "", 1, 2, 2}, {kNosso, "8682", 1, 1, 2}},
-                   {Url(kNosso, "8682", 1), Url("mesa-via.com.br", "", 2), Url(kNosso, "8682", 2)}},
-        GoodFolder{"ADomainTypedWithItsColon", {{"abc:81", "", 1, 1, 1}}, {Url("abc:81", "", 1)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Pastas, ConferenciaAceita,
+    testing::Values(TPastaAceita{"APort",
+                                 {{kNosso, "8682", 1, 1, 2}},
+                                 {Url(kNosso, "8682", 1), Url(kNosso, "8682", 2)}},
+                    TPastaAceita{"NoPort", {{kNosso, "", 1, 7, 7}}, {Url(kNosso, "", 7)}},
+                    // Each domain with its own port, in the order of unit, then number.
+                    TPastaAceita{"TwoDomains",
+                                 {{"mesa-via.com.br", "", 1, 2, 2}, {kNosso, "8682", 1, 1, 2}},
+                                 {Url(kNosso, "8682", 1), Url("mesa-via.com.br", "", 2),
+                                  Url(kNosso, "8682", 2)}},
+                    TPastaAceita{"ADomainTypedWithItsColon",
+                                 {{"abc:81", "", 1, 1, 1}},
+                                 {Url("abc:81", "", 1)}}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // ----------------------------------------------------------------- the reader
 
-TEST(QrCodeReader, ReadsEveryVersionTheBatchWritesAndNothingFromASpoiledGrid) {
+TEST(LeitorDeQrCode, ReadsEveryVersionTheBatchWritesAndNothingFromASpoiledGrid) {
     const TTempFolder programa("conferencia");
     TLoteDeTeste lote(programa.Path());
     TLeitorDeQrCode leitor;
@@ -284,7 +291,7 @@ TEST(QrCodeReader, ReadsEveryVersionTheBatchWritesAndNothingFromASpoiledGrid) {
 }
 
 // Enough grids for several reading threads: each text lands in its grid's place.
-TEST(QrCodeReader, ManyGridsReadOnThreadsKeepTheirOrder) {
+TEST(LeitorDeQrCode, ManyGridsReadOnThreadsKeepTheirOrder) {
     const TTempFolder programa("conferencia");
     TLoteDeTeste lote(programa.Path());
     constexpr int kImagens = 300;

@@ -88,9 +88,9 @@ std::string TextoDaConfiguracao(const TOpcoesDaFolha& opcoes) {
 TOpcoesDaFolha CarregarConfiguracao(const std::string& arquivo) {
     std::string texto;
     try {
-        vcl::TFileStream stream(vcl::Utf8ToWide(arquivo));
-        texto.resize(static_cast<std::size_t>(stream.Size()));
-        stream.ReadBuffer(texto.data(), static_cast<std::int32_t>(texto.size()));
+        vcl::TFileStream leitura(vcl::Utf8ToWide(arquivo));
+        texto.resize(static_cast<std::size_t>(leitura.Size()));
+        leitura.ReadBuffer(texto.data(), static_cast<std::int32_t>(texto.size()));
     } catch (const vcl::Exception&) {
         // Missing or unreadable: nothing was remembered.
         return {};
@@ -101,8 +101,8 @@ TOpcoesDaFolha CarregarConfiguracao(const std::string& arquivo) {
 bool GuardarConfiguracao(const std::string& arquivo, const TOpcoesDaFolha& opcoes) {
     const std::string texto = TextoDaConfiguracao(opcoes);
     try {
-        vcl::WriteWholeFile(vcl::Utf8ToWide(arquivo), [&](vcl::TStream& stream) {
-            stream.WriteBuffer(texto.data(), static_cast<std::int32_t>(texto.size()));
+        vcl::WriteWholeFile(vcl::Utf8ToWide(arquivo), [&](vcl::TStream& destino) {
+            destino.WriteBuffer(texto.data(), static_cast<std::int32_t>(texto.size()));
         });
     } catch (const vcl::Exception&) {
         // A folder that cannot be written: the choices are not remembered.

@@ -3,15 +3,18 @@
 #include "app/NomeDoAtendimento.h"
 #include "folha/CaixasDaFolha.h"
 #include "folha/ConferenciaDosCartoes.h"
+#include "folha/ConsoleDaFolha.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/ListaDosCartoes.h"
 #include "folha/ModelosDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
 #include "folha/PdfDaFolha.h"
+#include "folha/PintorDaFolha.h"
 #include "vcl/core/AppState.h"
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/FileSearch.h"
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
@@ -74,9 +77,9 @@ TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
     const std::string nenhuma = "\r\nNenhuma folha foi gravada.";
     const std::string naoEInteira = "não é uma imagem BMP de 24 bits inteira.";
     try {
-        vcl::TFileStream stream(Largo(arquivo));
+        vcl::TFileStream leitura(Largo(arquivo));
         return {nome,
-                LerGradeDeModulos(vcl::ReadBmp(stream, kLimitesDaImagem)),
+                LerGradeDeModulos(vcl::ReadBmp(leitura, kLimitesDaImagem)),
                 arquivo.substr(InicioDoNome(arquivo)),
                 {}};
     } catch (const vcl::EGraphicTooLarge&) {
@@ -126,13 +129,12 @@ namespace {
 // cannot be written or replaced: the move over it needs it shared for
 // deletion too.
 bool EmUsoPorOutroPrograma(const std::string& arquivo) {
-    HANDLE handle = CreateFileW(Largo(arquivo).c_str(), GENERIC_WRITE | DELETE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        CloseHandle(handle);
+    const vcl::TScopedKernelHandle aberto(
+        CreateFileW(Largo(arquivo).c_str(), GENERIC_WRITE | DELETE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (aberto)
         return false;
-    }
     const DWORD erro = GetLastError();
     return erro == ERROR_SHARING_VIOLATION || erro == ERROR_LOCK_VIOLATION;
 }
@@ -161,8 +163,8 @@ std::string MotivoDeNaoGravar(const std::string& arquivo, const vcl::EStreamErro
 }
 
 void GravarInteiro(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) {
-    vcl::WriteWholeFile(Largo(arquivo), [&](vcl::TStream& stream) {
-        stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    vcl::WriteWholeFile(Largo(arquivo), [&](vcl::TStream& destino) {
+        destino.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     });
 }
 
@@ -268,21 +270,20 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     const std::string arquivo = ArquivoDaFolha(pasta);
     const std::string lista = ArquivoDaLista(pasta);
     RecusarListaAberta(lista);
-    Gravar(arquivo, PdfDaFolha(imagens.cartoes, opcoes, NomeDaPasta(pasta)));
+    Gravar(arquivo, PdfDaFolha(imagens.cartoes, layout, NomeDaPasta(pasta)));
     GravarLista(lista, ListaDosCartoes(imagens.cartoes, layout), arquivo);
     Abrir(arquivo);
-    const auto cartoes = static_cast<int>(imagens.cartoes.size());
-    const int paginas = layout.Paginas(cartoes);
     const int semDesenho = CaracteresSemDesenho(layout, imagens.cartoes);
-    MostrarAviso("Folha pronta: " + ContagemDaFolha(cartoes, paginas) + ".\r\n" +
-                 Plural(cartoes, "cartão conferido", "cartões conferidos") +
-                 "; o primeiro leva a " + imagens.cartoes.front().endereco.texto + "\r\nArquivo: " +
-                 arquivo + "\r\nLista dos cartões: " + lista + "\r\n" + ignorados + "." +
-                 (semDesenho > 0 ? "\r\n" +
-                                       Plural(semDesenho, "caractere sem desenho na fonte",
-                                              "caracteres sem desenho na fonte") +
-                                       "."
-                                 : ""));
+    MostrarAviso(
+        "Folha pronta: " + ContagemDaFolha(layout, imagens.cartoes) + ".\r\n" +
+        Plural(static_cast<int>(imagens.cartoes.size()), "cartão conferido", "cartões conferidos") +
+        "; o primeiro leva a " + imagens.cartoes.front().endereco.texto +
+        "\r\nArquivo: " + arquivo + "\r\nLista dos cartões: " + lista + "\r\n" + ignorados + "." +
+        (semDesenho > 0 ? "\r\n" +
+                              Plural(semDesenho, "caractere sem desenho na fonte",
+                                     "caracteres sem desenho na fonte") +
+                              "."
+                        : ""));
     return kFolhaPronta;
 }
 
@@ -325,8 +326,10 @@ int GerarNaPasta(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     }
 }
 
-std::string ContagemDaFolha(int cartoes, int paginas) {
-    return Plural(cartoes, "cartão", "cartões") + " em " + Plural(paginas, "página", "páginas");
+std::string ContagemDaFolha(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes) {
+    const auto quantos = static_cast<int>(cartoes.size());
+    return Plural(quantos, "cartão", "cartões") + " em " +
+           Plural(layout.Paginas(quantos), "página", "páginas");
 }
 
 std::string PastaDoCaminho(const std::string& caminho) {
@@ -345,55 +348,10 @@ std::string ArquivoDaCalibracao(const std::string& pasta) {
     return PastaDoCaminho(pasta) + NomeDaPasta(pasta) + "-calibracao.pdf";
 }
 
-namespace {
-
-// A line in UTF-8 and as characters.
-struct TLinha {
-    std::string bytes;
-    std::wstring caracteres;
-};
-
-// A console shows its own code page, not UTF-8: it is given the characters
-// themselves. A pipe or a file gets the UTF-8 bytes.
-void Escrever(HANDLE destino, const TLinha& texto) {
-    DWORD modo = 0;
-    DWORD escritos = 0;
-    if (GetConsoleMode(destino, &modo))
-        WriteConsoleW(destino, texto.caracteres.data(), static_cast<DWORD>(texto.caracteres.size()),
-                      &escritos, nullptr);
-    else
-        WriteFile(destino, texto.bytes.data(), static_cast<DWORD>(texto.bytes.size()), &escritos,
-                  nullptr);
-}
-
-} // namespace
-
-void EscreverNoConsole(const std::string& linha) {
-    // Converted before any handle is taken: nothing below raises.
-    const TLinha texto{linha + "\r\n", Largo(linha + "\r\n")};
-    // Redirected, or a console program's child: the handle is there already.
-    HANDLE erros = GetStdHandle(STD_ERROR_HANDLE);
-    if (erros != nullptr && erros != INVALID_HANDLE_VALUE) {
-        Escrever(erros, texto);
-        return;
-    }
-    // A window program started from a console gets no handles of its own.
-    if (!AttachConsole(ATTACH_PARENT_PROCESS))
-        return;
-    HANDLE console =
-        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    if (console != INVALID_HANDLE_VALUE) {
-        Escrever(console, texto);
-        CloseHandle(console);
-    }
-    FreeConsole();
-}
-
-TScopedAbridorDoShell::TScopedAbridorDoShell(TAbridorDoShell abridor)
+TTrocaDoAbridorDoShell::TTrocaDoAbridorDoShell(TAbridorDoShell abridor)
     : anterior_(std::exchange(AbridorDoShell(), std::move(abridor))) {}
 
-TScopedAbridorDoShell::~TScopedAbridorDoShell() {
+TTrocaDoAbridorDoShell::~TTrocaDoAbridorDoShell() {
     AbridorDoShell() = std::move(anterior_);
 }
 

@@ -9,8 +9,9 @@
 // through the shell call below, so that tests answer both.
 #pragma once
 
+#include "folha/Cartao.h"
+#include "folha/LayoutDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
-#include "folha/PdfDaFolha.h"
 
 #include <functional>
 #include <string>
@@ -49,8 +50,9 @@ struct TImagensDaPasta {
 // holds the address its code reads as.
 TImagensDaPasta LerImagens(const std::string& pasta);
 
-// "30 cartões em 1 página".
-std::string ContagemDaFolha(int cartoes, int paginas);
+// "30 cartões em 1 página": the pages that layout gives these cards, so that
+// the count told is the one of the layout that draws them.
+std::string ContagemDaFolha(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes);
 
 // The folder of a path, with its separator.
 std::string PastaDoCaminho(const std::string& caminho);
@@ -63,23 +65,18 @@ std::string ArquivoDaLista(const std::string& pasta);
 // Where the calibration page goes: beside the folder, "<name>-calibracao.pdf".
 std::string ArquivoDaCalibracao(const std::string& pasta);
 
-// Writes the line (UTF-8) to standard error when the program has one
-// (started from a console or with its output redirected): a console gets its
-// characters, a pipe or a file its UTF-8 bytes; nothing otherwise.
-void EscreverNoConsole(const std::string& linha);
-
 // The call that hands the sheet to the system's viewer: ShellExecuteW's own
 // signature (above 32: started).
 using TAbridorDoShell = std::function<HINSTANCE(HWND dono, LPCWSTR operacao, LPCWSTR arquivo,
                                                 LPCWSTR parametros, LPCWSTR pasta, INT mostrar)>;
 
 // Replaces that call for as long as the guard lives (tests).
-class TScopedAbridorDoShell {
+class TTrocaDoAbridorDoShell {
 public:
-    explicit TScopedAbridorDoShell(TAbridorDoShell abridor);
-    ~TScopedAbridorDoShell();
-    TScopedAbridorDoShell(const TScopedAbridorDoShell&) = delete;
-    TScopedAbridorDoShell& operator=(const TScopedAbridorDoShell&) = delete;
+    explicit TTrocaDoAbridorDoShell(TAbridorDoShell abridor);
+    ~TTrocaDoAbridorDoShell();
+    TTrocaDoAbridorDoShell(const TTrocaDoAbridorDoShell&) = delete;
+    TTrocaDoAbridorDoShell& operator=(const TTrocaDoAbridorDoShell&) = delete;
 
 private:
     TAbridorDoShell anterior_;

@@ -6,6 +6,7 @@
 #include "folha/GradeDeModulos.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/PdfDaFolha.h"
+#include "folha/PintorDaFolha.h"
 #include "funcoes2/funcoes2.h"
 #include "tests/support/TLoteDeTeste.h"
 #include "tests/support/TRecordingMessageBoxes.h"
@@ -67,15 +68,15 @@ public:
     INT_PTR resposta = 42; // above 32: opened
 
 private:
-    TScopedAbridorDoShell scope_{[this](HWND, LPCWSTR operacao, LPCWSTR arquivo, LPCWSTR, LPCWSTR,
-                                        INT) {
+    TTrocaDoAbridorDoShell troca_{[this](HWND, LPCWSTR operacao, LPCWSTR arquivo, LPCWSTR, LPCWSTR,
+                                         INT) {
         chamadas.push_back({vcl::WideToUtf8(operacao ? operacao : L""), vcl::WideToUtf8(arquivo)});
         return reinterpret_cast<HINSTANCE>(resposta);
     }};
 };
 
 // Members are public: the table of refused runs prepares its cases through them.
-class FolhaTest : public testing::Test {
+class TesteDaFolha : public testing::Test {
 public:
     std::string Programa() const { return programa_.Path(); }
     std::string Imagens() const { return Programa() + "QRCodes"; }
@@ -110,7 +111,7 @@ public:
     TShellGravado shell_;
 };
 
-TEST_F(FolhaTest, WritesTheSheetOpensItAndTellsWhere) {
+TEST_F(TesteDaFolha, WritesTheSheetOpensItAndTellsWhere) {
     Lote(2, 1, 3);
     Lote(1, 9, 9);
     WriteFileText(Imagens() + "\\notas.txt", "x");
@@ -137,7 +138,7 @@ TEST_F(FolhaTest, WritesTheSheetOpensItAndTellsWhere) {
     EXPECT_TRUE(Exists(Lista()));
 }
 
-TEST_F(FolhaTest, ALabelSheetFromItsSeventhLabelTellsTheCharactersTheFontLacks) {
+TEST_F(TesteDaFolha, ALabelSheetFromItsSeventhLabelTellsTheCharactersTheFontLacks) {
     Lote(1, 1, 25);
     // The caption's font has no Japanese; é and · it has.
     ASSERT_EQ(
@@ -161,7 +162,7 @@ TEST_F(FolhaTest, ALabelSheetFromItsSeventhLabelTellsTheCharactersTheFontLacks) 
                                  "mesavia.html?und=1&atd=25;2;1\r\n"));
 }
 
-TEST_F(FolhaTest, TheLayoutsAreListedWithTheirSizes) {
+TEST_F(TesteDaFolha, TheLayoutsAreListedWithTheirSizes) {
     ASSERT_EQ(Executar({"--modelos"}), kFolhaPronta);
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
@@ -173,7 +174,7 @@ TEST_F(FolhaTest, TheLayoutsAreListedWithTheirSizes) {
     EXPECT_TRUE(shell_.chamadas.empty());
 }
 
-TEST_F(FolhaTest, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
+TEST_F(TesteDaFolha, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
     Lote(5, 7, 7);
     const std::string janeiro = Programa() + "Janeiro";
     ASSERT_TRUE(MoveFileA(Imagens().c_str(), janeiro.c_str()));
@@ -191,7 +192,7 @@ TEST_F(FolhaTest, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
                                  "Janeiro.csv\r\n0 arquivos ignorados.");
 }
 
-TEST_F(FolhaTest, AViewerThatCannotOpenIsToldAndThePdfStays) {
+TEST_F(TesteDaFolha, AViewerThatCannotOpenIsToldAndThePdfStays) {
     Lote(1, 1, 1);
     for (const auto& [resposta, motivo] :
          {std::pair<INT_PTR, std::string>{SE_ERR_NOASSOC,
@@ -211,7 +212,7 @@ TEST_F(FolhaTest, AViewerThatCannotOpenIsToldAndThePdfStays) {
     }
 }
 
-TEST_F(FolhaTest, CalibrationNeedsNoImages) {
+TEST_F(TesteDaFolha, CalibrationNeedsNoImages) {
     ASSERT_EQ(Executar({"--calibracao"}), kFolhaPronta);
     const std::string arquivo = Programa() + "QRCodes-calibracao.pdf";
     EXPECT_THAT(TextoDe(ReadFileBytes(arquivo)), HasSubstr("/PrintScaling /None"));
@@ -225,7 +226,7 @@ TEST_F(FolhaTest, CalibrationNeedsNoImages) {
 }
 
 // A spreadsheet holds the list of the previous sheet: neither file is written.
-TEST_F(FolhaTest, AListHeldOpenStopsTheRunBeforeTheSheetIsWritten) {
+TEST_F(TesteDaFolha, AListHeldOpenStopsTheRunBeforeTheSheetIsWritten) {
     Lote(1, 1, 1);
     WriteFileText(Lista(), "the previous list");
     vcl::TScopedKernelHandle planilha(CreateFileA(Lista().c_str(), GENERIC_READ, FILE_SHARE_READ,
@@ -277,15 +278,15 @@ void ImagemDoUrl(const std::string& arquivo, const std::string& url) {
     TZintBarcode codigo;
     ConfigureLikeTheWindow(codigo);
     codigo.SetData(vcl::Utf8ToWide(url));
-    TBitmap bitmap;
-    codigo.RenderToBitmap(bitmap);
+    TBitmap imagem;
+    codigo.RenderToBitmap(imagem);
     vcl::WriteWholeFile(vcl::Utf8ToWide(arquivo),
-                        [&](vcl::TStream& stream) { vcl::WriteBmp(bitmap, stream); });
+                        [&](vcl::TStream& destino) { vcl::WriteBmp(imagem, destino); });
 }
 
 // Every folder a user can make is read, and an image's name may hold any
 // letters: the sheet goes beside the folder, under its name.
-TEST_F(FolhaTest, AFolderAndAnImageNamedWithLettersOfNoCodePage) {
+TEST_F(TesteDaFolha, AFolderAndAnImageNamedWithLettersOfNoCodePage) {
     Lote(1, 1, 1);
     const TPastaLarga pasta(Programa() + "Cardápio 日本");
     EXPECT_TRUE(MoveFileW(
@@ -320,7 +321,7 @@ TEST_F(FolhaTest, AFolderAndAnImageNamedWithLettersOfNoCodePage) {
                                  "http://mesa:日本.jp/mesavia.html?und=1&atd=2;1;2\r\n"));
 }
 
-TEST(SheetName, BesideTheFolderAndNamedAfterIt) {
+TEST(NomeDaFolha, BesideTheFolderAndNamedAfterIt) {
     for (const auto& [pasta, folha, calibracao] :
          {std::tuple<std::string, std::string, std::string>{
               "C:\\Lotes\\QRCodes", "C:\\Lotes\\QRCodes.pdf", "C:\\Lotes\\QRCodes-calibracao.pdf"},
@@ -335,11 +336,11 @@ TEST(SheetName, BesideTheFolderAndNamedAfterIt) {
 
 // ------------------------------------------------------------ refused runs
 
-struct BadInput {
-    const char* name;
-    std::function<void(FolhaTest&)> prepare;
+struct TRodadaRecusada {
+    const char* nome;
+    std::function<void(TesteDaFolha&)> preparar;
     std::vector<std::string> argumentos;
-    std::function<std::string(FolhaTest&)> message; // the error box's text
+    std::function<std::string(TesteDaFolha&)> mensagem; // the error box's text
     int codigo = kFolhaNaoGravada;
     // The reason the system gives after the message's start is its own.
     bool inicio = false;
@@ -347,13 +348,13 @@ struct BadInput {
     std::optional<DWORD> visualizador = std::nullopt;
 };
 
-class FolhaRefuses : public FolhaTest, public testing::WithParamInterface<BadInput> {};
+class FolhaRecusada : public TesteDaFolha, public testing::WithParamInterface<TRodadaRecusada> {};
 
 // Every refused run shows one error box, writes no sheet (a previous one
 // stays as it was), opens nothing and shows no final box.
-TEST_P(FolhaRefuses, WithOneBoxAndNothingWritten) {
+TEST_P(FolhaRecusada, WithOneBoxAndNothingWritten) {
     WriteFileText(Pdf(), "the previous sheet");
-    GetParam().prepare(*this);
+    GetParam().preparar(*this);
     const bool pdfEmPe = Exists(Pdf()) && !vcl::DirectoryExists(Pdf());
     {
         const vcl::TScopedKernelHandle visualizador(
@@ -368,9 +369,9 @@ TEST_P(FolhaRefuses, WithOneBoxAndNothingWritten) {
     EXPECT_EQ(erros[0].caption, "Erro");
     EXPECT_TRUE(erros[0].utf8);
     if (GetParam().inicio) {
-        EXPECT_THAT(erros[0].text, StartsWith(GetParam().message(*this)));
+        EXPECT_THAT(erros[0].text, StartsWith(GetParam().mensagem(*this)));
     } else {
-        EXPECT_EQ(erros[0].text, GetParam().message(*this));
+        EXPECT_EQ(erros[0].text, GetParam().mensagem(*this));
     }
     EXPECT_TRUE(Caixas(vcl::TMessageBoxKind::PlainMessageBox).empty());
     EXPECT_TRUE(shell_.chamadas.empty());
@@ -383,7 +384,7 @@ TEST_P(FolhaRefuses, WithOneBoxAndNothingWritten) {
     EXPECT_FALSE(Exists(Lista()));
 }
 
-std::string HeldOpenMessage(FolhaTest& f) {
+std::string MensagemDeArquivoAberto(TesteDaFolha& f) {
     return "O arquivo \"" + f.Pdf() +
            "\" está aberto em outro programa, talvez um visualizador de PDF. Feche-o e tente de "
            "novo; o arquivo ficou como estava.";
@@ -430,168 +431,178 @@ std::string NaoEQrCode(const std::string& arquivo, const std::string& motivo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Runs, FolhaRefuses,
+    Rodadas, FolhaRecusada,
     testing::Values(
-        BadInput{"EmptyFolder",
-                 [](FolhaTest& f) {
-                     CreateDirectoryA(f.Imagens().c_str(), nullptr);
-                     WriteFileText(f.Imagens() + "\\leia-me.txt", "x");
-                 },
-                 {},
-                 [](FolhaTest& f) {
-                     return "A pasta \"" + f.Imagens() +
-                            "\" não tem nenhuma imagem do lote (1 arquivo ignorado).\r\nNenhuma "
-                            "folha foi gravada.";
-                 }},
-        BadInput{"NoFolder",
-                 [](FolhaTest&) {},
-                 {},
-                 [](FolhaTest& f) {
-                     return "A pasta \"" + f.Imagens() +
-                            "\" não existe.\r\nNenhuma folha foi gravada.";
-                 }},
-        BadInput{"AnAztecImageOfTheBatch",
-                 [](FolhaTest& f) {
-                     f.Lote(1, 1, 2);
-                     f.Lote(1, 3, 3, 0);
-                 },
-                 {},
-                 [](FolhaTest& f) {
-                     return NaoEQrCode(f.Imagem(1, 3),
-                                       "um QR Code do lote: o canto superior esquerdo não é um "
-                                       "padrão de localização");
-                 }},
-        BadInput{"ATextFileWithOurName",
-                 [](FolhaTest& f) {
-                     f.Lote(1, 1, 1);
-                     WriteFileText(f.Imagem(1, 2), "not an image");
-                 },
-                 {},
-                 [](FolhaTest& f) {
-                     return NaoEQrCode(f.Imagem(1, 2), "uma imagem BMP de 24 bits inteira");
-                 }},
-        BadInput{"ATruncatedImage",
-                 [](FolhaTest& f) {
-                     f.Lote(1, 1, 2);
-                     const auto bytes = ReadFileBytes(f.Imagem(1, 2));
-                     WriteFileText(f.Imagem(1, 2),
-                                   std::string(bytes.begin(), bytes.begin() + bytes.size() / 2));
-                 },
-                 {},
-                 [](FolhaTest& f) {
-                     return NaoEQrCode(f.Imagem(1, 2), "uma imagem BMP de 24 bits inteira");
-                 }},
-        BadInput{"AnImageHeldByAnotherProgram",
-                 [](FolhaTest& f) {
-                     f.Lote(1, 1, 1);
-                     f.Reter(f.Imagem(1, 1));
-                 },
-                 {},
-                 [](FolhaTest& f) {
-                     return "Não foi possível ler o arquivo \"" + f.Imagem(1, 1) + "\".\r\n" +
-                            vcl::Utf8SysErrorMessageTrimmed(ERROR_SHARING_VIOLATION) +
-                            ".\r\nNenhuma folha foi gravada.";
-                 }},
-        BadInput{"AFolderWhereTheSheetGoes",
-                 [](FolhaTest& f) {
-                     f.Lote(1, 1, 1);
-                     DeleteFileA(f.Pdf().c_str());
-                     CreateDirectoryA(f.Pdf().c_str(), nullptr);
-                 },
-                 {},
-                 [](FolhaTest& f) {
-                     return "Não foi possível gravar a folha \"" + f.Pdf() +
-                            "\".\r\nHá uma pasta com esse nome no lugar da folha. Mude essa pasta "
-                            "de nome ou de lugar e tente de novo.";
-                 }},
-        BadInput{"AReadOnlySheetInTheWay",
-                 [](FolhaTest& f) {
-                     f.Lote(1, 1, 1);
-                     SetFileAttributesA(f.Pdf().c_str(), FILE_ATTRIBUTE_READONLY);
-                 },
-                 {},
-                 [](FolhaTest& f) {
-                     return "Não foi possível gravar a folha \"" + f.Pdf() +
-                            "\".\r\nO arquivo com esse nome é somente leitura, e a folha não o "
-                            "substitui. Tire dele o atributo somente leitura, ou mude-o de nome, e "
-                            "tente de novo.";
-                 }},
+        TRodadaRecusada{
+            "EmptyFolder",
+            [](TesteDaFolha& f) {
+                CreateDirectoryA(f.Imagens().c_str(), nullptr);
+                WriteFileText(f.Imagens() + "\\leia-me.txt", "x");
+            },
+            {},
+            [](TesteDaFolha& f) {
+                return "A pasta \"" + f.Imagens() +
+                       "\" não tem nenhuma imagem do lote (1 arquivo ignorado).\r\nNenhuma "
+                       "folha foi gravada.";
+            }},
+        TRodadaRecusada{"NoFolder",
+                        [](TesteDaFolha&) {},
+                        {},
+                        [](TesteDaFolha& f) {
+                            return "A pasta \"" + f.Imagens() +
+                                   "\" não existe.\r\nNenhuma folha foi gravada.";
+                        }},
+        TRodadaRecusada{"AnAztecImageOfTheBatch",
+                        [](TesteDaFolha& f) {
+                            f.Lote(1, 1, 2);
+                            f.Lote(1, 3, 3, 0);
+                        },
+                        {},
+                        [](TesteDaFolha& f) {
+                            return NaoEQrCode(
+                                f.Imagem(1, 3),
+                                "um QR Code do lote: o canto superior esquerdo não é um "
+                                "padrão de localização");
+                        }},
+        TRodadaRecusada{"ATextFileWithOurName",
+                        [](TesteDaFolha& f) {
+                            f.Lote(1, 1, 1);
+                            WriteFileText(f.Imagem(1, 2), "not an image");
+                        },
+                        {},
+                        [](TesteDaFolha& f) {
+                            return NaoEQrCode(f.Imagem(1, 2), "uma imagem BMP de 24 bits inteira");
+                        }},
+        TRodadaRecusada{"ATruncatedImage",
+                        [](TesteDaFolha& f) {
+                            f.Lote(1, 1, 2);
+                            const auto bytes = ReadFileBytes(f.Imagem(1, 2));
+                            WriteFileText(
+                                f.Imagem(1, 2),
+                                std::string(bytes.begin(), bytes.begin() + bytes.size() / 2));
+                        },
+                        {},
+                        [](TesteDaFolha& f) {
+                            return NaoEQrCode(f.Imagem(1, 2), "uma imagem BMP de 24 bits inteira");
+                        }},
+        TRodadaRecusada{"AnImageHeldByAnotherProgram",
+                        [](TesteDaFolha& f) {
+                            f.Lote(1, 1, 1);
+                            f.Reter(f.Imagem(1, 1));
+                        },
+                        {},
+                        [](TesteDaFolha& f) {
+                            return "Não foi possível ler o arquivo \"" + f.Imagem(1, 1) +
+                                   "\".\r\n" +
+                                   vcl::Utf8SysErrorMessageTrimmed(ERROR_SHARING_VIOLATION) +
+                                   ".\r\nNenhuma folha foi gravada.";
+                        }},
+        TRodadaRecusada{
+            "AFolderWhereTheSheetGoes",
+            [](TesteDaFolha& f) {
+                f.Lote(1, 1, 1);
+                DeleteFileA(f.Pdf().c_str());
+                CreateDirectoryA(f.Pdf().c_str(), nullptr);
+            },
+            {},
+            [](TesteDaFolha& f) {
+                return "Não foi possível gravar a folha \"" + f.Pdf() +
+                       "\".\r\nHá uma pasta com esse nome no lugar da folha. Mude essa pasta "
+                       "de nome ou de lugar e tente de novo.";
+            }},
+        TRodadaRecusada{
+            "AReadOnlySheetInTheWay",
+            [](TesteDaFolha& f) {
+                f.Lote(1, 1, 1);
+                SetFileAttributesA(f.Pdf().c_str(), FILE_ATTRIBUTE_READONLY);
+            },
+            {},
+            [](TesteDaFolha& f) {
+                return "Não foi possível gravar a folha \"" + f.Pdf() +
+                       "\".\r\nO arquivo com esse nome é somente leitura, e a folha não o "
+                       "substitui. Tire dele o atributo somente leitura, ou mude-o de nome, e "
+                       "tente de novo.";
+            }},
         // Headers that claim more than any batch image, in files as large as
         // they claim (sparse on the disk): refused before the pixels are read.
-        BadInput{"AnImageOfTwentyThousandPixelsASide",
-                 [](FolhaTest& f) {
-                     f.Lote(1, 1, 2);
-                     ImagemEnorme(f.Imagem(1, 2), 20000, 20000, 1'200'000'054);
-                 },
-                 {},
-                 [](FolhaTest& f) { return GrandeDemais(f.Imagem(1, 2)); }},
-        BadInput{"ATwoGigabyteFile",
-                 [](FolhaTest& f) {
-                     f.Lote(1, 1, 2);
-                     ImagemEnorme(f.Imagem(1, 1), 500, 500, 2'000'000'000);
-                 },
-                 {},
-                 [](FolhaTest& f) { return GrandeDemais(f.Imagem(1, 1)); }},
-        BadInput{"HeldOpenByAViewer",
-                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
-                 {},
-                 HeldOpenMessage,
-                 kFolhaNaoGravada,
-                 false,
-                 FILE_SHARE_READ},
+        TRodadaRecusada{"AnImageOfTwentyThousandPixelsASide",
+                        [](TesteDaFolha& f) {
+                            f.Lote(1, 1, 2);
+                            ImagemEnorme(f.Imagem(1, 2), 20000, 20000, 1'200'000'054);
+                        },
+                        {},
+                        [](TesteDaFolha& f) { return GrandeDemais(f.Imagem(1, 2)); }},
+        TRodadaRecusada{"ATwoGigabyteFile",
+                        [](TesteDaFolha& f) {
+                            f.Lote(1, 1, 2);
+                            ImagemEnorme(f.Imagem(1, 1), 500, 500, 2'000'000'000);
+                        },
+                        {},
+                        [](TesteDaFolha& f) { return GrandeDemais(f.Imagem(1, 1)); }},
+        TRodadaRecusada{"HeldOpenByAViewer",
+                        [](TesteDaFolha& f) { f.Lote(1, 1, 1); },
+                        {},
+                        MensagemDeArquivoAberto,
+                        kFolhaNaoGravada,
+                        false,
+                        FILE_SHARE_READ},
         // Shared for reading and writing, but not for the move over it.
-        BadInput{"HeldOpenByAViewerThatSharesAllButDeletion",
-                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
-                 {},
-                 HeldOpenMessage,
-                 kFolhaNaoGravada,
-                 false,
-                 FILE_SHARE_READ | FILE_SHARE_WRITE},
-        BadInput{"ACaptionThatFitsNoCard",
-                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
-                 {"--legenda={dominio}{dominio}{dominio}"},
-                 [](FolhaTest&) {
-                     return std::string(
-                         "Opção inválida: \"--legenda={dominio}{dominio}{dominio}\". A legenda "
-                         "\"www.example.comwww.example.comwww.example.com\" não cabe num cartão "
-                         "de 45,4 × 52,0 mm, nem em duas linhas de 6 pt. Encurte a legenda ou "
-                         "escolha um código ou um modelo maior.");
-                 },
-                 kOpcaoInvalida},
-        BadInput{"ACodeTooLargeForThePaper",
-                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
-                 {"--simbolo=180"},
-                 [](FolhaTest&) {
-                     return std::string("A folha não cabe na área que as impressoras imprimem: o "
-                                        "cartão sairia pela borda esquerda do papel. Ajuste o "
-                                        "tamanho do código, os deslocamentos ou o modelo.");
-                 },
-                 kOpcaoInvalida},
-        BadInput{"AFirstLabelPastTheSheet",
-                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
-                 {"--modelo=pimaco-6183", "--inicio=11"},
-                 [](FolhaTest&) {
-                     return std::string("Opção inválida: \"--inicio=11\". --inicio aceita de 1 a "
-                                        "10 neste modelo (ex.: --inicio=7).");
-                 },
-                 kOpcaoInvalida},
-        BadInput{"ABadOption",
-                 [](FolhaTest& f) { f.Lote(1, 1, 1); },
-                 {"--simbolo=10"},
-                 [](FolhaTest&) {
-                     return std::string("Opção inválida: \"--simbolo=10\". --simbolo aceita o lado "
-                                        "do QR Code impresso (a zona de silêncio fica fora dele), "
-                                        "em milímetros, de 15 a 180 (ex.: --simbolo=30).");
-                 },
-                 kOpcaoInvalida,
-                 false}),
-    [](const auto& info) { return std::string(info.param.name); });
+        TRodadaRecusada{"HeldOpenByAViewerThatSharesAllButDeletion",
+                        [](TesteDaFolha& f) { f.Lote(1, 1, 1); },
+                        {},
+                        MensagemDeArquivoAberto,
+                        kFolhaNaoGravada,
+                        false,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE},
+        TRodadaRecusada{
+            "ACaptionThatFitsNoCard",
+            [](TesteDaFolha& f) { f.Lote(1, 1, 1); },
+            {"--legenda={dominio}{dominio}{dominio}"},
+            [](TesteDaFolha&) {
+                return std::string(
+                    "Opção inválida: \"--legenda={dominio}{dominio}{dominio}\". A legenda "
+                    "\"www.example.comwww.example.comwww.example.com\" não cabe num cartão "
+                    "de 45,4 × 52,0 mm, nem em duas linhas de 6 pt. Encurte a legenda ou "
+                    "escolha um código ou um modelo maior.");
+            },
+            kOpcaoInvalida},
+        TRodadaRecusada{"ACodeTooLargeForThePaper",
+                        [](TesteDaFolha& f) { f.Lote(1, 1, 1); },
+                        {"--simbolo=180"},
+                        [](TesteDaFolha&) {
+                            return std::string(
+                                "A folha não cabe na área que as impressoras imprimem: o "
+                                "cartão sairia pela borda esquerda do papel. Ajuste o "
+                                "tamanho do código, os deslocamentos ou o modelo.");
+                        },
+                        kOpcaoInvalida},
+        TRodadaRecusada{"AFirstLabelPastTheSheet",
+                        [](TesteDaFolha& f) { f.Lote(1, 1, 1); },
+                        {"--modelo=pimaco-6183", "--inicio=11"},
+                        [](TesteDaFolha&) {
+                            return std::string(
+                                "Opção inválida: \"--inicio=11\". --inicio aceita de 1 a "
+                                "10 neste modelo (ex.: --inicio=7).");
+                        },
+                        kOpcaoInvalida},
+        TRodadaRecusada{"ABadOption",
+                        [](TesteDaFolha& f) { f.Lote(1, 1, 1); },
+                        {"--simbolo=10"},
+                        [](TesteDaFolha&) {
+                            return std::string(
+                                "Opção inválida: \"--simbolo=10\". --simbolo aceita o lado "
+                                "do QR Code impresso (a zona de silêncio fica fora dele), "
+                                "em milímetros, de 15 a 180 (ex.: --simbolo=30).");
+                        },
+                        kOpcaoInvalida,
+                        false}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // Whatever stands at a temporary name beside the folder before the run (a
 // link to a file outside, to a read-only one, a dangling link, a folder, and
 // a link at the name the sheet's temporary file once had) is never opened,
 // written, followed or deleted: the sheet is written whole beside it.
-TEST(FolhaLinks, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
+TEST(LigacoesDaFolha, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
     const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
     if (!base) {
         GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
@@ -605,7 +616,7 @@ TEST(FolhaLinks, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
     for (const char* nome :
          {"guess-read-only", "guess-dangling", "guess-folder", "~QRCodes.pdf.tmp"})
         palpites.push_back(programa + nome);
-    const vcl::TScopedWholeFileSeams seams({-1, nullptr, palpites});
+    const vcl::TScopedWholeFileSeams palpitesPlantados({-1, nullptr, palpites});
 
     ASSERT_EQ(ExecutarFolha({}, programa), kFolhaPronta);
     EXPECT_EQ(ReadFileText(*base + "outside\\sheet.txt"), "precious\n");
@@ -620,7 +631,7 @@ TEST(FolhaLinks, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
     EXPECT_THAT(TextoDe(ReadFileBytes(programa + "QRCodes.pdf")), StartsWith("%PDF-"));
 }
 
-TEST_F(FolhaTest, ABadOptionWritesNoCalibrationEither) {
+TEST_F(TesteDaFolha, ABadOptionWritesNoCalibrationEither) {
     EXPECT_EQ(Executar({"--calibracao", "--pagina=A5"}), kOpcaoInvalida);
     EXPECT_FALSE(Exists(Programa() + "QRCodes-calibracao.pdf"));
     EXPECT_TRUE(shell_.chamadas.empty());
@@ -705,7 +716,7 @@ TExecucaoReal ExecutarProgramaReal(const std::string& argumentos) {
     return execucao;
 }
 
-TEST(RealProgram, ABadOptionGoesToTheBoxAndStandardErrorWithExitCodeTwo) {
+TEST(ProgramaReal, ABadOptionGoesToTheBoxAndStandardErrorWithExitCodeTwo) {
     const TExecucaoReal execucao = ExecutarProgramaReal("--marcas=talvez");
     EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kOpcaoInvalida));
     const std::string mensagem =
@@ -716,17 +727,17 @@ TEST(RealProgram, ABadOptionGoesToTheBoxAndStandardErrorWithExitCodeTwo) {
     EXPECT_EQ(execucao.caixas[0].texto, mensagem);
 }
 
-struct RealBadOption {
-    const char* name;
+struct TOpcaoRecusadaNoPrograma {
+    const char* nome;
     std::string argumentos;
     std::string mensagem; // the box's text, and after "mesavia-folha: " the line on standard error
 };
 
-class RealProgramRefuses : public testing::TestWithParam<RealBadOption> {};
+class ProgramaRealRecusa : public testing::TestWithParam<TOpcaoRecusadaNoPrograma> {};
 
 // The command line reaches the options as the user typed it: no letter is
 // turned into a look-alike of the code page on the way.
-TEST_P(RealProgramRefuses, TheOptionWithExitCodeTwo) {
+TEST_P(ProgramaRealRecusa, TheOptionWithExitCodeTwo) {
     const TExecucaoReal execucao = ExecutarProgramaReal(GetParam().argumentos);
     EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kOpcaoInvalida));
     EXPECT_EQ(execucao.erros, "mesavia-folha: " + GetParam().mensagem + "\r\n");
@@ -742,20 +753,20 @@ std::string AsOpcoesSao(const std::string& argumento) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    CommandLines, RealProgramRefuses,
+    LinhasDeComando, ProgramaRealRecusa,
     testing::Values(
-        RealBadOption{
+        TOpcaoRecusadaNoPrograma{
             "FullwidthDigits", "--simbolo=３０",
             "Opção inválida: \"--simbolo=３０\". --simbolo aceita o lado do QR Code impresso (a "
             "zona de silêncio fica fora dele), em milímetros, de 15 a 180 (ex.: --simbolo=30)."},
-        RealBadOption{"MinusSign", "--deslocamento-x=−2",
-                      "Opção inválida: \"--deslocamento-x=−2\". --deslocamento-x aceita "
-                      "milímetros de -10 a 10 (ex.: --deslocamento-x=-1,5)."},
-        RealBadOption{"OneDash", "-simbolo=20", AsOpcoesSao("-simbolo=20")},
-        RealBadOption{"Slash", "/simbolo=20", AsOpcoesSao("/simbolo=20")}),
-    [](const auto& info) { return std::string(info.param.name); });
+        TOpcaoRecusadaNoPrograma{"MinusSign", "--deslocamento-x=−2",
+                                 "Opção inválida: \"--deslocamento-x=−2\". --deslocamento-x aceita "
+                                 "milímetros de -10 a 10 (ex.: --deslocamento-x=-1,5)."},
+        TOpcaoRecusadaNoPrograma{"OneDash", "-simbolo=20", AsOpcoesSao("-simbolo=20")},
+        TOpcaoRecusadaNoPrograma{"Slash", "/simbolo=20", AsOpcoesSao("/simbolo=20")}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
-TEST(RealProgram, AFolderNamedWithLettersOfNoCodePageAndAWordInCapitals) {
+TEST(ProgramaReal, AFolderNamedWithLettersOfNoCodePageAndAWordInCapitals) {
     const TTempFolder base("folha");
     const TPastaLarga pasta(base.Path() + "Cardápio 日本");
     const TExecucaoReal execucao = ExecutarProgramaReal("--marcas=NÃO \"" + pasta.Caminho() + "\"");
@@ -769,7 +780,7 @@ TEST(RealProgram, AFolderNamedWithLettersOfNoCodePageAndAWordInCapitals) {
                   "gravada.");
 }
 
-TEST(RealProgram, AFolderGivenWithAnOptionIsTheOneRead) {
+TEST(ProgramaReal, AFolderGivenWithAnOptionIsTheOneRead) {
     const TTempFolder pasta("folha");
     const TExecucaoReal execucao =
         ExecutarProgramaReal("\"" + pasta.Path() + "Vazia\" --marcas=sim");
@@ -809,7 +820,7 @@ struct TEnderecoDaFolha {
 // sheet's order, with its place, its caption as laid out and the URL it must
 // decode to; the sheet is copied to DIR\<nome>.pdf and its list of cards to
 // DIR\<nome>.csv.
-void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
+void FolhaParaOVerificador(const std::string& pasta, const std::string& nome,
                            const std::vector<TLoteDaFolha>& lotes,
                            const std::vector<std::string>& argumentos,
                            const std::vector<std::pair<std::int32_t, std::int32_t>>& ordem,
@@ -837,10 +848,10 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
         const auto [unidade, atendimento] = ordem[i];
         const std::string arquivo =
             programa.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, unidade, atendimento);
-        vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
+        vcl::TFileStream leitura(arquivo, vcl::TFileMode::fmOpenRead);
         const std::string nomeDoArquivo = vcl::ExtractFileName(arquivo);
         TCartao cartao{*LerNomeDoAtendimento(nomeDoArquivo),
-                       LerGradeDeModulos(vcl::ReadBmp(stream)), nomeDoArquivo,
+                       LerGradeDeModulos(vcl::ReadBmp(leitura)), nomeDoArquivo,
                        EnderecoDoCartao(lote.dominio, lote.porta, unidade, atendimento)};
         const int indice = static_cast<int>(i);
         const TLugarDoCartao lugar = layout.Lugar(indice);
@@ -855,12 +866,12 @@ void FolhaParaOVerificador(const std::string& dir, const std::string& nome,
             << '\t' << cartao.grade.Lado() << '\t' << linhas << '\t' << Mm(legenda->corpoPt) << '\t'
             << cartao.endereco.texto << '\n';
     }
-    WriteFileText(dir + nome + ".tsv", tsv.str());
+    WriteFileText(pasta + nome + ".tsv", tsv.str());
     // The sheet goes beside the folder the checker reads; the program folder goes.
-    ASSERT_TRUE(
-        CopyFileA((programa.Path() + "QRCodes.pdf").c_str(), (dir + nome + ".pdf").c_str(), FALSE));
-    ASSERT_TRUE(
-        CopyFileA((programa.Path() + "QRCodes.csv").c_str(), (dir + nome + ".csv").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((programa.Path() + "QRCodes.pdf").c_str(),
+                          (pasta + nome + ".pdf").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((programa.Path() + "QRCodes.csv").c_str(),
+                          (pasta + nome + ".csv").c_str(), FALSE));
 }
 
 std::vector<std::pair<std::int32_t, std::int32_t>>
@@ -871,22 +882,22 @@ Atendimentos(std::int32_t unidade, std::int32_t primeiro, std::int32_t ultimo) {
     return ordem;
 }
 
-TEST(SheetForTheDecoder, DefaultsOnTwoPagesInTheOrderOfUnitThenNumber) {
-    const auto dir = PastaDoVerificador();
-    if (!dir)
+TEST(FolhaParaConferir, DefaultsOnTwoPagesInTheOrderOfUnitThenNumber) {
+    const auto pasta = PastaDoVerificador();
+    if (!pasta)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
     auto ordem = Atendimentos(1, 40, 45);
     for (const auto& atendimento : Atendimentos(2, 1, 27))
         ordem.push_back(atendimento);
     // Unit 2 written first: the order is the names', not the writing's.
-    FolhaParaOVerificador(*dir, "padrao", {{2, 1, 27}, {1, 40, 45}}, {}, ordem);
+    FolhaParaOVerificador(*pasta, "padrao", {{2, 1, 27}, {1, 40, 45}}, {}, ordem);
 }
 
-TEST(SheetForTheDecoder, LetterMovedSmallerWithItsOwnCaptionAndNoMarks) {
-    const auto dir = PastaDoVerificador();
-    if (!dir)
+TEST(FolhaParaConferir, LetterMovedSmallerWithItsOwnCaptionAndNoMarks) {
+    const auto pasta = PastaDoVerificador();
+    if (!pasta)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
-    FolhaParaOVerificador(*dir, "carta", {{7, 100, 111}},
+    FolhaParaOVerificador(*pasta, "carta", {{7, 100, 111}},
                           {"--pagina=Carta", "--simbolo=22", "--deslocamento-x=3",
                            "--deslocamento-y=-2,5", "--marcas=nao",
                            "--legenda={dominio} · mesa {atendimento}"},
@@ -894,43 +905,43 @@ TEST(SheetForTheDecoder, LetterMovedSmallerWithItsOwnCaptionAndNoMarks) {
 }
 
 // Every label sheet of the table, each of its labels used.
-TEST(SheetForTheDecoder, EveryLabelSheetWhole) {
-    const auto dir = PastaDoVerificador();
-    if (!dir)
+TEST(FolhaParaConferir, EveryLabelSheetWhole) {
+    const auto pasta = PastaDoVerificador();
+    if (!pasta)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
     for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
         if (modelo.Livre())
             continue;
         SCOPED_TRACE(modelo.identificador);
-        FolhaParaOVerificador(*dir, modelo.identificador, {{3, 1, modelo.Etiquetas()}},
+        FolhaParaOVerificador(*pasta, modelo.identificador, {{3, 1, modelo.Etiquetas()}},
                               {std::string("--modelo=") + modelo.identificador},
                               Atendimentos(3, 1, modelo.Etiquetas()));
     }
 }
 
 // A partly used sheet: from its seventh label on, onto a second page.
-TEST(SheetForTheDecoder, APimacoSheetFromItsSeventhLabel) {
-    const auto dir = PastaDoVerificador();
-    if (!dir)
+TEST(FolhaParaConferir, APimacoSheetFromItsSeventhLabel) {
+    const auto pasta = PastaDoVerificador();
+    if (!pasta)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
-    FolhaParaOVerificador(*dir, "pimaco-6180-inicio-7", {{12, 990, 1020}},
+    FolhaParaOVerificador(*pasta, "pimaco-6180-inicio-7", {{12, 990, 1020}},
                           {"--modelo=pimaco-6180", "--inicio=7"}, Atendimentos(12, 990, 1020));
 }
 
 // The caption's fields from the address read: the domain typed with its ":"
 // keeps it, though the images' names hold "-".
-TEST(SheetForTheDecoder, CaptionOfTheAddressReadWithADomainTypedWithItsColon) {
-    const auto dir = PastaDoVerificador();
-    if (!dir)
+TEST(FolhaParaConferir, CaptionOfTheAddressReadWithADomainTypedWithItsColon) {
+    const auto pasta = PastaDoVerificador();
+    if (!pasta)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
-    FolhaParaOVerificador(*dir, "campos", {{3, 1, 4}},
+    FolhaParaOVerificador(*pasta, "campos", {{3, 1, 4}},
                           {"--simbolo=45", "--legenda={dominio} · {porta} · {endereco}"},
                           {{3, 1}, {3, 2}, {3, 3}, {3, 4}}, {"abc:81", "9"});
 }
 
-TEST(SheetForTheDecoder, CalibrationPage) {
-    const auto dir = PastaDoVerificador();
-    if (!dir)
+TEST(FolhaParaConferir, CalibrationPage) {
+    const auto pasta = PastaDoVerificador();
+    if (!pasta)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
     const TTempFolder programa("folha");
     TRecordingMessageBoxes caixas;
@@ -939,7 +950,7 @@ TEST(SheetForTheDecoder, CalibrationPage) {
         ExecutarFolha({"--calibracao", "--pagina=Carta", "--deslocamento-x=2"}, programa.Path()),
         kFolhaPronta);
     ASSERT_TRUE(CopyFileA((programa.Path() + "QRCodes-calibracao.pdf").c_str(),
-                          (*dir + "calibracao.pdf").c_str(), FALSE));
+                          (*pasta + "calibracao.pdf").c_str(), FALSE));
 }
 
 } // namespace

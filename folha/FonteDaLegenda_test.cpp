@@ -13,14 +13,14 @@
 
 namespace {
 
-TEST(CaptionFont, IsAWholeTrueTypeFile) {
+TEST(FonteDaLegenda, IsAWholeTrueTypeFile) {
     const auto bytes = BytesDaFonte();
     ASSERT_GT(bytes.size(), 100000u);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4),
               (std::vector<std::uint8_t>{0, 1, 0, 0}));
 }
 
-TEST(CaptionFont, ReadsUtf8AsCharacters) {
+TEST(FonteDaLegenda, ReadsUtf8AsCharacters) {
     EXPECT_EQ(Caracteres("aé·日😀"), U"aé·日😀");
     // A byte that starts no valid sequence, and a sequence cut short.
     EXPECT_EQ(Caracteres("a\xff"
@@ -34,7 +34,7 @@ TEST(CaptionFont, ReadsUtf8AsCharacters) {
 // Our reading of the font's tables against the system's own: GDI loads the
 // embedded bytes, as the window's preview does, and measures at one pixel a
 // font unit, where the advances are the font's whole numbers.
-class CaptionFontInGdi : public testing::Test {
+class FonteDaLegendaNoGdi : public testing::Test {
 protected:
     static constexpr int kEm = 2048; // DejaVu Sans' units per em
 
@@ -59,7 +59,7 @@ protected:
     std::optional<vcl::TScopedSelection> fonteNoDc_;
 };
 
-TEST_F(CaptionFontInGdi, MeasuresAsTheSystemDoes) {
+TEST_F(FonteDaLegendaNoGdi, MeasuresAsTheSystemDoes) {
     wchar_t face[64] = {};
     GetTextFaceW(dc_.Get(), 64, face);
     ASSERT_EQ(std::wstring(face), L"DejaVu Sans");
@@ -79,7 +79,7 @@ TEST_F(CaptionFontInGdi, MeasuresAsTheSystemDoes) {
     EXPECT_NEAR(fonte.Descendente() * kEm, metricas.tmDescent, 1);
 }
 
-TEST_F(CaptionFontInGdi, MissesTheGlyphsTheSystemMisses) {
+TEST_F(FonteDaLegendaNoGdi, MissesTheGlyphsTheSystemMisses) {
     const std::string texto = "Mesa 12 é · 日本 Ωμέγα ☃ 😀";
     const std::wstring largo = vcl::Utf8ToWide(texto);
     std::vector<WORD> glifos(largo.size());

@@ -17,8 +17,8 @@ namespace {
 using testing_files::TTempFolder;
 
 vcl::TBmpImage LerArquivo(const std::string& arquivo) {
-    vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
-    return vcl::ReadBmp(stream);
+    vcl::TFileStream leitura(arquivo, vcl::TFileMode::fmOpenRead);
+    return vcl::ReadBmp(leitura);
 }
 
 // The image of a grid: `modulo` pixels a module and `borda` white pixels
@@ -50,7 +50,7 @@ TPixels PixelsDaGrade(const TGradeDeModulos& grade, int modulo, int borda) {
     return pixels;
 }
 
-class GridTest : public ::testing::Test {
+class TesteDaGrade : public ::testing::Test {
 protected:
     // One image of the batch's own making.
     static void SetUpTestSuite() {
@@ -66,9 +66,9 @@ protected:
     static vcl::TBmpImage* imagem_;
 };
 
-vcl::TBmpImage* GridTest::imagem_ = nullptr;
+vcl::TBmpImage* TesteDaGrade::imagem_ = nullptr;
 
-TEST_F(GridTest, TheBatchImageIsItsGridAtSixPixelsAModule) {
+TEST_F(TesteDaGrade, TheBatchImageIsItsGridAtSixPixelsAModule) {
     const TGradeDeModulos grade = LerGradeDeModulos(*imagem_);
     // The window's symbol has no border: the image is the grid, the
     // library's 2 pixels a module enlarged 3 times.
@@ -81,7 +81,7 @@ TEST_F(GridTest, TheBatchImageIsItsGridAtSixPixelsAModule) {
                 << "pixel " << x << ", " << y;
 }
 
-TEST_F(GridTest, AnyModuleSizeAndWhiteBorderReadsToTheSameGrid) {
+TEST_F(TesteDaGrade, AnyModuleSizeAndWhiteBorderReadsToTheSameGrid) {
     const TGradeDeModulos grade = LerGradeDeModulos(*imagem_);
     for (const auto& [modulo, borda] : {std::pair{1, 0}, std::pair{2, 7}, std::pair{5, 1}}) {
         SCOPED_TRACE("module " + std::to_string(modulo) + ", border " + std::to_string(borda));
@@ -94,52 +94,54 @@ TEST_F(GridTest, AnyModuleSizeAndWhiteBorderReadsToTheSameGrid) {
     }
 }
 
-struct ForeignImage {
-    const char* name;
-    std::function<void(TPixels&, int modulo)> spoil;
-    const char* reason;
+struct TImagemEstranha {
+    const char* nome;
+    std::function<void(TPixels&, int modulo)> estragar;
+    const char* motivo;
 };
 
-class GridRefuses : public GridTest, public ::testing::WithParamInterface<ForeignImage> {};
+class GradeRecusada : public TesteDaGrade, public ::testing::WithParamInterface<TImagemEstranha> {};
 
-TEST_P(GridRefuses, NamingWhatIsWrong) {
+TEST_P(GradeRecusada, NamingWhatIsWrong) {
     const TGradeDeModulos grade = LerGradeDeModulos(*imagem_);
     constexpr int kModulo = 4;
     TPixels pixels = PixelsDaGrade(grade, kModulo, 8);
-    GetParam().spoil(pixels, kModulo);
+    GetParam().estragar(pixels, kModulo);
     EXPECT_TRUE(RaisesWithMessage<EImagemDesconhecida>([&] { LerGradeDeModulos(pixels.Imagem()); },
-                                                       GetParam().reason));
+                                                       GetParam().motivo));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Images, GridRefuses,
+    Imagens, GradeRecusada,
     ::testing::Values(
-        ForeignImage{"GreyPixel", [](TPixels& p, int) { p.bgr[0] = 0x80; },
-                     "a imagem tem cores além de preto e branco"},
-        ForeignImage{"AllWhite",
-                     [](TPixels& p, int) { std::fill(p.bgr.begin(), p.bgr.end(), 0xFF); },
-                     "a imagem não tem nenhum módulo escuro"},
-        ForeignImage{"NotSquare", [](TPixels& p, int) { p.Pintar(p.largura - 1, p.altura / 2, 0); },
-                     "o símbolo da imagem não é quadrado"},
+        TImagemEstranha{"GreyPixel", [](TPixels& p, int) { p.bgr[0] = 0x80; },
+                        "a imagem tem cores além de preto e branco"},
+        TImagemEstranha{"AllWhite",
+                        [](TPixels& p, int) { std::fill(p.bgr.begin(), p.bgr.end(), 0xFF); },
+                        "a imagem não tem nenhum módulo escuro"},
+        TImagemEstranha{"NotSquare",
+                        [](TPixels& p, int) { p.Pintar(p.largura - 1, p.altura / 2, 0); },
+                        "o símbolo da imagem não é quadrado"},
         // The top-left pattern's top edge one pixel longer: 29 pixels are no 7 modules.
-        ForeignImage{"FinderEdgeOffTheGrid", [](TPixels& p, int m) { p.Pintar(8 + 7 * m, 8, 0); },
-                     "o canto superior esquerdo não é um padrão de localização"},
+        TImagemEstranha{"FinderEdgeOffTheGrid",
+                        [](TPixels& p, int m) { p.Pintar(8 + 7 * m, 8, 0); },
+                        "o canto superior esquerdo não é um padrão de localização"},
         // A light pixel where the symbol's box begins, as in a symbol turned
         // upside down or a square picture: no dark run to measure a module by.
-        ForeignImage{"LightTopLeftPixel", [](TPixels& p, int) { p.Pintar(8, 8, 0xFF); },
-                     "o canto superior esquerdo não é um padrão de localização"},
-        ForeignImage{"PixelOffItsModule",
-                     [](TPixels& p, int m) { p.Inverter(8 + 10 * m + 1, 8 + 10 * m + 1); },
-                     "os pixels não formam uma grade de módulos"},
+        TImagemEstranha{"LightTopLeftPixel", [](TPixels& p, int) { p.Pintar(8, 8, 0xFF); },
+                        "o canto superior esquerdo não é um padrão de localização"},
+        TImagemEstranha{"PixelOffItsModule",
+                        [](TPixels& p, int m) { p.Inverter(8 + 10 * m + 1, 8 + 10 * m + 1); },
+                        "os pixels não formam uma grade de módulos"},
         // The bottom-left pattern's centre made light, module by module.
-        ForeignImage{"BottomLeftFinderBroken",
-                     [](TPixels& p, int m) {
-                         const int lado = (p.largura - 16) / m;
-                         for (int y = 0; y < m; ++y)
-                             for (int x = 0; x < m; ++x)
-                                 p.Pintar(8 + 3 * m + x, 8 + (lado - 4) * m + y, 0xFF);
-                     },
-                     "faltam os três padrões de localização do QR Code"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        TImagemEstranha{"BottomLeftFinderBroken",
+                        [](TPixels& p, int m) {
+                            const int lado = (p.largura - 16) / m;
+                            for (int y = 0; y < m; ++y)
+                                for (int x = 0; x < m; ++x)
+                                    p.Pintar(8 + 3 * m + x, 8 + (lado - 4) * m + y, 0xFF);
+                        },
+                        "faltam os três padrões de localização do QR Code"}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

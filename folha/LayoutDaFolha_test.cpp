@@ -39,9 +39,9 @@ bool DentroAberto(double x, double y, const TRetanguloMm& r) {
 
 // Every layout of the table at its defaults: the places, what each holds and
 // where, as the sheet is cut or peeled.
-class EveryLayout : public ::testing::TestWithParam<TModeloDaFolha> {};
+class CadaModelo : public ::testing::TestWithParam<TModeloDaFolha> {};
 
-TEST_P(EveryLayout, PlacesHoldTheCodeAndTheCaptionApartAndOnThePaper) {
+TEST_P(CadaModelo, PlacesHoldTheCodeAndTheCaptionApartAndOnThePaper) {
     const TLayoutDaFolha layout(Opcoes(GetParam().identificador));
     EXPECT_EQ(layout.Recusa(), std::nullopt);
     const TRetanguloMm impressa{kAreaSemImpressaoMm, kAreaSemImpressaoMm,
@@ -77,7 +77,7 @@ TEST_P(EveryLayout, PlacesHoldTheCodeAndTheCaptionApartAndOnThePaper) {
     EXPECT_EQ(layout.Lugar(layout.CartoesPorPagina()).pagina, 1);
 }
 
-TEST_P(EveryLayout, OfferedByItsIdentifierInAnyCase) {
+TEST_P(CadaModelo, OfferedByItsIdentifierInAnyCase) {
     std::string identificador = GetParam().identificador;
     for (char& c : identificador)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -89,7 +89,7 @@ TEST_P(EveryLayout, OfferedByItsIdentifierInAnyCase) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EveryLayout, ::testing::ValuesIn(ModelosDaFolha()),
+INSTANTIATE_TEST_SUITE_P(Tabela, CadaModelo, ::testing::ValuesIn(ModelosDaFolha()),
                          [](const auto& info) {
                              std::string nome;
                              for (const char c : std::string(info.param.identificador))
@@ -171,8 +171,8 @@ TEST(Layout, PagesForACount) {
 
 // ------------------------------------------------------------- free sheets
 
-struct SheetCase {
-    const char* name;
+struct TCasoDeFolha {
+    const char* nome;
     const char* modelo;
     double simboloMm;
     double dx, dy;
@@ -181,7 +181,7 @@ struct SheetCase {
     const char* recusa; // the start of the refusal; none: printable
 };
 
-class FreeSheet : public ::testing::TestWithParam<SheetCase> {
+class CadaFolhaLivre : public ::testing::TestWithParam<TCasoDeFolha> {
 protected:
     TLayoutDaFolha Montar() const {
         TOpcoesDaFolha opcoes =
@@ -191,7 +191,7 @@ protected:
     }
 };
 
-TEST_P(FreeSheet, FitsThePrintableAreaOrIsRefused) {
+TEST_P(CadaFolhaLivre, FitsThePrintableAreaOrIsRefused) {
     const TLayoutDaFolha layout = Montar();
     EXPECT_EQ(layout.Colunas(), GetParam().colunas);
     EXPECT_EQ(layout.Linhas(), GetParam().linhas);
@@ -208,7 +208,7 @@ TEST_P(FreeSheet, FitsThePrintableAreaOrIsRefused) {
 // For every count of used cards on a page, the marks stay in the printable
 // area and off every card, and each used card's corners are continued by a
 // mark.
-TEST_P(FreeSheet, CutMarksStayOffEveryCardAndOffThePrintersMargin) {
+TEST_P(CadaFolhaLivre, CutMarksStayOffEveryCardAndOffThePrintersMargin) {
     const TLayoutDaFolha layout = Montar();
     if (layout.Recusa())
         return;
@@ -251,35 +251,37 @@ TEST_P(FreeSheet, CutMarksStayOffEveryCardAndOffThePrintersMargin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sheets, FreeSheet,
+    Folhas, CadaFolhaLivre,
     ::testing::Values(
-        SheetCase{"A4Default", "livre-a4", 30, 0, 0, true, 4, 5, nullptr},
-        SheetCase{"CartaDefault", "livre-carta", 30, 0, 0, true, 4, 4, nullptr},
-        SheetCase{"A4Smallest", "livre-a4", 15, 0, 0, true, 7, 8, nullptr},
-        SheetCase{"A4LargestThatFits", "livre-a4", 130, 0, 0, true, 1, 1, nullptr},
-        SheetCase{"A4LargestWithMarksInTheMargin", "livre-a4", 140, 0, 0, true, 1, 1,
-                  "A folha não cabe na área que as impressoras imprimem: as marcas de corte"},
-        SheetCase{"A4TooLarge", "livre-a4", 180, 0, 0, false, 1, 1,
-                  "A folha não cabe na área que as impressoras imprimem: o cartão sairia pela "
-                  "borda esquerda do papel."},
-        SheetCase{"A4MovedALittle", "livre-a4", 30, -3, 3, true, 4, 5, nullptr},
-        SheetCase{"A4MovedFarUpLeft", "livre-a4", 30, -10, -10, true, 4, 5,
-                  "A folha não cabe na área que as impressoras imprimem: as marcas de corte"},
-        SheetCase{"A4MovedFarUpLeftWithoutMarks", "livre-a4", 30, -10, -10, false, 4, 5, nullptr},
-        SheetCase{"CartaMovedFarDownRight", "livre-carta", 25, 10, 10, true, 5, 5,
-                  "A folha não cabe na área que as impressoras imprimem: a legenda ficaria a 3,"},
-        SheetCase{"ALabelsQuietZoneOffThePaper", "pimaco-6183", 30, -5, 0, false, 2, 5,
-                  "A folha não cabe no papel: a zona de silêncio do código sairia pela borda "
-                  "esquerda."},
-        SheetCase{"ALabelSheetMovedOffItsLabels", "pimaco-6180", 30, -5, 0, false, 3, 10,
-                  "A folha não cabe na área que as impressoras imprimem: o código ficaria a 3,3 "
-                  "mm da borda esquerda do papel, e nada é impresso a menos de 4 mm da borda."}),
-    [](const auto& info) { return std::string(info.param.name); });
+        TCasoDeFolha{"A4Default", "livre-a4", 30, 0, 0, true, 4, 5, nullptr},
+        TCasoDeFolha{"CartaDefault", "livre-carta", 30, 0, 0, true, 4, 4, nullptr},
+        TCasoDeFolha{"A4Smallest", "livre-a4", 15, 0, 0, true, 7, 8, nullptr},
+        TCasoDeFolha{"A4LargestThatFits", "livre-a4", 130, 0, 0, true, 1, 1, nullptr},
+        TCasoDeFolha{"A4LargestWithMarksInTheMargin", "livre-a4", 140, 0, 0, true, 1, 1,
+                     "A folha não cabe na área que as impressoras imprimem: as marcas de corte"},
+        TCasoDeFolha{"A4TooLarge", "livre-a4", 180, 0, 0, false, 1, 1,
+                     "A folha não cabe na área que as impressoras imprimem: o cartão sairia pela "
+                     "borda esquerda do papel."},
+        TCasoDeFolha{"A4MovedALittle", "livre-a4", 30, -3, 3, true, 4, 5, nullptr},
+        TCasoDeFolha{"A4MovedFarUpLeft", "livre-a4", 30, -10, -10, true, 4, 5,
+                     "A folha não cabe na área que as impressoras imprimem: as marcas de corte"},
+        TCasoDeFolha{"A4MovedFarUpLeftWithoutMarks", "livre-a4", 30, -10, -10, false, 4, 5,
+                     nullptr},
+        TCasoDeFolha{
+            "CartaMovedFarDownRight", "livre-carta", 25, 10, 10, true, 5, 5,
+            "A folha não cabe na área que as impressoras imprimem: a legenda ficaria a 3,"},
+        TCasoDeFolha{"ALabelsQuietZoneOffThePaper", "pimaco-6183", 30, -5, 0, false, 2, 5,
+                     "A folha não cabe no papel: a zona de silêncio do código sairia pela borda "
+                     "esquerda."},
+        TCasoDeFolha{"ALabelSheetMovedOffItsLabels", "pimaco-6180", 30, -5, 0, false, 3, 10,
+                     "A folha não cabe na área que as impressoras imprimem: o código ficaria a 3,3 "
+                     "mm da borda esquerda do papel, e nada é impresso a menos de 4 mm da borda."}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // ---------------------------------------------------------------- captions
 
 // The caption's lines fit the place's box in the font's own measure.
-void ExpectInsideItsBox(const TLegendaDoCartao& legenda, const TRetanguloMm& caixa) {
+void EsperarDentroDaCaixa(const TLegendaDoCartao& legenda, const TRetanguloMm& caixa) {
     const TFonteDaLegenda& fonte = TFonteDaLegenda::Embutida();
     const double corpo = legenda.corpoPt * kMmPorPt;
     for (const TLinhaDaLegenda& linha : legenda.linhas) {
@@ -290,17 +292,17 @@ void ExpectInsideItsBox(const TLegendaDoCartao& legenda, const TRetanguloMm& cai
     }
 }
 
-struct CaptionCase {
-    const char* name;
+struct TCasoDeLegenda {
+    const char* nome;
     const char* modelo;
     std::string texto;
     int linhas; // 0: fits no card
     double menorCorpo, maiorCorpo;
 };
 
-class Caption : public ::testing::TestWithParam<CaptionCase> {};
+class LegendaNoCartao : public ::testing::TestWithParam<TCasoDeLegenda> {};
 
-TEST_P(Caption, FullSizeInOneLineElseTwoElseShrunkToSixPoints) {
+TEST_P(LegendaNoCartao, FullSizeInOneLineElseTwoElseShrunkToSixPoints) {
     const TLayoutDaFolha layout(Opcoes(GetParam().modelo));
     const auto legenda = layout.Legenda(3, GetParam().texto);
     if (GetParam().linhas == 0) {
@@ -315,26 +317,26 @@ TEST_P(Caption, FullSizeInOneLineElseTwoElseShrunkToSixPoints) {
     for (const TLinhaDaLegenda& linha : legenda->linhas)
         junto += (junto.empty() ? "" : " ") + linha.texto;
     EXPECT_EQ(junto, GetParam().texto);
-    ExpectInsideItsBox(*legenda, layout.Lugar(3).caixaDaLegenda);
+    EsperarDentroDaCaixa(*legenda, layout.Lugar(3).caixaDaLegenda);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Captions, Caption,
+    Legendas, LegendaNoCartao,
     ::testing::Values(
-        CaptionCase{"DefaultInOneLine", "livre-a4", "Unidade 1 · Atendimento 12", 1, 8, 8},
-        CaptionCase{"LongUnitAndNumberInTwoLines", "livre-a4",
-                    "Unidade 2147483647 · Atendimento 2147483647", 2, 8, 8},
-        CaptionCase{"ADomainShrunkInTwoLines", "livre-a4",
-                    "www.restaurante-do-porto.com.br · Mesa 120", 2, 6, 7.9},
-        CaptionCase{"OneWordTooLongForAnyLine", "livre-a4",
-                    "www.um-dominio-bem-comprido-demais-para-um-cartao-de-mesa.com.br", 0, 0, 0},
-        CaptionCase{"BesideTheCodeOnAWideLabel", "pimaco-6180", "Unidade 1 · Atendimento 12", 2, 8,
-                    8},
-        CaptionCase{"NotLettersOfTheCodePage", "livre-a4", "Mesa 12 · 日本 · Αθήνα", 1, 8, 8},
-        CaptionCase{"TooMuchForTwoLines", "hisago-op3030",
-                    "Unidade 1 · Atendimento 12 · www.example.com · Bem-vindo "
-                    "ao restaurante",
-                    0, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+        TCasoDeLegenda{"DefaultInOneLine", "livre-a4", "Unidade 1 · Atendimento 12", 1, 8, 8},
+        TCasoDeLegenda{"LongUnitAndNumberInTwoLines", "livre-a4",
+                       "Unidade 2147483647 · Atendimento 2147483647", 2, 8, 8},
+        TCasoDeLegenda{"ADomainShrunkInTwoLines", "livre-a4",
+                       "www.restaurante-do-porto.com.br · Mesa 120", 2, 6, 7.9},
+        TCasoDeLegenda{"OneWordTooLongForAnyLine", "livre-a4",
+                       "www.um-dominio-bem-comprido-demais-para-um-cartao-de-mesa.com.br", 0, 0, 0},
+        TCasoDeLegenda{"BesideTheCodeOnAWideLabel", "pimaco-6180", "Unidade 1 · Atendimento 12", 2,
+                       8, 8},
+        TCasoDeLegenda{"NotLettersOfTheCodePage", "livre-a4", "Mesa 12 · 日本 · Αθήνα", 1, 8, 8},
+        TCasoDeLegenda{"TooMuchForTwoLines", "hisago-op3030",
+                       "Unidade 1 · Atendimento 12 · www.example.com · Bem-vindo "
+                       "ao restaurante",
+                       0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

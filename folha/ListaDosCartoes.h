@@ -9,8 +9,8 @@
 // layout puts it. A field holding ";", a quote or a line end is quoted.
 #pragma once
 
+#include "folha/Cartao.h"
 #include "folha/LayoutDaFolha.h"
-#include "folha/PintorDaFolha.h"
 
 #include <cstdint>
 #include <vector>

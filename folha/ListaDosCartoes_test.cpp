@@ -33,7 +33,7 @@ std::vector<TCartao> Cartoes(int quantos) {
     return cartoes;
 }
 
-TEST(CardList, MarkHeaderAndOneRowPerCardWithItsPageAndPlace) {
+TEST(ListaDeCartoes, MarkHeaderAndOneRowPerCardWithItsPageAndPlace) {
     const TLayoutDaFolha layout(TOpcoesDaFolha{});
     const int porPagina = layout.CartoesPorPagina();
     const std::string lista = Texto(ListaDosCartoes(Cartoes(porPagina + 2), layout));
@@ -60,7 +60,7 @@ TEST(CardList, MarkHeaderAndOneRowPerCardWithItsPageAndPlace) {
 
 // On a label sheet begun at its 7th label, the first page's places count from
 // the first label used.
-TEST(CardList, PlacesCountFromTheFirstLabelUsed) {
+TEST(ListaDeCartoes, PlacesCountFromTheFirstLabelUsed) {
     const TLayoutDaFolha layout(LerOpcoes({"--modelo=pimaco-6180", "--inicio=7"}));
     const int primeiraPagina = layout.CartoesPorPagina() - 6;
     const std::string lista = Texto(ListaDosCartoes(Cartoes(primeiraPagina + 1), layout));
@@ -69,7 +69,7 @@ TEST(CardList, PlacesCountFromTheFirstLabelUsed) {
                                 Linha(primeiraPagina + 1, 2, 1)));
 }
 
-TEST(CardList, AFieldWithASeparatorOrAQuoteIsQuoted) {
+TEST(ListaDeCartoes, AFieldWithASeparatorOrAQuoteIsQuoted) {
     const std::string lista = Texto(ListaDosCartoes(
         {Cartao("a;b\"c_U0000004A0000001.bmp", "a;b\"c", 1)}, TLayoutDaFolha(TOpcoesDaFolha{})));
     EXPECT_EQ(lista.substr(lista.find("\r\n") + 2),

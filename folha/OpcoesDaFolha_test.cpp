@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(Options, DefaultsWithoutArguments) {
+TEST(Opcoes, DefaultsWithoutArguments) {
     const TOpcoesDaFolha opcoes = LerOpcoes({});
     EXPECT_FALSE(opcoes.pasta.has_value());
     EXPECT_EQ(opcoes.modelo, "livre-a4");
@@ -23,7 +23,7 @@ TEST(Options, DefaultsWithoutArguments) {
               "Unidade 1 · Atendimento 12");
 }
 
-TEST(Options, EveryOptionWithAFolder) {
+TEST(Opcoes, EveryOptionWithAFolder) {
     const TOpcoesDaFolha opcoes =
         LerOpcoes({"--pagina=carta", "C:\\Lotes\\QRCodes", "--simbolo=22,5", "--marcas=nao",
                    "--deslocamento-x=-1.5", "--deslocamento-y=10",
@@ -39,7 +39,7 @@ TEST(Options, EveryOptionWithAFolder) {
               "abc:81 -5/1000000");
 }
 
-TEST(Options, TheCaptionShowsTheAddressAndItsParts) {
+TEST(Opcoes, TheCaptionShowsTheAddressAndItsParts) {
     const TOpcoesDaFolha opcoes =
         LerOpcoes({"--legenda={dominio}|{porta}|{endereco}|{unidade}|{atendimento}"});
     EXPECT_EQ(Legenda(opcoes.legenda, EnderecoDoCartao("mesa-via.com.br", "81", 2, 15)),
@@ -48,7 +48,7 @@ TEST(Options, TheCaptionShowsTheAddressAndItsParts) {
               "abc||http://abc/mesavia.html?und=2&atd=15|2|15");
 }
 
-TEST(Options, ALayoutByItsIdentifierAndItsFirstLabel) {
+TEST(Opcoes, ALayoutByItsIdentifierAndItsFirstLabel) {
     const TOpcoesDaFolha opcoes =
         LerOpcoes({"--pagina=Carta", "--modelo=Pimaco-6182", "--inicio=7"});
     EXPECT_EQ(opcoes.modelo, "pimaco-6182");
@@ -59,7 +59,7 @@ TEST(Options, ALayoutByItsIdentifierAndItsFirstLabel) {
 }
 
 // Words in any case, beyond ASCII too.
-TEST(Options, WordsInAnyCase) {
+TEST(Opcoes, WordsInAnyCase) {
     for (const char* marcas : {"--marcas=NÃO", "--marcas=não", "--marcas=NAO", "--marcas=Não"}) {
         SCOPED_TRACE(marcas);
         EXPECT_FALSE(LerOpcoes({marcas}).marcasDeCorte);
@@ -68,7 +68,7 @@ TEST(Options, WordsInAnyCase) {
     EXPECT_TRUE(LerOpcoes({"--marcas=SIM"}).marcasDeCorte);
 }
 
-TEST(Options, MillimetresAsDigitsWithACommaOrAPoint) {
+TEST(Opcoes, MillimetresAsDigitsWithACommaOrAPoint) {
     EXPECT_EQ(LerOpcoes({"--simbolo=15"}).simboloMm, 15);
     EXPECT_EQ(LerOpcoes({"--simbolo=180,0"}).simboloMm, 180);
     EXPECT_EQ(LerOpcoes({"--deslocamento-x=-10"}).deslocamentoXMm, -10);
@@ -76,15 +76,15 @@ TEST(Options, MillimetresAsDigitsWithACommaOrAPoint) {
     EXPECT_EQ(LerOpcoes({"--deslocamento-y=-0"}).deslocamentoYMm, 0);
 }
 
-struct BadOption {
-    const char* name;
+struct TOpcaoRecusada {
+    const char* nome;
     std::vector<std::string> argumentos;
     std::string mensagem; // the start of the box's text
 };
 
-class OptionsRefuse : public ::testing::TestWithParam<BadOption> {};
+class OpcoesRecusadas : public ::testing::TestWithParam<TOpcaoRecusada> {};
 
-TEST_P(OptionsRefuse, NamingTheOptionAndWhatItAccepts) {
+TEST_P(OpcoesRecusadas, NamingTheOptionAndWhatItAccepts) {
     const auto erro = Raised<EOpcaoInvalida>([] { LerOpcoes(GetParam().argumentos); });
     ASSERT_TRUE(erro) << "accepted";
     EXPECT_EQ(erro->Message().substr(0, GetParam().mensagem.size()), GetParam().mensagem)
@@ -92,84 +92,96 @@ TEST_P(OptionsRefuse, NamingTheOptionAndWhatItAccepts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    CommandLines, OptionsRefuse,
+    LinhasDeComando, OpcoesRecusadas,
     ::testing::Values(
-        BadOption{"UnknownLayout",
-                  {"--modelo=pimaco-9999"},
-                  "Opção inválida: \"--modelo=pimaco-9999\". --modelo aceita um dos modelos que "
-                  "--modelos lista (ex.: --modelo=pimaco-6180)."},
-        BadOption{
+        TOpcaoRecusada{
+            "UnknownLayout",
+            {"--modelo=pimaco-9999"},
+            "Opção inválida: \"--modelo=pimaco-9999\". --modelo aceita um dos modelos que "
+            "--modelos lista (ex.: --modelo=pimaco-6180)."},
+        TOpcaoRecusada{
             "LayoutWithoutValue", {"--modelo"}, "Opção inválida: \"--modelo\". --modelo aceita"},
-        BadOption{"ListWithAValue",
-                  {"--modelos=todos"},
-                  "Opção inválida: \"--modelos=todos\". --modelos não aceita valor"},
-        BadOption{"FirstLabelZero",
-                  {"--inicio=0"},
-                  "Opção inválida: \"--inicio=0\". --inicio aceita o número da primeira etiqueta"},
-        BadOption{"FirstLabelSigned", {"--inicio=+7"}, "Opção inválida: \"--inicio=+7\"."},
-        BadOption{"FirstLabelNotANumber", {"--inicio=7a"}, "Opção inválida: \"--inicio=7a\"."},
-        BadOption{
+        TOpcaoRecusada{"ListWithAValue",
+                       {"--modelos=todos"},
+                       "Opção inválida: \"--modelos=todos\". --modelos não aceita valor"},
+        TOpcaoRecusada{
+            "FirstLabelZero",
+            {"--inicio=0"},
+            "Opção inválida: \"--inicio=0\". --inicio aceita o número da primeira etiqueta"},
+        TOpcaoRecusada{"FirstLabelSigned", {"--inicio=+7"}, "Opção inválida: \"--inicio=+7\"."},
+        TOpcaoRecusada{"FirstLabelNotANumber", {"--inicio=7a"}, "Opção inválida: \"--inicio=7a\"."},
+        TOpcaoRecusada{
             "FirstLabelInFullwidthDigits", {"--inicio=７"}, "Opção inválida: \"--inicio=７\"."},
-        BadOption{"UnknownPage",
-                  {"--pagina=A3"},
-                  "Opção inválida: \"--pagina=A3\". --pagina aceita A4 ou Carta"},
-        BadOption{
+        TOpcaoRecusada{"UnknownPage",
+                       {"--pagina=A3"},
+                       "Opção inválida: \"--pagina=A3\". --pagina aceita A4 ou Carta"},
+        TOpcaoRecusada{
             "PageWithoutValue", {"--pagina"}, "Opção inválida: \"--pagina\". --pagina aceita"},
-        BadOption{"SymbolTooSmall",
-                  {"--simbolo=14.9"},
-                  "Opção inválida: \"--simbolo=14.9\". --simbolo aceita o lado do QR Code"},
-        BadOption{"SymbolTooLarge", {"--simbolo=181"}, "Opção inválida: \"--simbolo=181\"."},
-        BadOption{"SymbolNotANumber", {"--simbolo=30mm"}, "Opção inválida: \"--simbolo=30mm\"."},
-        BadOption{"SymbolEmpty", {"--simbolo="}, "Opção inválida: \"--simbolo=\"."},
-        BadOption{"SymbolNotFinite", {"--simbolo=inf"}, "Opção inválida: \"--simbolo=inf\"."},
-        BadOption{"MarksMaybe",
-                  {"--marcas=talvez"},
-                  "Opção inválida: \"--marcas=talvez\". --marcas aceita sim ou nao"},
-        BadOption{"OffsetTooFar",
-                  {"--deslocamento-y=10.5"},
-                  "Opção inválida: \"--deslocamento-y=10.5\". --deslocamento-y aceita milímetros "
-                  "de -10 a 10"},
-        BadOption{"MisspeltCaptionName",
-                  {"--legenda=Mesa {atendimeto}"},
-                  "Opção inválida: \"--legenda=Mesa {atendimeto}\". --legenda aceita"},
-        BadOption{"StrayBrace", {"--legenda=Mesa }"}, "Opção inválida: \"--legenda=Mesa }\"."},
-        BadOption{"CalibrationWithAValue",
-                  {"--calibracao=sim"},
-                  "Opção inválida: \"--calibracao=sim\". --calibracao não aceita valor"},
-        BadOption{"UnknownOption",
-                  {"--cor=azul"},
-                  "Opção inválida: \"--cor=azul\". As opções são --modelo, --modelos, --pagina"},
-        BadOption{"FullwidthDigits", {"--simbolo=３０"}, "Opção inválida: \"--simbolo=３０\"."},
-        BadOption{"ArabicIndicDigits", {"--simbolo=٣٠"}, "Opção inválida: \"--simbolo=٣٠\"."},
-        BadOption{"MinusSign",
-                  {"--deslocamento-x=−2"},
-                  "Opção inválida: \"--deslocamento-x=−2\". --deslocamento-x aceita"},
-        BadOption{"PlusSign", {"--deslocamento-x=+2"}, "Opção inválida: \"--deslocamento-x=+2\"."},
-        BadOption{"Exponent", {"--simbolo=3e1"}, "Opção inválida: \"--simbolo=3e1\"."},
-        BadOption{"Hexadecimal", {"--simbolo=0x1E"}, "Opção inválida: \"--simbolo=0x1E\"."},
-        BadOption{"NoDigitBeforeTheComma", {"--simbolo=,5"}, "Opção inválida: \"--simbolo=,5\"."},
-        BadOption{"NoDigitAfterThePoint", {"--simbolo=30."}, "Opção inválida: \"--simbolo=30.\"."},
-        BadOption{"TwoPoints", {"--simbolo=3.0.1"}, "Opção inválida: \"--simbolo=3.0.1\"."},
-        BadOption{"Blank", {"--simbolo= 30"}, "Opção inválida: \"--simbolo= 30\"."},
-        BadOption{"NotANumber", {"--simbolo=nan"}, "Opção inválida: \"--simbolo=nan\"."},
-        BadOption{"MarksInAnotherWord",
-                  {"--marcas=NÃOO"},
-                  "Opção inválida: \"--marcas=NÃOO\". --marcas aceita"},
-        BadOption{"OneDash",
-                  {"-simbolo=20"},
-                  "Opção inválida: \"-simbolo=20\". As opções são --modelo, --modelos, --pagina"},
-        BadOption{"Slash",
-                  {"/simbolo=20"},
-                  "Opção inválida: \"/simbolo=20\". As opções são --modelo, --modelos, --pagina"},
-        BadOption{"ADashAlone",
-                  {"-"},
-                  "Opção inválida: \"-\". As opções são --modelo, --modelos, --pagina"},
-        BadOption{"UpperCaseName",
-                  {"--SIMBOLO=20"},
-                  "Opção inválida: \"--SIMBOLO=20\". As opções são --modelo, --modelos, --pagina"},
-        BadOption{"TwoFolders",
-                  {"C:\\a", "C:\\b"},
-                  "Só uma pasta pode ser dada, e foram dadas \"C:\\a\" e \"C:\\b\"."}),
-    [](const auto& info) { return std::string(info.param.name); });
+        TOpcaoRecusada{"SymbolTooSmall",
+                       {"--simbolo=14.9"},
+                       "Opção inválida: \"--simbolo=14.9\". --simbolo aceita o lado do QR Code"},
+        TOpcaoRecusada{"SymbolTooLarge", {"--simbolo=181"}, "Opção inválida: \"--simbolo=181\"."},
+        TOpcaoRecusada{
+            "SymbolNotANumber", {"--simbolo=30mm"}, "Opção inválida: \"--simbolo=30mm\"."},
+        TOpcaoRecusada{"SymbolEmpty", {"--simbolo="}, "Opção inválida: \"--simbolo=\"."},
+        TOpcaoRecusada{"SymbolNotFinite", {"--simbolo=inf"}, "Opção inválida: \"--simbolo=inf\"."},
+        TOpcaoRecusada{"MarksMaybe",
+                       {"--marcas=talvez"},
+                       "Opção inválida: \"--marcas=talvez\". --marcas aceita sim ou nao"},
+        TOpcaoRecusada{
+            "OffsetTooFar",
+            {"--deslocamento-y=10.5"},
+            "Opção inválida: \"--deslocamento-y=10.5\". --deslocamento-y aceita milímetros "
+            "de -10 a 10"},
+        TOpcaoRecusada{"MisspeltCaptionName",
+                       {"--legenda=Mesa {atendimeto}"},
+                       "Opção inválida: \"--legenda=Mesa {atendimeto}\". --legenda aceita"},
+        TOpcaoRecusada{"StrayBrace", {"--legenda=Mesa }"}, "Opção inválida: \"--legenda=Mesa }\"."},
+        TOpcaoRecusada{"CalibrationWithAValue",
+                       {"--calibracao=sim"},
+                       "Opção inválida: \"--calibracao=sim\". --calibracao não aceita valor"},
+        TOpcaoRecusada{
+            "UnknownOption",
+            {"--cor=azul"},
+            "Opção inválida: \"--cor=azul\". As opções são --modelo, --modelos, --pagina"},
+        TOpcaoRecusada{
+            "FullwidthDigits", {"--simbolo=３０"}, "Opção inválida: \"--simbolo=３０\"."},
+        TOpcaoRecusada{"ArabicIndicDigits", {"--simbolo=٣٠"}, "Opção inválida: \"--simbolo=٣٠\"."},
+        TOpcaoRecusada{"MinusSign",
+                       {"--deslocamento-x=−2"},
+                       "Opção inválida: \"--deslocamento-x=−2\". --deslocamento-x aceita"},
+        TOpcaoRecusada{
+            "PlusSign", {"--deslocamento-x=+2"}, "Opção inválida: \"--deslocamento-x=+2\"."},
+        TOpcaoRecusada{"Exponent", {"--simbolo=3e1"}, "Opção inválida: \"--simbolo=3e1\"."},
+        TOpcaoRecusada{"Hexadecimal", {"--simbolo=0x1E"}, "Opção inválida: \"--simbolo=0x1E\"."},
+        TOpcaoRecusada{
+            "NoDigitBeforeTheComma", {"--simbolo=,5"}, "Opção inválida: \"--simbolo=,5\"."},
+        TOpcaoRecusada{
+            "NoDigitAfterThePoint", {"--simbolo=30."}, "Opção inválida: \"--simbolo=30.\"."},
+        TOpcaoRecusada{"TwoPoints", {"--simbolo=3.0.1"}, "Opção inválida: \"--simbolo=3.0.1\"."},
+        TOpcaoRecusada{"Blank", {"--simbolo= 30"}, "Opção inválida: \"--simbolo= 30\"."},
+        TOpcaoRecusada{"NotANumber", {"--simbolo=nan"}, "Opção inválida: \"--simbolo=nan\"."},
+        TOpcaoRecusada{"MarksInAnotherWord",
+                       {"--marcas=NÃOO"},
+                       "Opção inválida: \"--marcas=NÃOO\". --marcas aceita"},
+        TOpcaoRecusada{
+            "OneDash",
+            {"-simbolo=20"},
+            "Opção inválida: \"-simbolo=20\". As opções são --modelo, --modelos, --pagina"},
+        TOpcaoRecusada{
+            "Slash",
+            {"/simbolo=20"},
+            "Opção inválida: \"/simbolo=20\". As opções são --modelo, --modelos, --pagina"},
+        TOpcaoRecusada{"ADashAlone",
+                       {"-"},
+                       "Opção inválida: \"-\". As opções são --modelo, --modelos, --pagina"},
+        TOpcaoRecusada{
+            "UpperCaseName",
+            {"--SIMBOLO=20"},
+            "Opção inválida: \"--SIMBOLO=20\". As opções são --modelo, --modelos, --pagina"},
+        TOpcaoRecusada{"TwoFolders",
+                       {"C:\\a", "C:\\b"},
+                       "Só uma pasta pode ser dada, e foram dadas \"C:\\a\" e \"C:\\b\"."}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

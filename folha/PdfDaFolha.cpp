@@ -2,6 +2,7 @@
 
 #include "folha/FonteDaLegenda.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/PintorDaFolha.h"
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ public:
     explicit TDocumentoPdf(const std::string& titulo)
         : documento_(HPDF_New(&TDocumentoPdf::AoErrar, this)) {
         if (documento_ == nullptr)
-            throw EPdfError("Não foi possível criar o documento PDF.");
+            throw EPdfNaoGerado("Não foi possível criar o documento PDF.");
         Verificar(HPDF_SetCompressionMode(Documento(), HPDF_COMP_ALL));
         Verificar(HPDF_SetViewerPreference(Documento(), HPDF_PRINT_SCALING_NONE));
         Verificar(HPDF_UseUTFEncodings(Documento()));
@@ -70,9 +71,10 @@ public:
     // Raises the first failure libharu reported, or a failing result.
     void Verificar(HPDF_STATUS resultado) const {
         if (erro_ != HPDF_OK || resultado != HPDF_OK)
-            throw EPdfError(vcl::Format("Não foi possível gerar o PDF (libharu %04X, %u).",
-                                        static_cast<unsigned>(erro_ != HPDF_OK ? erro_ : resultado),
-                                        static_cast<unsigned>(detalhe_)));
+            throw EPdfNaoGerado(
+                vcl::Format("Não foi possível gerar o PDF (libharu %04X, %u).",
+                            static_cast<unsigned>(erro_ != HPDF_OK ? erro_ : resultado),
+                            static_cast<unsigned>(detalhe_)));
     }
 
     std::vector<std::uint8_t> Conteudo() {
@@ -257,8 +259,7 @@ void DesenharRegua(TPaginaEmMm& pagina, double xMm, double yMm, int comprimentoM
 } // namespace
 
 std::vector<std::uint8_t> PdfDaFolha(const std::vector<TCartao>& cartoes,
-                                     const TOpcoesDaFolha& opcoes, const std::string& titulo) {
-    const TLayoutDaFolha layout(opcoes);
+                                     const TLayoutDaFolha& layout, const std::string& titulo) {
     TDocumentoPdf documento(titulo);
     const int paginas = layout.Paginas(static_cast<int>(cartoes.size()));
     for (int pagina = 0; pagina < paginas; ++pagina) {

@@ -5,23 +5,26 @@
 // print at 100 % (/PrintScaling /None).
 #pragma once
 
+#include "folha/Cartao.h"
+#include "folha/LayoutDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
-#include "folha/PintorDaFolha.h"
+#include "vcl/core/SysUtils.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // libharu refused a step; the message carries its error numbers.
-VCL_DECLARE_EXCEPTION(EPdfError, vcl::Exception);
+VCL_DECLARE_EXCEPTION(EPdfNaoGerado, vcl::Exception);
 
 // The program and its version, as the PDF's creator.
 constexpr char kCriadorDoPdf[] = "Mesavia 1.0 - Folha de impressão (mesavia-folha 1.0.0.0)";
 
-// The whole file of the sheet of these cards, in this order, titled (the
-// folder's name). The cards must fit the layout (VerificarFolha).
+// The whole file of the sheet of these cards, in this order, laid out by
+// that layout and titled (the folder's name). The cards must fit the layout
+// (VerificarFolha).
 std::vector<std::uint8_t> PdfDaFolha(const std::vector<TCartao>& cartoes,
-                                     const TOpcoesDaFolha& opcoes, const std::string& titulo);
+                                     const TLayoutDaFolha& layout, const std::string& titulo);
 
 // One page to check a printer: a 100 mm square and a 150 mm ruler, moved by
 // the offsets as the cards would be.

@@ -2,21 +2,14 @@
 // the window's preview another, both painted from the same layout.
 #pragma once
 
-#include "app/NomeDoAtendimento.h"
-#include "folha/EnderecoDoCartao.h"
+#include "folha/Cartao.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/OpcoesDaFolha.h"
 
 #include <optional>
 #include <string>
 #include <vector>
-
-struct TCartao {
-    TNomeDoAtendimento nome;
-    TGradeDeModulos grade;
-    std::string arquivo;        // the image's file name, as the folder lists it
-    TEnderecoDoCartao endereco; // what its code reads as, once checked
-};
 
 // What a page is drawn with, in millimetres from the page's top-left corner.
 class TPintorDaFolha {

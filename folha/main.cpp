@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr char kTitle[] = "Orvandel - Brisolt - Mesavia 1.0 - Folha de impressão";
+constexpr char kTitulo[] = "Orvandel - Brisolt - Mesavia 1.0 - Folha de impressão";
 // The program's icon (mesavia-folha.rc), which its window shows too.
 constexpr char kIconeDoPrograma[] = "MAINICON";
 
@@ -67,7 +67,7 @@ public:
 int ExecutarJanela(const std::string& pastaDoPrograma, const std::optional<std::string>& pasta) {
     const TUnidadeDaJanela unidade;
     vcl::Application->Initialize();
-    vcl::Application->SetTitle(kTitle);
+    vcl::Application->SetTitle(kTitulo);
     T_fmFolha& janela = vcl::Application->CreateForm<T_fmFolha>();
     janela.SetIconResource(kIconeDoPrograma);
     janela.Iniciar(pastaDoPrograma, pasta);
@@ -80,12 +80,12 @@ int ExecutarJanela(const std::string& pastaDoPrograma, const std::optional<std::
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    vcl::SetApplicationTitle(kTitle);
+    vcl::SetApplicationTitle(kTitulo);
     int codigo = kFolhaPronta;
     const int inicio = vcl::RunProgram(
         {
             {"System", [] { vcl::FormatSettings() = vcl::LocaleFormatSettings(); }, {}},
-            {"funcoes2", funcoes2Initialization, funcoes2Finalization},
+            {"funcoes2", IniciarFuncoes2, FinalizarFuncoes2},
             {"Dialogs", [] { vcl::SetDefaultMessageBoxPresenter(&vcl::WindowMessageBoxes()); },
              [] { vcl::SetDefaultMessageBoxPresenter(nullptr); }},
         },

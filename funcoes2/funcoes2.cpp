@@ -12,45 +12,45 @@
 
 namespace {
 
-TShellOpener& ShellOpener() {
-    static TShellOpener opener = &ShellExecuteA;
-    return opener;
+TExecutorNoShell& ExecutorNoShell() {
+    static TExecutorNoShell executor = &ShellExecuteA;
+    return executor;
 }
 
 // Whether the start step's CoInitialize has to be balanced at the end.
-bool comInitialized = false;
+bool comIniciado = false;
 
 } // namespace
 
-std::string SubstituirTexto(std::string text, const std::string& find,
-                            const std::string& replacement) {
+std::string SubstituirTexto(std::string texto, const std::string& procurado,
+                            const std::string& substituto) {
     // Positions count from 1, as i walks from the last character to the first.
-    const std::size_t length = find.size();
-    std::size_t i = text.size();
+    const std::size_t tamanho = procurado.size();
+    std::size_t i = texto.size();
     while (i > 0) {
-        if (vcl::SameText(std::string_view(text).substr(i - 1, length), find))
-            text.replace(i - 1, length, replacement);
+        if (vcl::SameText(std::string_view(texto).substr(i - 1, tamanho), procurado))
+            texto.replace(i - 1, tamanho, substituto);
         --i;
-        if (i > text.size())
-            i = text.size();
+        if (i > texto.size())
+            i = texto.size();
     }
-    return text;
+    return texto;
 }
 
-void AbrirNoShell(const std::string& path) {
-    const std::string message = MensagemDoShell(ExecutarNoShell(nullptr, path));
-    if (!message.empty())
-        vcl::ShowErrorBox(message);
+void AbrirNoShell(const std::string& caminho) {
+    const std::string mensagem = MensagemDoShell(ExecutarNoShell(nullptr, caminho));
+    if (!mensagem.empty())
+        vcl::ShowErrorBox(mensagem);
 }
 
-INT_PTR ExecutarNoShell(LPCSTR operation, const std::string& path) {
-    const HINSTANCE result = ShellOpener()(vcl::ApplicationWindow(), operation, path.c_str(),
-                                           nullptr, nullptr, SW_SHOWNORMAL);
-    return reinterpret_cast<INT_PTR>(result);
+INT_PTR ExecutarNoShell(LPCSTR operacao, const std::string& caminho) {
+    const HINSTANCE resultado = ExecutorNoShell()(vcl::ApplicationWindow(), operacao,
+                                                  caminho.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(resultado);
 }
 
-std::string MensagemDoShell(INT_PTR result) {
-    switch (result) {
+std::string MensagemDoShell(INT_PTR resultado) {
+    switch (resultado) {
     case SE_ERR_FNF:
         return "O arquivo especificado não foi encontrado.";
     case SE_ERR_PNF:
@@ -81,35 +81,35 @@ std::string MensagemDoShell(INT_PTR result) {
     }
 }
 
-TScopedShellOpener::TScopedShellOpener(TShellOpener opener)
-    : previous_(std::exchange(ShellOpener(), std::move(opener))) {}
+TTrocaDoExecutorNoShell::TTrocaDoExecutorNoShell(TExecutorNoShell executor)
+    : anterior_(std::exchange(ExecutorNoShell(), std::move(executor))) {}
 
-TScopedShellOpener::~TScopedShellOpener() {
-    ShellOpener() = std::move(previous_);
+TTrocaDoExecutorNoShell::~TTrocaDoExecutorNoShell() {
+    ExecutorNoShell() = std::move(anterior_);
 }
 
-void funcoes2Initialization() {
-    comInitialized = SUCCEEDED(CoInitialize(nullptr));
+void IniciarFuncoes2() {
+    comIniciado = SUCCEEDED(CoInitialize(nullptr));
 
-    vcl::TFormatSettings& settings = vcl::FormatSettings();
-    settings.CurrencyString = "R$";
-    settings.CurrencyFormat = 2;
-    settings.NegCurrFormat = 9;
-    settings.ThousandSeparator = '.';
-    settings.DecimalSeparator = ',';
-    settings.CurrencyDecimals = 2;
-    settings.DateSeparator = '/';
-    settings.ShortDateFormat = "dd/mm/yyyy";
-    settings.LongDateFormat = "dddd, d' de 'MMMM' de 'yyyy";
-    settings.TimeSeparator = ':';
-    settings.TimeAMString = "AM";
-    settings.TimePMString = "PM";
-    settings.ShortTimeFormat = "hh:mm";
-    settings.LongTimeFormat = "hh:mm:ss";
-    settings.ListSeparator = ';';
+    vcl::TFormatSettings& ajustes = vcl::FormatSettings();
+    ajustes.CurrencyString = "R$";
+    ajustes.CurrencyFormat = 2;
+    ajustes.NegCurrFormat = 9;
+    ajustes.ThousandSeparator = '.';
+    ajustes.DecimalSeparator = ',';
+    ajustes.CurrencyDecimals = 2;
+    ajustes.DateSeparator = '/';
+    ajustes.ShortDateFormat = "dd/mm/yyyy";
+    ajustes.LongDateFormat = "dddd, d' de 'MMMM' de 'yyyy";
+    ajustes.TimeSeparator = ':';
+    ajustes.TimeAMString = "AM";
+    ajustes.TimePMString = "PM";
+    ajustes.ShortTimeFormat = "hh:mm";
+    ajustes.LongTimeFormat = "hh:mm:ss";
+    ajustes.ListSeparator = ';';
 }
 
-void funcoes2Finalization() noexcept {
-    if (std::exchange(comInitialized, false))
+void FinalizarFuncoes2() noexcept {
+    if (std::exchange(comIniciado, false))
         CoUninitialize();
 }

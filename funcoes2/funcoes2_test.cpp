@@ -10,22 +10,22 @@
 
 namespace {
 
-struct TReplaceCase {
-    const char* name;
-    const char* text;
-    const char* find;
-    const char* replacement;
-    const char* expected;
+struct TCasoDeSubstituicao {
+    const char* nome;
+    const char* texto;
+    const char* procurado;
+    const char* substituto;
+    const char* esperado;
 };
 
-class SubstituirTextoTest : public testing::TestWithParam<TReplaceCase> {};
+class TesteDeSubstituirTexto : public testing::TestWithParam<TCasoDeSubstituicao> {};
 
-TEST_P(SubstituirTextoTest, GivesTheExpectedText) {
-    const TReplaceCase& c = GetParam();
-    EXPECT_EQ(SubstituirTexto(c.text, c.find, c.replacement), c.expected);
+TEST_P(TesteDeSubstituirTexto, GivesTheExpectedText) {
+    const TCasoDeSubstituicao& c = GetParam();
+    EXPECT_EQ(SubstituirTexto(c.texto, c.procurado, c.substituto), c.esperado);
 }
 
-const TReplaceCase replaceCases[] = {
+const TCasoDeSubstituicao casosDeSubstituicao[] = {
     {"ColonsOfADomain", "a:b:c", ":", "-", "a-b-c"},
     {"AsciiLettersMatchEitherCase", "ABcab", "ab", "x", "xcx"},
     {"ReplacementTakesPartInAFurtherMatch", "aab", "ab", "b", "b"},
@@ -44,84 +44,84 @@ const TReplaceCase replaceCases[] = {
     {"PortLikeDomain", "abc:81", ":", "-", "abc-81"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, SubstituirTextoTest, testing::ValuesIn(replaceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Casos, TesteDeSubstituirTexto, testing::ValuesIn(casosDeSubstituicao),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // Stands in for ShellExecuteA: records the call and answers a chosen number.
-class AbrirNoShellTest : public testing::Test {
+class TesteDeAbrirNoShell : public testing::Test {
 protected:
-    struct TCall {
-        HWND owner;
-        bool hasOperation, hasParameters, hasDirectory;
-        std::string file;
-        INT show;
+    struct TChamada {
+        HWND dono;
+        bool temOperacao, temParametros, temPasta;
+        std::string arquivo;
+        INT mostrar;
     };
 
-    HINSTANCE Open(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
-                   INT show) {
-        calls.push_back(
-            {owner, operation != nullptr, parameters != nullptr, directory != nullptr, file, show});
-        return reinterpret_cast<HINSTANCE>(answer);
+    HINSTANCE Abrir(HWND dono, LPCSTR operacao, LPCSTR arquivo, LPCSTR parametros, LPCSTR pasta,
+                    INT mostrar) {
+        chamadas.push_back(
+            {dono, operacao != nullptr, parametros != nullptr, pasta != nullptr, arquivo, mostrar});
+        return reinterpret_cast<HINSTANCE>(resposta);
     }
 
-    TRecordingMessageBoxes boxes;
-    std::vector<TCall> calls;
-    INT_PTR answer = 33;
-    TScopedShellOpener opener{[this](HWND o, LPCSTR op, LPCSTR f, LPCSTR p, LPCSTR d, INT s) {
-        return Open(o, op, f, p, d, s);
+    TRecordingMessageBoxes caixas;
+    std::vector<TChamada> chamadas;
+    INT_PTR resposta = 33;
+    TTrocaDoExecutorNoShell troca{[this](HWND o, LPCSTR op, LPCSTR f, LPCSTR p, LPCSTR d, INT s) {
+        return Abrir(o, op, f, p, d, s);
     }};
 };
 
-TEST_F(AbrirNoShellTest, OpensThePathWithTheDefaultActionOwnedByTheApplicationWindow) {
-    const HWND owner = reinterpret_cast<HWND>(0x1234);
-    vcl::SetApplicationWindow(owner);
+TEST_F(TesteDeAbrirNoShell, OpensThePathWithTheDefaultActionOwnedByTheApplicationWindow) {
+    const HWND dono = reinterpret_cast<HWND>(0x1234);
+    vcl::SetApplicationWindow(dono);
     AbrirNoShell("C:\\Apps\\QRCodes\\");
     vcl::SetApplicationWindow(nullptr);
 
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].owner, owner);
-    EXPECT_FALSE(calls[0].hasOperation);
-    EXPECT_EQ(calls[0].file, "C:\\Apps\\QRCodes\\");
-    EXPECT_FALSE(calls[0].hasParameters);
-    EXPECT_FALSE(calls[0].hasDirectory);
-    EXPECT_EQ(calls[0].show, SW_SHOWNORMAL);
-    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_EQ(chamadas.size(), 1u);
+    EXPECT_EQ(chamadas[0].dono, dono);
+    EXPECT_FALSE(chamadas[0].temOperacao);
+    EXPECT_EQ(chamadas[0].arquivo, "C:\\Apps\\QRCodes\\");
+    EXPECT_FALSE(chamadas[0].temParametros);
+    EXPECT_FALSE(chamadas[0].temPasta);
+    EXPECT_EQ(chamadas[0].mostrar, SW_SHOWNORMAL);
+    EXPECT_TRUE(caixas.boxes.empty());
 }
 
 // The boxes show single-byte text of the system's code page.
-TEST_F(AbrirNoShellTest, MessagesAreInTheAnsiCodePage) {
-    answer = 2;
+TEST_F(TesteDeAbrirNoShell, MessagesAreInTheAnsiCodePage) {
+    resposta = 2;
     AbrirNoShell("C:\\x\\");
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text,
+    ASSERT_EQ(caixas.boxes.size(), 1u);
+    EXPECT_EQ(caixas.boxes[0].text,
               vcl::WideToAnsi(L"O arquivo especificado n\u00e3o foi encontrado."));
 }
 
-struct TShellResultCase {
-    const char* name;
-    INT_PTR result;
-    const char* message; // null: nothing is shown
+struct TCasoDeResultado {
+    const char* nome;
+    INT_PTR resultado;
+    const char* mensagem; // null: nothing is shown
 };
 
-class AbrirNoShellResultTest : public AbrirNoShellTest,
-                               public testing::WithParamInterface<TShellResultCase> {};
+class ResultadoDeAbrirNoShell : public TesteDeAbrirNoShell,
+                                public testing::WithParamInterface<TCasoDeResultado> {};
 
-TEST_P(AbrirNoShellResultTest, ShowsTheMessageOfTheResult) {
-    answer = GetParam().result;
+TEST_P(ResultadoDeAbrirNoShell, ShowsTheMessageOfTheResult) {
+    resposta = GetParam().resultado;
     AbrirNoShell("C:\\x\\");
-    if (GetParam().message == nullptr) {
-        EXPECT_TRUE(boxes.boxes.empty());
+    if (GetParam().mensagem == nullptr) {
+        EXPECT_TRUE(caixas.boxes.empty());
         return;
     }
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    const vcl::TMessageBox& box = boxes.boxes[0];
-    EXPECT_EQ(box.kind, vcl::TMessageBoxKind::ErrorBox);
-    EXPECT_EQ(box.caption, "Error");
-    EXPECT_EQ(box.icon, vcl::TMsgDlgType::mtError);
-    EXPECT_EQ(box.text, GetParam().message);
+    ASSERT_EQ(caixas.boxes.size(), 1u);
+    const vcl::TMessageBox& caixa = caixas.boxes[0];
+    EXPECT_EQ(caixa.kind, vcl::TMessageBoxKind::ErrorBox);
+    EXPECT_EQ(caixa.caption, "Error");
+    EXPECT_EQ(caixa.icon, vcl::TMsgDlgType::mtError);
+    EXPECT_EQ(caixa.text, GetParam().mensagem);
 }
 
-const TShellResultCase shellResults[] = {
+const TCasoDeResultado resultadosDoShell[] = {
     {"FileNotFound", 2, "O arquivo especificado não foi encontrado."},
     {"PathNotFound", 3, "O caminho especificado não foi encontrado."},
     {"AccessDenied", 5, "O sistema operacional não permitiu o acesso ao arquivo."},
@@ -146,12 +146,12 @@ const TShellResultCase shellResults[] = {
     {"SuccessLarge", 0x400000, nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(Results, AbrirNoShellResultTest, testing::ValuesIn(shellResults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Resultados, ResultadoDeAbrirNoShell, testing::ValuesIn(resultadosDoShell),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
-TEST(Funcoes2StartTest, SetsTheRegionalFormatSettings) {
+TEST(InicioDeFuncoes2, SetsTheRegionalFormatSettings) {
     vcl::FormatSettings() = vcl::TFormatSettings{};
-    funcoes2Initialization();
+    IniciarFuncoes2();
     const vcl::TFormatSettings& s = vcl::FormatSettings();
     EXPECT_EQ(s.CurrencyString, "R$");
     EXPECT_EQ(s.CurrencyFormat, 2);
@@ -168,29 +168,29 @@ TEST(Funcoes2StartTest, SetsTheRegionalFormatSettings) {
     EXPECT_EQ(s.ShortTimeFormat, "hh:mm");
     EXPECT_EQ(s.LongTimeFormat, "hh:mm:ss");
     EXPECT_EQ(s.ListSeparator, ';');
-    funcoes2Finalization();
+    FinalizarFuncoes2();
 }
 
 // The start step leaves the thread in the single-threaded apartment, and the
 // stop step gives it back: a multi-threaded initialisation is refused in
 // between and accepted after.
-TEST(Funcoes2StartTest, InitialisesComForTheThreadAndTheStopStepUndoesIt) {
-    funcoes2Initialization();
+TEST(InicioDeFuncoes2, InitialisesComForTheThreadAndTheStopStepUndoesIt) {
+    IniciarFuncoes2();
     EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), RPC_E_CHANGED_MODE);
-    funcoes2Finalization();
+    FinalizarFuncoes2();
 
-    const HRESULT after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    EXPECT_EQ(after, S_OK);
-    if (SUCCEEDED(after))
+    const HRESULT depois = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    EXPECT_EQ(depois, S_OK);
+    if (SUCCEEDED(depois))
         CoUninitialize();
 }
 
 // A thread whose apartment is already multi-threaded refuses the start step's
 // initialisation; the stop step then has nothing to undo.
-TEST(Funcoes2StartTest, StopStepLeavesAForeignInitialisationAlone) {
+TEST(InicioDeFuncoes2, StopStepLeavesAForeignInitialisationAlone) {
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-    funcoes2Initialization();
-    funcoes2Finalization();
+    IniciarFuncoes2();
+    FinalizarFuncoes2();
     // Still initialised (multi-threaded): a second initialisation only counts up.
     EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE);
     CoUninitialize();

@@ -453,7 +453,7 @@ TEST_F(MainWindowBatchTest, ClosingDuringABatchLetsItFinishThenEndsTheLoop) {
         PostMessageA(form->Handle(), WM_CLOSE, 0, 0);
     };
     int imagesWhenOpened = -1;
-    TScopedShellOpener countingShell{[&](HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
+    TTrocaDoExecutorNoShell countingShell{[&](HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
         imagesWhenOpened = 0;
         for (int n = 1; n <= 6; ++n)
             imagesWhenOpened += Exists(Image(n)) ? 1 : 0;

@@ -34,7 +34,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             {"System", AdotarFormatosRegionais, {}},
             {"Forms", vcl::FormsInitialization, vcl::FormsFinalization},
             {"uZintInterface", uZintInterfaceInitialization, uZintInterfaceFinalization},
-            {"funcoes2", funcoes2Initialization, funcoes2Finalization},
+            {"funcoes2", IniciarFuncoes2, FinalizarFuncoes2},
             {"fmMain", {}, {}},
         },
         ExecutarJanelaPrincipal);

@@ -7,16 +7,16 @@
 
 namespace {
 
-struct Conversion {
-    const char* name;
+struct TConversao {
+    const char* nome;
     const char* de;
     std::string entrada;
     std::string saida; // UTF-8
 };
 
-class IconvConverts : public testing::TestWithParam<Conversion> {};
+class IconvConverte : public testing::TestWithParam<TConversao> {};
 
-TEST_P(IconvConverts, TheWholeInputIntoUtf8) {
+TEST_P(IconvConverte, TheWholeInputIntoUtf8) {
     const iconv_t cd = iconv_open("UTF-8", GetParam().de);
     ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
     std::string entrada = GetParam().entrada;
@@ -33,15 +33,15 @@ TEST_P(IconvConverts, TheWholeInputIntoUtf8) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    CodePages, IconvConverts,
-    testing::Values(Conversion{"Ascii", "UTF-8", "http://abc:81/", "http://abc:81/"},
-                    Conversion{"Latin1", "ISO8859-1", "caf\xE9", "caf\xC3\xA9"},
-                    Conversion{"Latin2", "iso_8859_2", "\xB1", "\xC4\x85"},
-                    Conversion{"ShiftJis", "SJIS", "\x82\xA0", "\xE3\x81\x82"},
-                    Conversion{"Big5", "BIG-5", "\xA4\x40", "\xE4\xB8\x80"},
-                    Conversion{"Dos", "CP437", "\x82", "\xC3\xA9"},
-                    Conversion{"Utf8", "UTF-8", "\xC3\xA9", "\xC3\xA9"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    PaginasDeCodigo, IconvConverte,
+    testing::Values(TConversao{"Ascii", "UTF-8", "http://abc:81/", "http://abc:81/"},
+                    TConversao{"Latin1", "ISO8859-1", "caf\xE9", "caf\xC3\xA9"},
+                    TConversao{"Latin2", "iso_8859_2", "\xB1", "\xC4\x85"},
+                    TConversao{"ShiftJis", "SJIS", "\x82\xA0", "\xE3\x81\x82"},
+                    TConversao{"Big5", "BIG-5", "\xA4\x40", "\xE4\xB8\x80"},
+                    TConversao{"Dos", "CP437", "\x82", "\xC3\xA9"},
+                    TConversao{"Utf8", "UTF-8", "\xC3\xA9", "\xC3\xA9"}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // A failed call converts nothing and moves nothing.
 void EsperarFalha(const char* de, std::string entrada, std::size_t espaco, int erro) {

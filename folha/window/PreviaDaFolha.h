@@ -4,6 +4,7 @@
 // embeds, loaded from the program's own bytes.
 #pragma once
 
+#include "folha/Cartao.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/ModelosDaFolha.h"
 #include "folha/PintorDaFolha.h"

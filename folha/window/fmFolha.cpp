@@ -12,7 +12,7 @@
 
 namespace {
 
-const vcl::THandlerEntry<T_fmFolha> kHandlers[] = {
+const vcl::THandlerEntry<T_fmFolha> kTratadores[] = {
     {"edPastaChange", &T_fmFolha::edPastaChange},
     {"btnProcurarClick", &T_fmFolha::btnProcurarClick},
     {"cbModeloChange", &T_fmFolha::cbModeloChange},
@@ -32,9 +32,9 @@ std::string MilimetrosNoCampo(double mm) {
 
 } // namespace
 
-T_fmFolha::T_fmFolha(vcl::TComponent* owner) : vcl::TForm(owner, vcl::TTextEncoding::Utf8) {
-    ReadDescription(kFmFolhaDescription);
-    CheckFields();
+T_fmFolha::T_fmFolha(vcl::TComponent* dono) : vcl::TForm(dono, vcl::TTextEncoding::Utf8) {
+    ReadDescription(kDescricaoDoFmFolha);
+    ConferirCampos();
     std::vector<std::string> nomes;
     for (const TModeloDaFolha& modelo : ModelosDaFolha())
         nomes.push_back(NomeDoModelo(modelo));
@@ -143,8 +143,7 @@ void T_fmFolha::AtualizarPrevia() {
     podeGerar_ = layout_.has_value() && !recusa.has_value();
     btnGerarPdf->SetEnabled(podeGerar_);
     lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
-    const int cartoes = static_cast<int>(cartoes_.size());
-    lblContagem->SetCaption(layout_ ? ContagemDaFolha(cartoes, layout_->Paginas(cartoes)) : "");
+    lblContagem->SetCaption(layout_ ? ContagemDaFolha(*layout_, cartoes_) : "");
     previaDesenhada_ = false;
     pbPrevia->Invalidate();
 }
@@ -207,29 +206,29 @@ void T_fmFolha::GuardarEscolhas() const {
         GuardarConfiguracao(ArquivoDaConfiguracao(pastaDoPrograma_), layout_->Opcoes());
 }
 
-LRESULT T_fmFolha::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CLOSE)
+LRESULT T_fmFolha::WndProc(UINT mensagem, WPARAM wParam, LPARAM lParam) {
+    if (mensagem == WM_CLOSE)
         GuardarEscolhas();
-    return vcl::TForm::WndProc(message, wParam, lParam);
+    return vcl::TForm::WndProc(mensagem, wParam, lParam);
 }
 
-vcl::TNotifyEvent T_fmFolha::MethodAddress(std::string_view name) {
-    if (vcl::TNotifyEvent handler = vcl::FindHandler(*this, kHandlers, name))
-        return handler;
-    return vcl::TForm::MethodAddress(name);
+vcl::TNotifyEvent T_fmFolha::MethodAddress(std::string_view nome) {
+    if (vcl::TNotifyEvent tratador = vcl::FindHandler(*this, kTratadores, nome))
+        return tratador;
+    return vcl::TForm::MethodAddress(nome);
 }
 
-void T_fmFolha::BindField(std::string_view name, vcl::TComponent& component) {
-#define T_FMFOLHA_BIND_FIELD(Type, field)                                                          \
-    if (vcl::BindFieldNamed(name, #field, component, field))                                       \
+void T_fmFolha::BindField(std::string_view nome, vcl::TComponent& componente) {
+#define T_FMFOLHA_LIGAR_CAMPO(Type, campo)                                                         \
+    if (vcl::BindFieldNamed(nome, #campo, componente, campo))                                      \
         return;
-    T_FMFOLHA_FIELDS(T_FMFOLHA_BIND_FIELD)
-#undef T_FMFOLHA_BIND_FIELD
+    T_FMFOLHA_CAMPOS(T_FMFOLHA_LIGAR_CAMPO)
+#undef T_FMFOLHA_LIGAR_CAMPO
 }
 
 // A description that lacks a component would leave a field empty.
-void T_fmFolha::CheckFields() const {
-#define T_FMFOLHA_FIELD_ADDRESS(Type, field) field,
-    vcl::CheckFieldsBound({T_FMFOLHA_FIELDS(T_FMFOLHA_FIELD_ADDRESS)}, "T_fmFolha");
-#undef T_FMFOLHA_FIELD_ADDRESS
+void T_fmFolha::ConferirCampos() const {
+#define T_FMFOLHA_ENDERECO_DO_CAMPO(Type, campo) campo,
+    vcl::CheckFieldsBound({T_FMFOLHA_CAMPOS(T_FMFOLHA_ENDERECO_DO_CAMPO)}, "T_fmFolha");
+#undef T_FMFOLHA_ENDERECO_DO_CAMPO
 }

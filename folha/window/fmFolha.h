@@ -17,6 +17,7 @@
 // (folha/window/fmFolha.txt, the resource T_FMFOLHA); its texts are UTF-8.
 #pragma once
 
+#include "folha/Cartao.h"
 #include "folha/Folha.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/ModelosDaFolha.h"
@@ -32,37 +33,37 @@
 
 class T_fmFolha : public vcl::TForm {
 public:
-    explicit T_fmFolha(vcl::TComponent* owner);
+    explicit T_fmFolha(vcl::TComponent* dono);
 
     const char* ClassName() const noexcept override { return "T_fmFolha"; }
 
     // The components, in the order of the window description: the one list
     // of them, from which the fields are declared, bound and checked.
-#define T_FMFOLHA_FIELDS(FIELD)                                                                    \
-    FIELD(vcl::TLabel, lblPasta)                                                                   \
-    FIELD(vcl::TEdit, edPasta)                                                                     \
-    FIELD(vcl::TButton, btnProcurar)                                                               \
-    FIELD(vcl::TLabel, lblModelo)                                                                  \
-    FIELD(vcl::TComboBox, cbModelo)                                                                \
-    FIELD(vcl::TLabel, lblSimbolo)                                                                 \
-    FIELD(vcl::TEdit, edSimbolo)                                                                   \
-    FIELD(vcl::TLabel, lblInicio)                                                                  \
-    FIELD(vcl::TSpinEdit, speInicio)                                                               \
-    FIELD(vcl::TLabel, lblLegenda)                                                                 \
-    FIELD(vcl::TEdit, edLegenda)                                                                   \
-    FIELD(vcl::TCheckBox, chkMarcas)                                                               \
-    FIELD(vcl::TLabel, lblDeslocamentoX)                                                           \
-    FIELD(vcl::TEdit, edDeslocamentoX)                                                             \
-    FIELD(vcl::TLabel, lblDeslocamentoY)                                                           \
-    FIELD(vcl::TEdit, edDeslocamentoY)                                                             \
-    FIELD(vcl::TLabel, lblAviso)                                                                   \
-    FIELD(vcl::TButton, btnGerarPdf)                                                               \
-    FIELD(vcl::TPaintBox, pbPrevia)                                                                \
-    FIELD(vcl::TLabel, lblContagem)                                                                \
-    FIELD(vcl::TLabel, lblEndereco)
-#define T_FMFOLHA_DECLARE_FIELD(Type, name) Type* name = nullptr;
-    T_FMFOLHA_FIELDS(T_FMFOLHA_DECLARE_FIELD)
-#undef T_FMFOLHA_DECLARE_FIELD
+#define T_FMFOLHA_CAMPOS(CAMPO)                                                                    \
+    CAMPO(vcl::TLabel, lblPasta)                                                                   \
+    CAMPO(vcl::TEdit, edPasta)                                                                     \
+    CAMPO(vcl::TButton, btnProcurar)                                                               \
+    CAMPO(vcl::TLabel, lblModelo)                                                                  \
+    CAMPO(vcl::TComboBox, cbModelo)                                                                \
+    CAMPO(vcl::TLabel, lblSimbolo)                                                                 \
+    CAMPO(vcl::TEdit, edSimbolo)                                                                   \
+    CAMPO(vcl::TLabel, lblInicio)                                                                  \
+    CAMPO(vcl::TSpinEdit, speInicio)                                                               \
+    CAMPO(vcl::TLabel, lblLegenda)                                                                 \
+    CAMPO(vcl::TEdit, edLegenda)                                                                   \
+    CAMPO(vcl::TCheckBox, chkMarcas)                                                               \
+    CAMPO(vcl::TLabel, lblDeslocamentoX)                                                           \
+    CAMPO(vcl::TEdit, edDeslocamentoX)                                                             \
+    CAMPO(vcl::TLabel, lblDeslocamentoY)                                                           \
+    CAMPO(vcl::TEdit, edDeslocamentoY)                                                             \
+    CAMPO(vcl::TLabel, lblAviso)                                                                   \
+    CAMPO(vcl::TButton, btnGerarPdf)                                                               \
+    CAMPO(vcl::TPaintBox, pbPrevia)                                                                \
+    CAMPO(vcl::TLabel, lblContagem)                                                                \
+    CAMPO(vcl::TLabel, lblEndereco)
+#define T_FMFOLHA_DECLARAR_CAMPO(Type, nome) Type* nome = nullptr;
+    T_FMFOLHA_CAMPOS(T_FMFOLHA_DECLARAR_CAMPO)
+#undef T_FMFOLHA_DECLARAR_CAMPO
 
     // Takes the choices kept beside the program (pastaDoPrograma ends in a
     // separator) and reads the folder: the one given, or QRCodes beside the
@@ -88,14 +89,14 @@ public:
         return cartoes_;
     }
 
-    vcl::TNotifyEvent MethodAddress(std::string_view name) override;
-    void BindField(std::string_view name, vcl::TComponent& component) override;
+    vcl::TNotifyEvent MethodAddress(std::string_view nome) override;
+    void BindField(std::string_view nome, vcl::TComponent& componente) override;
 
 protected:
-    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT WndProc(UINT mensagem, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void CheckFields() const;
+    void ConferirCampos() const;
     void MostrarOpcoes(const TOpcoesDaFolha& opcoes);
     const TModeloDaFolha& ModeloEscolhido() const;
     void MostrarCamposDoModelo();
@@ -115,4 +116,4 @@ private:
 };
 
 // The name of the window's description resource.
-inline constexpr char kFmFolhaDescription[] = "T_FMFOLHA";
+inline constexpr char kDescricaoDoFmFolha[] = "T_FMFOLHA";

@@ -38,34 +38,34 @@ using testing_files::ReadFileText;
 using testing_files::TTempFolder;
 using testing_files::WriteFileText;
 
-std::wstring WideWindowText(HWND window) {
-    wchar_t text[1024] = {};
-    GetWindowTextW(window, text, 1024);
-    return text;
+std::wstring TextoLargoDaJanela(HWND janela) {
+    wchar_t texto[1024] = {};
+    GetWindowTextW(janela, texto, 1024);
+    return texto;
 }
 
 // The sheet's viewer, recorded instead of started.
 class TAbridorGravado {
 public:
-    std::vector<std::string> opened;
+    std::vector<std::string> abertos;
 
 private:
-    TScopedAbridorDoShell scope_{[this](HWND, LPCWSTR, LPCWSTR arquivo, LPCWSTR, LPCWSTR, INT) {
-        opened.push_back(vcl::WideToUtf8(arquivo));
+    TTrocaDoAbridorDoShell troca_{[this](HWND, LPCWSTR, LPCWSTR arquivo, LPCWSTR, LPCWSTR, INT) {
+        abertos.push_back(vcl::WideToUtf8(arquivo));
         return reinterpret_cast<HINSTANCE>(33); // above 32: started
     }};
 };
 
 // The window as the program makes it, over a program folder of its own, with
 // the boxes and the shell's opener recorded.
-class FolhaWindowTest : public testing::Test {
+class TesteDaJanelaDaFolha : public testing::Test {
 protected:
-    FolhaWindowTest() { form = &vcl::Application->CreateForm<T_fmFolha>(); }
+    TesteDaJanelaDaFolha() { janela = &vcl::Application->CreateForm<T_fmFolha>(); }
 
     // Takes the folder (none: QRCodes beside the program) and shows the window.
     void Abrir(const std::optional<std::string>& pasta = std::nullopt) {
-        form->Iniciar(programa.Path(), pasta);
-        form->Show();
+        janela->Iniciar(programa.Path(), pasta);
+        janela->Show();
         Pump();
     }
     // A batch of "Gerar Lote" in the program's QRCodes.
@@ -85,66 +85,67 @@ protected:
     // The user's pick of the layout list's item, with the keyboard: Home,
     // then Down as many times as needed.
     void EscolherModelo(int indice) {
-        HWND lista = form->cbModelo->Handle();
-        form->cbModelo->SetFocus();
+        HWND lista = janela->cbModelo->Handle();
+        janela->cbModelo->SetFocus();
         SendMessageA(lista, WM_KEYDOWN, VK_HOME, 1);
         for (int i = 0; i < indice; ++i)
             SendMessageA(lista, WM_KEYDOWN, VK_DOWN, 1);
         Pump();
-        ASSERT_EQ(form->cbModelo->ItemIndex(), indice);
+        ASSERT_EQ(janela->cbModelo->ItemIndex(), indice);
     }
     std::string Ini() const { return ArquivoDaConfiguracao(programa.Path()); }
     std::string Pdf() const { return programa.File("QRCodes.pdf"); }
 
-    TTestApplication application;
-    TRecordingMessageBoxes boxes;
-    TAbridorGravado shell;
+    TTestApplication aplicacao;
+    TRecordingMessageBoxes caixas;
+    TAbridorGravado abridor;
     TTempFolder programa{"folha-janela"};
-    T_fmFolha* form = nullptr;
+    T_fmFolha* janela = nullptr;
 };
 
 // ---------------------------------------------------------------- the window as stored
 
-TEST_F(FolhaWindowTest, OpensInPortugueseWithTheDefaultsAndTheBatchBesideTheProgram) {
+TEST_F(TesteDaJanelaDaFolha, OpensInPortugueseWithTheDefaultsAndTheBatchBesideTheProgram) {
     Lote(1, 4);
     Abrir();
-    EXPECT_EQ(WideWindowText(form->Handle()), L"Mesavia 1.0 - Folha de impressão");
-    EXPECT_EQ(WideWindowText(form->btnGerarPdf->Handle()), L"Gerar PDF");
-    EXPECT_EQ(WideWindowText(form->btnProcurar->Handle()), L"Procurar...");
-    EXPECT_EQ(form->lblInicio->Caption(), "Começar na etiqueta:");
-    EXPECT_EQ(form->edPasta->Text(), programa.Path() + "QRCodes");
-    EXPECT_THAT(form->cbModelo->Items(),
+    EXPECT_EQ(TextoLargoDaJanela(janela->Handle()), L"Mesavia 1.0 - Folha de impressão");
+    EXPECT_EQ(TextoLargoDaJanela(janela->btnGerarPdf->Handle()), L"Gerar PDF");
+    EXPECT_EQ(TextoLargoDaJanela(janela->btnProcurar->Handle()), L"Procurar...");
+    EXPECT_EQ(janela->lblInicio->Caption(), "Começar na etiqueta:");
+    EXPECT_EQ(janela->edPasta->Text(), programa.Path() + "QRCodes");
+    EXPECT_THAT(janela->cbModelo->Items(),
                 testing::Contains("Pimaco 6180 (Carta, 30 etiquetas de 66,7 × 25,4 mm)"));
-    EXPECT_EQ(form->cbModelo->Items()[0], "Folha livre A4");
-    EXPECT_EQ(form->cbModelo->Items()[1], "Folha livre Carta");
-    EXPECT_EQ(form->cbModelo->ItemIndex(), 0);
-    EXPECT_EQ(form->edSimbolo->Text(), "30");
-    EXPECT_EQ(form->edLegenda->Text(), TOpcoesDaFolha().legenda);
-    EXPECT_TRUE(form->chkMarcas->Checked());
-    EXPECT_EQ(form->edDeslocamentoX->Text(), "0");
-    EXPECT_EQ(form->edDeslocamentoY->Text(), "0");
-    EXPECT_EQ(form->lblContagem->Caption(), "4 cartões em 1 página");
-    EXPECT_EQ(form->lblEndereco->Caption(), "http://www.example.com:8682/mesavia.html?und=1&atd=1");
+    EXPECT_EQ(janela->cbModelo->Items()[0], "Folha livre A4");
+    EXPECT_EQ(janela->cbModelo->Items()[1], "Folha livre Carta");
+    EXPECT_EQ(janela->cbModelo->ItemIndex(), 0);
+    EXPECT_EQ(janela->edSimbolo->Text(), "30");
+    EXPECT_EQ(janela->edLegenda->Text(), TOpcoesDaFolha().legenda);
+    EXPECT_TRUE(janela->chkMarcas->Checked());
+    EXPECT_EQ(janela->edDeslocamentoX->Text(), "0");
+    EXPECT_EQ(janela->edDeslocamentoY->Text(), "0");
+    EXPECT_EQ(janela->lblContagem->Caption(), "4 cartões em 1 página");
+    EXPECT_EQ(janela->lblEndereco->Caption(),
+              "http://www.example.com:8682/mesavia.html?und=1&atd=1");
     // Its "&" is drawn, not taken for an accelerator.
-    EXPECT_FALSE(form->lblEndereco->ShowAccelChar());
-    EXPECT_EQ(form->lblAviso->Caption(), "");
-    EXPECT_TRUE(IsWindowEnabled(form->btnGerarPdf->Handle()));
+    EXPECT_FALSE(janela->lblEndereco->ShowAccelChar());
+    EXPECT_EQ(janela->lblAviso->Caption(), "");
+    EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
     // "Gerar PDF" is the default button: it looks it and the form names it.
-    EXPECT_EQ(GetWindowLongA(form->btnGerarPdf->Handle(), GWL_STYLE) & BS_TYPEMASK,
+    EXPECT_EQ(GetWindowLongA(janela->btnGerarPdf->Handle(), GWL_STYLE) & BS_TYPEMASK,
               BS_DEFPUSHBUTTON);
-    const LRESULT definido = SendMessageA(form->Handle(), DM_GETDEFID, 0, 0);
+    const LRESULT definido = SendMessageA(janela->Handle(), DM_GETDEFID, 0, 0);
     EXPECT_EQ(HIWORD(definido), DC_HASDEFID);
-    EXPECT_EQ(LOWORD(definido), GetDlgCtrlID(form->btnGerarPdf->Handle()));
-    EXPECT_THAT(boxes.boxes, IsEmpty());
+    EXPECT_EQ(LOWORD(definido), GetDlgCtrlID(janela->btnGerarPdf->Handle()));
+    EXPECT_THAT(caixas.boxes, IsEmpty());
 }
 
-TEST_F(FolhaWindowTest, TabGoesThroughTheFieldsInOrder) {
+TEST_F(TesteDaJanelaDaFolha, TabGoesThroughTheFieldsInOrder) {
     Abrir();
-    form->edPasta->SetFocus();
+    janela->edPasta->SetFocus();
     const vcl::TWinControl* ordem[] = {
-        form->btnProcurar,     form->cbModelo,    form->edSimbolo,
-        form->edLegenda,       form->chkMarcas,   form->edDeslocamentoX,
-        form->edDeslocamentoY, form->btnGerarPdf, form->edPasta};
+        janela->btnProcurar,     janela->cbModelo,    janela->edSimbolo,
+        janela->edLegenda,       janela->chkMarcas,   janela->edDeslocamentoX,
+        janela->edDeslocamentoY, janela->btnGerarPdf, janela->edPasta};
     for (const vcl::TWinControl* proximo : ordem) {
         PressKey(VK_TAB);
         EXPECT_EQ(GetFocus(), proximo->Handle()) << proximo->Name();
@@ -153,38 +154,38 @@ TEST_F(FolhaWindowTest, TabGoesThroughTheFieldsInOrder) {
 
 // ---------------------------------------------------------------- the preview follows the fields
 
-TEST_F(FolhaWindowTest, TheCountFollowsTheCodesSizeAndTheLayoutChosen) {
+TEST_F(TesteDaJanelaDaFolha, TheCountFollowsTheCodesSizeAndTheLayoutChosen) {
     Lote(1, 7);
     Abrir();
-    EXPECT_EQ(form->lblContagem->Caption(), "7 cartões em 1 página");
+    EXPECT_EQ(janela->lblContagem->Caption(), "7 cartões em 1 página");
     // 60 mm codes: 2 columns of 3 rows on A4.
-    Digitar(*form->edSimbolo, "60");
-    ASSERT_TRUE(form->Layout().has_value());
-    EXPECT_EQ(form->Layout()->Opcoes().simboloMm, 60);
-    EXPECT_EQ(form->lblContagem->Caption(), "7 cartões em 2 páginas");
+    Digitar(*janela->edSimbolo, "60");
+    ASSERT_TRUE(janela->Layout().has_value());
+    EXPECT_EQ(janela->Layout()->Opcoes().simboloMm, 60);
+    EXPECT_EQ(janela->lblContagem->Caption(), "7 cartões em 2 páginas");
     EscolherModelo(1);
-    EXPECT_EQ(form->Layout()->Opcoes().modelo, "livre-carta");
-    Digitar(*form->edSimbolo, "180");
-    EXPECT_EQ(form->lblContagem->Caption(), "7 cartões em 7 páginas");
+    EXPECT_EQ(janela->Layout()->Opcoes().modelo, "livre-carta");
+    Digitar(*janela->edSimbolo, "180");
+    EXPECT_EQ(janela->lblContagem->Caption(), "7 cartões em 7 páginas");
 }
 
-TEST_F(FolhaWindowTest, AValueTheOptionsRefuseIsNotedAndGerarPdfWaitsUntilItFits) {
+TEST_F(TesteDaJanelaDaFolha, AValueTheOptionsRefuseIsNotedAndGerarPdfWaitsUntilItFits) {
     Lote(1, 2);
     Abrir();
-    Digitar(*form->edDeslocamentoX, "11");
-    EXPECT_FALSE(form->Layout().has_value());
-    EXPECT_THAT(form->lblAviso->Caption(), HasSubstr("-10 a 10"));
-    EXPECT_FALSE(IsWindowEnabled(form->btnGerarPdf->Handle()));
+    Digitar(*janela->edDeslocamentoX, "11");
+    EXPECT_FALSE(janela->Layout().has_value());
+    EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("-10 a 10"));
+    EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
     // Enter presses nothing while the button is disabled.
-    form->edLegenda->SetFocus();
+    janela->edLegenda->SetFocus();
     PressKey(VK_RETURN);
     EXPECT_FALSE(Exists(Pdf()));
-    Digitar(*form->edDeslocamentoX, "-1,5");
-    ASSERT_TRUE(form->Layout().has_value());
-    EXPECT_EQ(form->Layout()->Opcoes().deslocamentoXMm, -1.5);
-    EXPECT_EQ(form->lblAviso->Caption(), "");
-    EXPECT_TRUE(IsWindowEnabled(form->btnGerarPdf->Handle()));
-    EXPECT_THAT(boxes.boxes, IsEmpty());
+    Digitar(*janela->edDeslocamentoX, "-1,5");
+    ASSERT_TRUE(janela->Layout().has_value());
+    EXPECT_EQ(janela->Layout()->Opcoes().deslocamentoXMm, -1.5);
+    EXPECT_EQ(janela->lblAviso->Caption(), "");
+    EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+    EXPECT_THAT(caixas.boxes, IsEmpty());
 }
 
 int IndiceDoModelo(const std::string& identificador) {
@@ -195,74 +196,74 @@ int IndiceDoModelo(const std::string& identificador) {
     return -1;
 }
 
-TEST_F(FolhaWindowTest, ALabelSheetDecidesTheSizeAndStartsWhereTheOperatorSays) {
+TEST_F(TesteDaJanelaDaFolha, ALabelSheetDecidesTheSizeAndStartsWhereTheOperatorSays) {
     Lote(1, 24);
     Abrir();
-    EXPECT_FALSE(IsWindowEnabled(form->speInicio->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(janela->speInicio->Handle()));
     EscolherModelo(IndiceDoModelo("pimaco-6180"));
-    ASSERT_TRUE(form->Layout().has_value());
-    EXPECT_EQ(form->Layout()->Opcoes().modelo, "pimaco-6180");
-    EXPECT_EQ(form->lblContagem->Caption(), "24 cartões em 1 página");
+    ASSERT_TRUE(janela->Layout().has_value());
+    EXPECT_EQ(janela->Layout()->Opcoes().modelo, "pimaco-6180");
+    EXPECT_EQ(janela->lblContagem->Caption(), "24 cartões em 1 página");
     // The label decides the code's size; a label sheet has no cut marks.
-    EXPECT_FALSE(IsWindowEnabled(form->edSimbolo->Handle()));
-    EXPECT_FALSE(IsWindowEnabled(form->chkMarcas->Handle()));
-    EXPECT_TRUE(IsWindowEnabled(form->speInicio->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(janela->edSimbolo->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(janela->chkMarcas->Handle()));
+    EXPECT_TRUE(IsWindowEnabled(janela->speInicio->Handle()));
     // Labels 7 to 30 hold the 24 cards; from label 8 the last goes over.
-    Digitar(*form->speInicio, "7");
-    EXPECT_EQ(form->Layout()->Opcoes().inicio, 7);
-    EXPECT_EQ(form->lblContagem->Caption(), "24 cartões em 1 página");
-    Digitar(*form->speInicio, "8");
-    EXPECT_EQ(form->lblContagem->Caption(), "24 cartões em 2 páginas");
+    Digitar(*janela->speInicio, "7");
+    EXPECT_EQ(janela->Layout()->Opcoes().inicio, 7);
+    EXPECT_EQ(janela->lblContagem->Caption(), "24 cartões em 1 página");
+    Digitar(*janela->speInicio, "8");
+    EXPECT_EQ(janela->lblContagem->Caption(), "24 cartões em 2 páginas");
     // Enter in the number field presses "Gerar PDF", the form's default button.
     int bipes = 0;
     const vcl::TScopedRefusalBeep bipe([&] { ++bipes; });
-    form->speInicio->SetFocus();
+    janela->speInicio->SetFocus();
     ASSERT_FALSE(Exists(Pdf()));
     PressKey(VK_RETURN);
     EXPECT_EQ(bipes, 0);
     EXPECT_TRUE(Exists(Pdf()));
-    EXPECT_EQ(form->speInicio->Text(), "8");
-    boxes.boxes.clear();
+    EXPECT_EQ(janela->speInicio->Text(), "8");
+    caixas.boxes.clear();
     // Back on a free sheet, the size and the marks are the operator's again.
     EscolherModelo(0);
-    EXPECT_TRUE(IsWindowEnabled(form->edSimbolo->Handle()));
-    EXPECT_TRUE(IsWindowEnabled(form->chkMarcas->Handle()));
-    EXPECT_FALSE(IsWindowEnabled(form->speInicio->Handle()));
+    EXPECT_TRUE(IsWindowEnabled(janela->edSimbolo->Handle()));
+    EXPECT_TRUE(IsWindowEnabled(janela->chkMarcas->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(janela->speInicio->Handle()));
 }
 
-TEST_F(FolhaWindowTest, InkNearThePapersEdgeIsNotedAndGerarPdfWaitsUntilItFits) {
+TEST_F(TesteDaJanelaDaFolha, InkNearThePapersEdgeIsNotedAndGerarPdfWaitsUntilItFits) {
     Lote(1, 2);
     Abrir();
     // Moved far up and left, the cut marks would reach the printer's margin.
-    Digitar(*form->edDeslocamentoX, "-10");
-    Digitar(*form->edDeslocamentoY, "-10");
-    ASSERT_TRUE(form->Layout().has_value());
-    EXPECT_THAT(form->lblAviso->Caption(),
+    Digitar(*janela->edDeslocamentoX, "-10");
+    Digitar(*janela->edDeslocamentoY, "-10");
+    ASSERT_TRUE(janela->Layout().has_value());
+    EXPECT_THAT(janela->lblAviso->Caption(),
                 StartsWith("A folha não cabe na área que as impressoras imprimem"));
-    EXPECT_FALSE(IsWindowEnabled(form->btnGerarPdf->Handle()));
-    form->edLegenda->SetFocus();
+    EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+    janela->edLegenda->SetFocus();
     PressKey(VK_RETURN);
     EXPECT_FALSE(Exists(Pdf()));
-    Digitar(*form->edDeslocamentoX, "0");
-    Digitar(*form->edDeslocamentoY, "0");
-    EXPECT_EQ(form->lblAviso->Caption(), "");
-    EXPECT_TRUE(IsWindowEnabled(form->btnGerarPdf->Handle()));
-    EXPECT_THAT(boxes.boxes, IsEmpty());
+    Digitar(*janela->edDeslocamentoX, "0");
+    Digitar(*janela->edDeslocamentoY, "0");
+    EXPECT_EQ(janela->lblAviso->Caption(), "");
+    EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+    EXPECT_THAT(caixas.boxes, IsEmpty());
 }
 
 // The preview's own picture of a one-card sheet, drawn large enough for a
 // decoder: left with its URL for the host's ZXing (folha_gui_tests_decoded),
 // and its caption's ink under the code.
-TEST_F(FolhaWindowTest, ThePreviewDrawsTheCodeAndTheCaptionFromTheLayout) {
+TEST_F(TesteDaJanelaDaFolha, ThePreviewDrawsTheCodeAndTheCaptionFromTheLayout) {
     Lote(1, 1);
     Abrir();
-    ASSERT_TRUE(form->Layout().has_value());
-    const TLayoutDaFolha& layout = *form->Layout();
+    ASSERT_TRUE(janela->Layout().has_value());
+    const TLayoutDaFolha& layout = *janela->Layout();
     TPreviaDaFolha previa;
     constexpr double kPixelsPorMm = 4;
     const int largura = static_cast<int>(layout.LarguraDaPaginaMm() * kPixelsPorMm) + 12;
     const int altura = static_cast<int>(layout.AlturaDaPaginaMm() * kPixelsPorMm) + 12;
-    previa.Desenhar(layout, form->Cartoes(), largura, altura);
+    previa.Desenhar(layout, janela->Cartoes(), largura, altura);
     GdiFlush();
     vcl::TBitmap& imagem = previa.Imagem();
     // The page fills the image but for the 6-pixel margins: 4 pixels a millimetre.
@@ -292,96 +293,96 @@ TEST_F(FolhaWindowTest, ThePreviewDrawsTheCodeAndTheCaptionFromTheLayout) {
 
 // A card of another port under our name: the check's refusal is the note,
 // "Gerar PDF" gives the command line's box, and the window stays.
-TEST_F(FolhaWindowTest, ACardThatIsNotWhatItsNameAsksForIsNotedAndNothingIsWritten) {
+TEST_F(TesteDaJanelaDaFolha, ACardThatIsNotWhatItsNameAsksForIsNotedAndNothingIsWritten) {
     Lote(1, 3);
     TLoteDeTeste outraPorta(programa.Path());
     outraPorta.porta = "9000";
     outraPorta.Gerar(1, 2, 2);
     Abrir();
-    EXPECT_THAT(form->lblAviso->Caption(), HasSubstr("tem outra porta"));
-    EXPECT_EQ(form->lblEndereco->Caption(), "");
-    EXPECT_EQ(form->lblContagem->Caption(), "0 cartões em 0 páginas");
+    EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("tem outra porta"));
+    EXPECT_EQ(janela->lblEndereco->Caption(), "");
+    EXPECT_EQ(janela->lblContagem->Caption(), "0 cartões em 0 páginas");
     PressKey(VK_RETURN);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].kind, vcl::TMessageBoxKind::ErrorBox);
-    EXPECT_THAT(boxes.boxes[0].text,
+    ASSERT_EQ(caixas.boxes.size(), 1u);
+    EXPECT_EQ(caixas.boxes[0].kind, vcl::TMessageBoxKind::ErrorBox);
+    EXPECT_THAT(caixas.boxes[0].text,
                 HasSubstr("O código tem: http://www.example.com:9000/mesavia.html?und=1&atd=2"));
     EXPECT_FALSE(Exists(Pdf()));
-    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    EXPECT_TRUE(IsWindowVisible(janela->Handle()));
 }
 
-TEST_F(FolhaWindowTest, EnterWritesTheSheetOpensItTellsAndTheWindowStaysOpen) {
+TEST_F(TesteDaJanelaDaFolha, EnterWritesTheSheetOpensItTellsAndTheWindowStaysOpen) {
     Lote(1, 3);
     Abrir();
-    Digitar(*form->edLegenda, "Mesa {atendimento}");
+    Digitar(*janela->edLegenda, "Mesa {atendimento}");
     bool ocupadoNaCaixa = false;
-    boxes.onShow = [&](const vcl::TMessageBox&) { ocupadoNaCaixa = vcl::BusyPointer(); };
+    caixas.onShow = [&](const vcl::TMessageBox&) { ocupadoNaCaixa = vcl::BusyPointer(); };
     PressKey(VK_RETURN);
     // The run went under the busy pointer, which is gone after it.
     EXPECT_TRUE(ocupadoNaCaixa);
     EXPECT_TRUE(Exists(Pdf()));
-    EXPECT_THAT(shell.opened, ElementsAre(Pdf()));
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].kind, vcl::TMessageBoxKind::PlainMessageBox);
-    EXPECT_EQ(boxes.boxes[0].text,
+    EXPECT_THAT(abridor.abertos, ElementsAre(Pdf()));
+    ASSERT_EQ(caixas.boxes.size(), 1u);
+    EXPECT_EQ(caixas.boxes[0].kind, vcl::TMessageBoxKind::PlainMessageBox);
+    EXPECT_EQ(caixas.boxes[0].text,
               "Folha pronta: 3 cartões em 1 página.\r\n3 cartões conferidos; o primeiro leva a "
               "http://www.example.com:8682/mesavia.html?und=1&atd=1\r\nArquivo: " +
                   Pdf() + "\r\nLista dos cartões: " + Pdf().substr(0, Pdf().size() - 4) +
                   ".csv\r\n0 arquivos ignorados.");
     EXPECT_FALSE(vcl::BusyPointer());
     // Still there for another sheet.
-    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    EXPECT_TRUE(IsWindowVisible(janela->Handle()));
     EXPECT_FALSE(vcl::Application->Terminated());
     // The choices of a sheet are kept.
     EXPECT_THAT(ReadFileText(Ini()), HasSubstr("legenda=Mesa {atendimento}\r\n"));
 }
 
-TEST_F(FolhaWindowTest, AFolderThatDoesNotExistIsNotedAndGerarPdfGivesTheCommandLinesBox) {
+TEST_F(TesteDaJanelaDaFolha, AFolderThatDoesNotExistIsNotedAndGerarPdfGivesTheCommandLinesBox) {
     const std::string pasta = programa.Path() + "Nenhuma";
     Abrir(pasta);
-    EXPECT_EQ(form->edPasta->Text(), pasta);
-    EXPECT_THAT(form->lblAviso->Caption(), HasSubstr("\"" + pasta + "\""));
-    EXPECT_EQ(form->lblContagem->Caption(), "0 cartões em 0 páginas");
-    EXPECT_EQ(form->lblEndereco->Caption(), "");
-    form->btnGerarPdf->SetFocus();
-    SendMessageA(form->btnGerarPdf->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(janela->edPasta->Text(), pasta);
+    EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("\"" + pasta + "\""));
+    EXPECT_EQ(janela->lblContagem->Caption(), "0 cartões em 0 páginas");
+    EXPECT_EQ(janela->lblEndereco->Caption(), "");
+    janela->btnGerarPdf->SetFocus();
+    SendMessageA(janela->btnGerarPdf->Handle(), BM_CLICK, 0, 0);
     Pump();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].kind, vcl::TMessageBoxKind::ErrorBox);
-    EXPECT_EQ(boxes.boxes[0].caption, "Erro");
-    EXPECT_EQ(boxes.boxes[0].text,
+    ASSERT_EQ(caixas.boxes.size(), 1u);
+    EXPECT_EQ(caixas.boxes[0].kind, vcl::TMessageBoxKind::ErrorBox);
+    EXPECT_EQ(caixas.boxes[0].caption, "Erro");
+    EXPECT_EQ(caixas.boxes[0].text,
               "A pasta \"" + pasta + "\" não existe.\r\nNenhuma folha foi gravada.");
-    EXPECT_THAT(shell.opened, IsEmpty());
-    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    EXPECT_THAT(abridor.abertos, IsEmpty());
+    EXPECT_TRUE(IsWindowVisible(janela->Handle()));
 }
 
 // ---------------------------------------------------------------- other folders
 
-TEST_F(FolhaWindowTest, ProcurarTakesTheFolderTheShellsChooserGives) {
+TEST_F(TesteDaJanelaDaFolha, ProcurarTakesTheFolderTheShellsChooserGives) {
     Abrir();
     const std::string outra = programa.Path() + "Outra";
     HWND dono = nullptr;
     std::string inicio;
-    const vcl::TScopedFolderChooser chooser(
-        [&](HWND owner, const std::string&, const std::string& start) {
-            dono = owner;
-            inicio = start;
+    const vcl::TScopedFolderChooser seletor(
+        [&](HWND donoDoSeletor, const std::string&, const std::string& pastaInicial) {
+            dono = donoDoSeletor;
+            inicio = pastaInicial;
             return std::optional(outra);
         });
-    SendMessageA(form->btnProcurar->Handle(), BM_CLICK, 0, 0);
+    SendMessageA(janela->btnProcurar->Handle(), BM_CLICK, 0, 0);
     Pump();
-    EXPECT_EQ(dono, form->Handle());
+    EXPECT_EQ(dono, janela->Handle());
     EXPECT_EQ(inicio, programa.Path() + "QRCodes");
-    EXPECT_EQ(form->edPasta->Text(), outra);
+    EXPECT_EQ(janela->edPasta->Text(), outra);
 }
 
-TEST_F(FolhaWindowTest, CancellingTheChooserKeepsTheFolder) {
+TEST_F(TesteDaJanelaDaFolha, CancellingTheChooserKeepsTheFolder) {
     Abrir();
-    const vcl::TScopedFolderChooser chooser(
+    const vcl::TScopedFolderChooser seletor(
         [](HWND, const std::string&, const std::string&) { return std::optional<std::string>(); });
-    SendMessageA(form->btnProcurar->Handle(), BM_CLICK, 0, 0);
+    SendMessageA(janela->btnProcurar->Handle(), BM_CLICK, 0, 0);
     Pump();
-    EXPECT_EQ(form->edPasta->Text(), programa.Path() + "QRCodes");
+    EXPECT_EQ(janela->edPasta->Text(), programa.Path() + "QRCodes");
 }
 
 // A drop of these names as the shell makes it: DROPFILES and the wide names.
@@ -392,19 +393,19 @@ HGLOBAL Soltura(const std::vector<std::wstring>& nomes) {
     lista += L'\0';
     const std::size_t tamanho = sizeof(DROPFILES) + lista.size() * sizeof(wchar_t);
     HGLOBAL memoria = GlobalAlloc(GHND, tamanho);
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(memoria));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = TRUE;
-    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), lista.data(),
+    auto* arrasto = static_cast<DROPFILES*>(GlobalLock(memoria));
+    arrasto->pFiles = sizeof(DROPFILES);
+    arrasto->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(arrasto) + sizeof(DROPFILES), lista.data(),
                 lista.size() * sizeof(wchar_t));
     GlobalUnlock(memoria);
     return memoria;
 }
 
-TEST_F(FolhaWindowTest, AFolderDroppedOnTheWindowIsShownWholeAndRead) {
+TEST_F(TesteDaJanelaDaFolha, AFolderDroppedOnTheWindowIsShownWholeAndRead) {
     Lote(1, 1);
     Abrir();
-    EXPECT_TRUE(GetWindowLongA(form->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    EXPECT_TRUE(GetWindowLongA(janela->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     const std::wstring pasta = vcl::Utf8ToWide(programa.Path()) + L"Cardápio 日本";
     const std::wstring imagem = L"\\" + vcl::Utf8ToWide(NomeDoAtendimento("www.example.com", 1, 1));
     ASSERT_TRUE(CreateDirectoryW(pasta.c_str(), nullptr));
@@ -419,76 +420,76 @@ TEST_F(FolhaWindowTest, AFolderDroppedOnTheWindowIsShownWholeAndRead) {
     } remover{pasta, imagem};
     ASSERT_TRUE(CopyFileW((vcl::Utf8ToWide(programa.Path()) + L"QRCodes" + imagem).c_str(),
                           (pasta + imagem).c_str(), TRUE));
-    PostMessageW(form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(Soltura({pasta})), 0);
+    PostMessageW(janela->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(Soltura({pasta})), 0);
     Pump();
-    EXPECT_EQ(WideWindowText(form->edPasta->Handle()), pasta);
-    EXPECT_EQ(form->edPasta->Text(), vcl::WideToUtf8(pasta));
-    EXPECT_EQ(form->lblContagem->Caption(), "1 cartão em 1 página");
+    EXPECT_EQ(TextoLargoDaJanela(janela->edPasta->Handle()), pasta);
+    EXPECT_EQ(janela->edPasta->Text(), vcl::WideToUtf8(pasta));
+    EXPECT_EQ(janela->lblContagem->Caption(), "1 cartão em 1 página");
 }
 
-TEST_F(FolhaWindowTest, AFileDroppedOnTheWindowNamesItsFolder) {
+TEST_F(TesteDaJanelaDaFolha, AFileDroppedOnTheWindowNamesItsFolder) {
     Lote(1, 2);
     Abrir(programa.Path());
     const std::string imagem =
         programa.Path() + "QRCodes\\" + NomeDoAtendimento("www.example.com", 1, 1);
-    PostMessageW(form->Handle(), WM_DROPFILES,
+    PostMessageW(janela->Handle(), WM_DROPFILES,
                  reinterpret_cast<WPARAM>(Soltura({vcl::Utf8ToWide(imagem)})), 0);
     Pump();
-    EXPECT_EQ(form->edPasta->Text(), programa.Path() + "QRCodes\\");
-    EXPECT_EQ(form->lblContagem->Caption(), "2 cartões em 1 página");
+    EXPECT_EQ(janela->edPasta->Text(), programa.Path() + "QRCodes\\");
+    EXPECT_EQ(janela->lblContagem->Caption(), "2 cartões em 1 página");
 }
 
 // ---------------------------------------------------------------- remembered choices
 
-TEST_F(FolhaWindowTest, ClosingKeepsTheChoicesForTheNextStart) {
+TEST_F(TesteDaJanelaDaFolha, ClosingKeepsTheChoicesForTheNextStart) {
     Abrir();
     EscolherModelo(1);
-    Digitar(*form->edSimbolo, "40,5");
-    Digitar(*form->edLegenda, "Mesa {atendimento} · {dominio}");
-    SendMessageA(form->chkMarcas->Handle(), BM_CLICK, 0, 0);
-    Digitar(*form->edDeslocamentoY, "-2");
-    SendMessageA(form->Handle(), WM_CLOSE, 0, 0);
+    Digitar(*janela->edSimbolo, "40,5");
+    Digitar(*janela->edLegenda, "Mesa {atendimento} · {dominio}");
+    SendMessageA(janela->chkMarcas->Handle(), BM_CLICK, 0, 0);
+    Digitar(*janela->edDeslocamentoY, "-2");
+    SendMessageA(janela->Handle(), WM_CLOSE, 0, 0);
     Pump();
     EXPECT_TRUE(vcl::Application->Terminated());
     EXPECT_TRUE(Exists(Ini()));
 
     vcl::Application->DestroyMainForm();
     vcl::Application->ResetTerminated();
-    form = &vcl::Application->CreateForm<T_fmFolha>();
+    janela = &vcl::Application->CreateForm<T_fmFolha>();
     Abrir();
-    EXPECT_EQ(form->cbModelo->ItemIndex(), 1);
-    EXPECT_EQ(form->edSimbolo->Text(), "40,5");
-    EXPECT_EQ(form->edLegenda->Text(), "Mesa {atendimento} · {dominio}");
-    EXPECT_FALSE(form->chkMarcas->Checked());
-    EXPECT_EQ(form->edDeslocamentoX->Text(), "0");
-    EXPECT_EQ(form->edDeslocamentoY->Text(), "-2");
-    EXPECT_THAT(boxes.boxes, IsEmpty());
+    EXPECT_EQ(janela->cbModelo->ItemIndex(), 1);
+    EXPECT_EQ(janela->edSimbolo->Text(), "40,5");
+    EXPECT_EQ(janela->edLegenda->Text(), "Mesa {atendimento} · {dominio}");
+    EXPECT_FALSE(janela->chkMarcas->Checked());
+    EXPECT_EQ(janela->edDeslocamentoX->Text(), "0");
+    EXPECT_EQ(janela->edDeslocamentoY->Text(), "-2");
+    EXPECT_THAT(caixas.boxes, IsEmpty());
 }
 
-TEST_F(FolhaWindowTest, ABrokenSettingsFileGivesTheDefaultsWithoutABox) {
+TEST_F(TesteDaJanelaDaFolha, ABrokenSettingsFileGivesTheDefaultsWithoutABox) {
     static const char kQuebrado[] = "\xFF\xFE\x00garbage\r\n[Folha]\r\nsimbolo=500\r\n"
                                     "marcas=talvez\r\ndeslocamento-x=1e400\r\nlegenda={x}\r\n"
                                     "deslocamento-y=3\r\n";
     WriteFileText(Ini(), std::string(kQuebrado, sizeof kQuebrado - 1));
     Abrir();
-    EXPECT_EQ(form->edSimbolo->Text(), "30");
-    EXPECT_TRUE(form->chkMarcas->Checked());
-    EXPECT_EQ(form->edDeslocamentoX->Text(), "0");
-    EXPECT_EQ(form->edLegenda->Text(), TOpcoesDaFolha().legenda);
+    EXPECT_EQ(janela->edSimbolo->Text(), "30");
+    EXPECT_TRUE(janela->chkMarcas->Checked());
+    EXPECT_EQ(janela->edDeslocamentoX->Text(), "0");
+    EXPECT_EQ(janela->edLegenda->Text(), TOpcoesDaFolha().legenda);
     // The one readable line is taken.
-    EXPECT_EQ(form->edDeslocamentoY->Text(), "3");
-    EXPECT_THAT(boxes.boxes, IsEmpty());
+    EXPECT_EQ(janela->edDeslocamentoY->Text(), "3");
+    EXPECT_THAT(caixas.boxes, IsEmpty());
 }
 
-TEST_F(FolhaWindowTest, AFolderThatCannotBeWrittenOnlyForgetsTheChoices) {
+TEST_F(TesteDaJanelaDaFolha, AFolderThatCannotBeWrittenOnlyForgetsTheChoices) {
     // A folder under the settings file's name: it cannot be replaced.
     ASSERT_TRUE(CreateDirectoryA(Ini().c_str(), nullptr));
     Abrir();
-    Digitar(*form->edSimbolo, "50");
-    SendMessageA(form->Handle(), WM_CLOSE, 0, 0);
+    Digitar(*janela->edSimbolo, "50");
+    SendMessageA(janela->Handle(), WM_CLOSE, 0, 0);
     Pump();
     EXPECT_TRUE(vcl::Application->Terminated());
-    EXPECT_THAT(boxes.boxes, IsEmpty());
+    EXPECT_THAT(caixas.boxes, IsEmpty());
 }
 
 // ---------------------------------------------------------------- the program file
@@ -511,7 +512,7 @@ BOOL CALLBACK GuardarJanelaDoProcesso(HWND janela, LPARAM dados) {
 // mesavia-folha.exe copied with the decoder it imports (zbar.dll) into a
 // program folder of its own, started with that command line; its window is
 // closed as the operator closes it.
-TEST(FolhaProgram, WithNoArgumentOpensItsWindowAndClosingItEndsWithExitCodeZero) {
+TEST(ProgramaDaFolha, WithNoArgumentOpensItsWindowAndClosingItEndsWithExitCodeZero) {
     const TTempFolder programa("folha-programa");
     const std::string exe = programa.File("mesavia-folha.exe");
     for (const char* arquivo : {"mesavia-folha.exe", "zbar.dll"})
@@ -530,7 +531,7 @@ TEST(FolhaProgram, WithNoArgumentOpensItsWindowAndClosingItEndsWithExitCodeZero)
            WaitForSingleObject(processo.hProcess, 100) == WAIT_TIMEOUT)
         EnumWindows(GuardarJanelaDoProcesso, reinterpret_cast<LPARAM>(&procura));
     ASSERT_NE(procura.janela, nullptr) << "no window";
-    EXPECT_EQ(WideWindowText(procura.janela), L"Mesavia 1.0 - Folha de impressão");
+    EXPECT_EQ(TextoLargoDaJanela(procura.janela), L"Mesavia 1.0 - Folha de impressão");
     PostMessageA(procura.janela, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForSingleObject(processo.hProcess, 60000), WAIT_OBJECT_0);
     DWORD codigo = 99;

@@ -12,7 +12,7 @@ public:
     std::vector<std::string> opened;
 
 private:
-    TScopedShellOpener scope_{[this](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
+    TTrocaDoExecutorNoShell scope_{[this](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
         opened.push_back(file);
         return reinterpret_cast<HINSTANCE>(33); // above 32: success
     }};
