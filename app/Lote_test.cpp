@@ -5,8 +5,10 @@
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WholeFiles.h"
 #include "tests/support/WindowSymbolSettings.h"
 #include "vcl/core/AppState.h"
+#include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
@@ -591,7 +593,7 @@ TEST_F(LoteTest, FolderThatCannotBeMadeAgainAfterClearingGivesTheFolderMessage) 
 TEST_F(LoteTest, FailureWhileAskingGivesTheClearingMessage) {
     boxes.onShow = [](const vcl::TMessageBox& box) {
         if (box.kind == TMessageBoxKind::ConfirmationBox)
-            throw vcl::EOutOfResources("Out of system resources");
+            vcl::RaiseOutOfResources();
     };
     ASSERT_EQ(Run(), std::nullopt);
     EXPECT_THAT(ErrorTexts(), ElementsAre("Erro ao tentar limpar o diretório \"" + Saida() +
@@ -807,22 +809,26 @@ TEST_F(LoteTest, ImageNameThatIsALinkIsReplacedNotWrittenThrough) {
 // Whatever stands at a temporary name before the run (a link to a file
 // outside, to a read-only one, a dangling link, a folder, also at the name
 // the first image's temporary file once had) is never opened, written,
-// followed or deleted: the images are written whole beside it.
+// followed or deleted: the images are written whole beside it. The run's
+// folder and each image's temporary file meet the planted names first.
 TEST_F(LoteTest, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
     const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
     if (!base) {
         GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
     }
     host.programFolder = *base + "planted\\";
-    host.atFim = "2";
     const std::string saida = host.programFolder + "QRCodes\\";
     std::vector<std::string> guesses;
     for (const char* name :
          {"guess-read-only", "guess-dangling", "guess-folder", "~abc_U0000002A0000001.bmp.tmp"})
         guesses.push_back(saida + name);
-    const vcl::TScopedWholeFileSeams seams({-1, nullptr, guesses});
+    {
+        TBitmap bitmap;
+        vcl::TWholeFileFolder pasta(saida, PlantedFirst(guesses));
+        for (const std::int32_t atendimento : {1, 2})
+            GerarImagem(host, bitmap, pasta, host.Unidade(), atendimento);
+    }
 
-    ASSERT_EQ(Run(), std::nullopt);
     EXPECT_EQ(ReadFileText(*base + "outside\\planted.txt"), "precious\n");
     EXPECT_EQ(ReadFileText(*base + "outside\\read-only.txt"), "precious\n");
     // Written through, the dangling link would have made its target.
@@ -867,21 +873,40 @@ TEST_F(LoteTest, DomainsThatOnlyBeginLikeADeviceAreImages) {
 
 // The disk fills up during the second image: the run ends with the write
 // error, the first image is whole, and the second name keeps what it held.
+// The disk is a real one, a small file system that a host-side step mounted
+// (MESAVIA_FULL_DISK_DIR), filled up but for one image and a half.
 TEST_F(LoteTest, DiskFullEndsTheRunWithoutACutImage) {
+    const std::optional<std::string> disk = EnvironmentFolder("MESAVIA_FULL_DISK_DIR");
+    if (!disk) {
+        GTEST_SKIP() << "MESAVIA_FULL_DISK_DIR is not set";
+    }
+    // The disk is left empty again for the next case, whatever happens here.
+    struct TEmptied {
+        std::string disk;
+        ~TEmptied() {
+            RemoveTree(disk + "half\\");
+            DeleteFileA((disk + "filler.bin").c_str());
+        }
+    } emptied{*disk};
     ASSERT_EQ(Run(), std::nullopt);
     const std::int64_t imageSize =
         static_cast<std::int64_t>(ReadFileText(Arquivo("abc_U0000002A0000001.bmp")).size());
-    DeleteFileA(Arquivo("abc_U0000002A0000001.bmp").c_str());
-    WriteFileText(Arquivo("abc_U0000002A0000002.bmp"), "an older image");
+    host.programFolder = *disk + "half\\";
+    const std::string saida = host.programFolder + "QRCodes\\";
+    ASSERT_TRUE(CreateDirectoryA(host.programFolder.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(saida.c_str(), nullptr));
+    WriteFileText(saida + "abc_U0000002A0000002.bmp", "an older image");
+    // Room for the first image's whole pages and half of the second.
+    constexpr std::int64_t kPage = 4096;
+    FillDiskLeaving(*disk, (imageSize + kPage - 1) / kPage * kPage + imageSize / 2);
     opened.clear();
     host.atFim = "3";
 
-    const vcl::TScopedWholeFileSeams fullDisk({imageSize + imageSize / 2, nullptr});
     EXPECT_EQ(Run(), "Stream write error");
-    EXPECT_THAT(Listing(Saida()),
+    EXPECT_THAT(Listing(saida),
                 ElementsAre("abc_U0000002A0000001.bmp", "abc_U0000002A0000002.bmp"));
-    ExpectBmpImage(Arquivo("abc_U0000002A0000001.bmp"));
-    EXPECT_EQ(ReadFileText(Arquivo("abc_U0000002A0000002.bmp")), "an older image");
+    ExpectBmpImage(saida + "abc_U0000002A0000001.bmp");
+    EXPECT_EQ(ReadFileText(saida + "abc_U0000002A0000002.bmp"), "an older image");
     EXPECT_THAT(opened, IsEmpty());
 }
 
@@ -909,7 +934,9 @@ TEST_F(LoteTest, RealFullDiskLeavesOnlyWholeImages) {
 // A run stopped (a power cut, the task ended) between the complete temporary
 // file and the move leaves no file under the image's name, only the
 // temporary, which the next clearing removes. The stop is a real one: a
-// process of this program that ends itself at that moment.
+// process of this program that writes the first image as the batch does
+// (its bitmap into the run's folder of whole files) and ends itself once the
+// image's bytes are complete, before the move.
 TEST(StoppedRunTest, LeavesOnlyATemporaryThatTheNextClearingRemoves) {
     // The stopped process runs this body again and takes this folder from the
     // environment it inherits.
@@ -935,9 +962,16 @@ TEST(StoppedRunTest, LeavesOnlyATemporaryThatTheNextClearingRemoves) {
 
     EXPECT_EXIT(
         {
-            const vcl::TScopedWholeFileSeams stop(
-                {-1, [](const std::string&) { TerminateProcess(GetCurrentProcess(), 7); }});
-            run(TModalResult::mrNo);
+            CreateDirectoryA(saida.c_str(), nullptr);
+            TJanelaDeTeste host;
+            host.DefinirMemTexto(UrlDoAtendimento(host.Dominio(), host.Porta(), host.Unidade(), 1));
+            TBitmap bitmap;
+            host.Barcode().RenderToBitmap(bitmap);
+            vcl::TWholeFileFolder pasta(saida);
+            pasta.WriteWholeFile(saida + imagem, [&](vcl::TStream& stream) {
+                vcl::WriteBmp(bitmap, stream);
+                TerminateProcess(GetCurrentProcess(), 7);
+            });
         },
         testing::ExitedWithCode(7), "");
     SetEnvironmentVariableA("MESAVIA_STOPPED_RUN_DIR", nullptr);

@@ -349,11 +349,7 @@ std::string ArquivoDaCalibracao(const std::string& pasta) {
 }
 
 TTrocaDoAbridorDoShell::TTrocaDoAbridorDoShell(TAbridorDoShell abridor)
-    : anterior_(std::exchange(AbridorDoShell(), std::move(abridor))) {}
-
-TTrocaDoAbridorDoShell::~TTrocaDoAbridorDoShell() {
-    AbridorDoShell() = std::move(anterior_);
-}
+    : TScopedOverride(AbridorDoShell(), std::move(abridor)) {}
 
 int ExecutarFolha(const std::vector<std::string>& argumentos, const std::string& pastaDoPrograma) {
     TOpcoesDaFolha opcoes;

@@ -12,6 +12,7 @@
 #include "folha/Cartao.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
+#include "vcl/core/ScopedOverride.h"
 
 #include <functional>
 #include <string>
@@ -71,13 +72,7 @@ using TAbridorDoShell = std::function<HINSTANCE(HWND dono, LPCWSTR operacao, LPC
                                                 LPCWSTR parametros, LPCWSTR pasta, INT mostrar)>;
 
 // Replaces that call for as long as the guard lives (tests).
-class TTrocaDoAbridorDoShell {
+class TTrocaDoAbridorDoShell : public vcl::TScopedOverride<TAbridorDoShell> {
 public:
     explicit TTrocaDoAbridorDoShell(TAbridorDoShell abridor);
-    ~TTrocaDoAbridorDoShell();
-    TTrocaDoAbridorDoShell(const TTrocaDoAbridorDoShell&) = delete;
-    TTrocaDoAbridorDoShell& operator=(const TTrocaDoAbridorDoShell&) = delete;
-
-private:
-    TAbridorDoShell anterior_;
 };

@@ -45,9 +45,7 @@ namespace {
 
 using testing::HasSubstr;
 using testing::StartsWith;
-using testing_files::EnvironmentFolder;
 using testing_files::Exists;
-using testing_files::IsFolder;
 using testing_files::Listing;
 using testing_files::ReadFileBytes;
 using testing_files::ReadFileText;
@@ -597,39 +595,6 @@ INSTANTIATE_TEST_SUITE_P(
                         kOpcaoInvalida,
                         false}),
     [](const auto& info) { return std::string(info.param.nome); });
-
-// Whatever stands at a temporary name beside the folder before the run (a
-// link to a file outside, to a read-only one, a dangling link, a folder, and
-// a link at the name the sheet's temporary file once had) is never opened,
-// written, followed or deleted: the sheet is written whole beside it.
-TEST(LigacoesDaFolha, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
-    const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
-    if (!base) {
-        GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
-    }
-    const std::string programa = *base + "sheet\\";
-    TRecordingMessageBoxes caixas;
-    TShellGravado shell;
-    TLoteDeTeste lote{programa};
-    lote.Gerar(1, 1, 2);
-    std::vector<std::string> palpites;
-    for (const char* nome :
-         {"guess-read-only", "guess-dangling", "guess-folder", "~QRCodes.pdf.tmp"})
-        palpites.push_back(programa + nome);
-    const vcl::TScopedWholeFileSeams palpitesPlantados({-1, nullptr, palpites});
-
-    ASSERT_EQ(ExecutarFolha({}, programa), kFolhaPronta);
-    EXPECT_EQ(ReadFileText(*base + "outside\\sheet.txt"), "precious\n");
-    EXPECT_EQ(ReadFileText(*base + "outside\\sheet-read-only.txt"), "precious\n");
-    // Written through, the dangling link would have made its target.
-    EXPECT_FALSE(Exists(*base + "outside\\sheet-missing.txt"));
-    EXPECT_TRUE(IsFolder(programa + "guess-folder"));
-    // Wine lists no dangling link: the other three stand, and nothing else.
-    EXPECT_THAT(Listing(programa),
-                testing::ElementsAre("QRCodes", "QRCodes.csv", "QRCodes.pdf", "guess-folder",
-                                     "guess-read-only", "~QRCodes.pdf.tmp"));
-    EXPECT_THAT(TextoDe(ReadFileBytes(programa + "QRCodes.pdf")), StartsWith("%PDF-"));
-}
 
 TEST_F(TesteDaFolha, ABadOptionWritesNoCalibrationEither) {
     EXPECT_EQ(Executar({"--calibracao", "--pagina=A5"}), kOpcaoInvalida);

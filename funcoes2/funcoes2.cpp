@@ -82,11 +82,7 @@ std::string MensagemDoShell(INT_PTR resultado) {
 }
 
 TTrocaDoExecutorNoShell::TTrocaDoExecutorNoShell(TExecutorNoShell executor)
-    : anterior_(std::exchange(ExecutorNoShell(), std::move(executor))) {}
-
-TTrocaDoExecutorNoShell::~TTrocaDoExecutorNoShell() {
-    ExecutorNoShell() = std::move(anterior_);
-}
+    : TScopedOverride(ExecutorNoShell(), std::move(executor)) {}
 
 void IniciarFuncoes2() {
     comIniciado = SUCCEEDED(CoInitialize(nullptr));

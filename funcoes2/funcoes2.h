@@ -2,6 +2,8 @@
 // unit's start step (COM for the main thread, the regional format settings).
 #pragma once
 
+#include "vcl/core/ScopedOverride.h"
+
 #include <functional>
 #include <string>
 
@@ -32,15 +34,9 @@ using TExecutorNoShell = std::function<HINSTANCE(HWND dono, LPCSTR operacao, LPC
                                                  LPCSTR parametros, LPCSTR pasta, INT mostrar)>;
 
 // Replaces the shell call for as long as the guard lives (tests).
-class TTrocaDoExecutorNoShell {
+class TTrocaDoExecutorNoShell : public vcl::TScopedOverride<TExecutorNoShell> {
 public:
     explicit TTrocaDoExecutorNoShell(TExecutorNoShell executor);
-    ~TTrocaDoExecutorNoShell();
-    TTrocaDoExecutorNoShell(const TTrocaDoExecutorNoShell&) = delete;
-    TTrocaDoExecutorNoShell& operator=(const TTrocaDoExecutorNoShell&) = delete;
-
-private:
-    TExecutorNoShell anterior_;
 };
 
 // The unit's start step: COM for the main thread, then the regional format

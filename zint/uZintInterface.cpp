@@ -96,8 +96,4 @@ const std::string& ZintLibraryPath() {
 }
 
 TScopedZintProvisioningHooks::TScopedZintProvisioningHooks(TZintProvisioningHooks hooks)
-    : previous_(std::exchange(provisioningHooks, std::move(hooks))) {}
-
-TScopedZintProvisioningHooks::~TScopedZintProvisioningHooks() {
-    provisioningHooks = std::move(previous_);
-}
+    : TScopedOverride(provisioningHooks, std::move(hooks)) {}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vcl/core/Classes.h"
+#include "vcl/core/ScopedOverride.h"
 
 #include <functional>
 #include <memory>
@@ -53,13 +54,7 @@ struct TZintProvisioningHooks {
 };
 
 // Installs hooks for as long as it lives.
-class TScopedZintProvisioningHooks {
+class TScopedZintProvisioningHooks : public vcl::TScopedOverride<TZintProvisioningHooks> {
 public:
     explicit TScopedZintProvisioningHooks(TZintProvisioningHooks hooks);
-    ~TScopedZintProvisioningHooks();
-    TScopedZintProvisioningHooks(const TScopedZintProvisioningHooks&) = delete;
-    TScopedZintProvisioningHooks& operator=(const TScopedZintProvisioningHooks&) = delete;
-
-private:
-    TZintProvisioningHooks previous_;
 };

@@ -22,7 +22,7 @@ T_fmMain::T_fmMain(vcl::TComponent* owner)
     : vcl::TForm(owner), pastaDoPrograma_(vcl::ExtractFilePath(vcl::ProgramFileName())),
       progressoDoLote_(std::make_unique<TProgressoNaJanela>(Handle())) {
     vcl::RegisterComponentClass<TZintBarcodeComponent>("TZintBarcodeComponent");
-    ReadDescription(kDescricaoDoFmMain);
+    vcl::ReadComponentResource(*this, kDescricaoDoFmMain);
     ConferirCampos();
     SetIconResource(kIconeDoFmMain);
 }

@@ -7,6 +7,7 @@
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
 #include "tests/support/TRecordingTaskbar.h"
+#include "tests/support/WholeFiles.h"
 #include "vcl/core/AppState.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/SysUtils.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -481,9 +483,9 @@ TEST_F(MainWindowBatchTest, SecondPressDuringARunIsIgnored) {
 struct TDataSafetyCase {
     const char* name;
     const char* dominio;
-    bool linkInTheFolder;  // the program folder is the host's, with a link in QRCodes
-    std::int64_t capacity; // the disk's room for the run; -1: no limit
-    const char* box;       // the default error box's text; null: none
+    bool linkInTheFolder; // the program folder is the host's, with a link in QRCodes
+    bool onAFullDisk;     // the program folder is on a real disk that is full
+    const char* box;      // the default error box's text; null: none
 };
 
 class DataSafetyTest : public MainWindowBatchTest,
@@ -491,10 +493,21 @@ class DataSafetyTest : public MainWindowBatchTest,
 
 // Gerar Lote pressed with Yes: a link in the output folder keeps its target, a
 // device name and a full disk end the run with their box, and no file under
-// an image's name is anything but a whole image.
+// an image's name is anything but a whole image. The full disk is a small
+// file system that a host-side step mounted (MESAVIA_FULL_DISK_DIR: the
+// gui_full_disk test), filled up before the run.
 TEST_P(DataSafetyTest, GerarLoteKeepsWhatIsNotItsOwnAndWritesOnlyWholeImages) {
     const TDataSafetyCase& c = GetParam();
     std::string programa = folder.Path();
+    const std::optional<std::string> disk = EnvironmentFolder("MESAVIA_FULL_DISK_DIR");
+    if (c.onAFullDisk) {
+        if (!disk)
+            GTEST_SKIP() << "MESAVIA_FULL_DISK_DIR is not set";
+        programa = *disk + "gui\\";
+        ASSERT_TRUE(CreateDirectoryA(programa.c_str(), nullptr));
+        FillDiskLeaving(*disk, 0);
+        form->DefinirPastaDoPrograma(programa);
+    }
     if (c.linkInTheFolder) {
         const char* base = std::getenv("MESAVIA_LINK_DIR");
         if (base == nullptr)
@@ -507,7 +520,6 @@ TEST_P(DataSafetyTest, GerarLoteKeepsWhatIsNotItsOwnAndWritesOnlyWholeImages) {
     form->edDominio->SetText(c.dominio);
     SetRange("1", "1");
     boxes.confirmationAnswer = TModalResult::mrYes;
-    const vcl::TScopedWholeFileSeams disk({c.capacity, nullptr});
 
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     const auto errors = boxes.Of(TMessageBoxKind::DefaultErrorBox);
@@ -526,6 +538,10 @@ TEST_P(DataSafetyTest, GerarLoteKeepsWhatIsNotItsOwnAndWritesOnlyWholeImages) {
                   "precious\n");
         EXPECT_FALSE(Exists(saida + "old.bmp"));
     }
+    if (c.onAFullDisk) {
+        RemoveTree(programa);
+        DeleteFileA((*disk + "filler.bin").c_str());
+    }
 }
 
 const std::string kDeviceBox =
@@ -533,10 +549,10 @@ const std::string kDeviceBox =
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataSafetyTest,
                          testing::Values(TDataSafetyCase{"LinkToAFileInTheOutputFolder",
-                                                         "www.example.com", true, -1, nullptr},
+                                                         "www.example.com", true, false, nullptr},
                                          TDataSafetyCase{"DeviceNameDomain", "nul.com.br", false,
-                                                         -1, kDeviceBox.c_str()},
-                                         TDataSafetyCase{"DiskFull", "www.example.com", false, 1000,
+                                                         false, kDeviceBox.c_str()},
+                                         TDataSafetyCase{"DiskFull", "www.example.com", false, true,
                                                          "Stream write error."}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -31,7 +31,7 @@ TFonteNoGdi FonteCarregada() {
     TFonteNoGdi fonte(AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()),
                                            static_cast<DWORD>(bytes.size()), nullptr, &fontes));
     if (!fonte)
-        throw vcl::EOutOfResources("Out of system resources");
+        vcl::RaiseOutOfResources();
     return fonte;
 }
 
@@ -82,7 +82,7 @@ HFONT TPintorGdi::Fonte(int alturaPx) {
                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
                                 DEFAULT_PITCH | FF_SWISS, vcl::Utf8ToWide(kNomeDaFonte).c_str()));
         if (!fonte)
-            throw vcl::EOutOfResources("Out of system resources");
+            vcl::RaiseOutOfResources();
     }
     return fonte.Get();
 }

@@ -7,6 +7,7 @@
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/BusyPointer.h"
 #include "vcl/window/FolderDialog.h"
+#include "vcl/window/FormReader.h"
 
 #include <utility>
 
@@ -33,7 +34,7 @@ std::string MilimetrosNoCampo(double mm) {
 } // namespace
 
 T_fmFolha::T_fmFolha(vcl::TComponent* dono) : vcl::TForm(dono, vcl::TTextEncoding::Utf8) {
-    ReadDescription(kDescricaoDoFmFolha);
+    vcl::ReadComponentResource(*this, kDescricaoDoFmFolha);
     ConferirCampos();
     std::vector<std::string> nomes;
     for (const TModeloDaFolha& modelo : ModelosDaFolha())

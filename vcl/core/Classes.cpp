@@ -144,8 +144,19 @@ std::int32_t WriteToFile(HANDLE handle, const void* buffer, std::int32_t count) 
 
 namespace {
 
-[[noreturn]] void RaiseCannotOpen(const std::string& shownName, DWORD error) {
-    throw EFOpenError(Format("Cannot open file \"%s\". %s", shownName.c_str(),
+std::string AnsiFullName(const std::string& fileName) {
+    return ExpandFileName(fileName);
+}
+
+std::string AnsiFullName(const std::wstring& fileName) {
+    return WideToAnsi(ExpandFileName(fileName));
+}
+
+// EFOpenError for the calling thread's last error, naming the file's full
+// path; the error is read before the name's expansion can change it.
+template <class Name> [[noreturn]] void RaiseLastCannotOpen(const Name& fileName) {
+    const DWORD error = GetLastError();
+    throw EFOpenError(Format("Cannot open file \"%s\". %s", AnsiFullName(fileName).c_str(),
                              SysErrorMessageTrimmed(error).c_str()),
                       error);
 }
@@ -158,20 +169,16 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) {
     } else {
         handle_.Reset(CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!handle_) {
-            const DWORD error = GetLastError();
-            RaiseCannotOpen(ExpandFileName(fileName), error);
-        }
+        if (!handle_)
+            RaiseLastCannotOpen(fileName);
     }
 }
 
 TFileStream::TFileStream(const std::wstring& fileName)
     : handle_(CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr)) {
-    if (!handle_) {
-        const DWORD error = GetLastError();
-        RaiseCannotOpen(WideToAnsi(ExpandFileName(fileName)), error);
-    }
+    if (!handle_)
+        RaiseLastCannotOpen(fileName);
 }
 
 std::int32_t TFileStream::Read(void* buffer, std::int32_t count) {
@@ -191,8 +198,6 @@ std::int64_t TFileStream::Size() const {
 }
 
 namespace {
-
-TWholeFileSeams wholeFileSeams;
 
 // How a failure names the file being written: the caller's own text, in the
 // code page or in UTF-8.
@@ -219,28 +224,23 @@ std::wstring NtPathName(const std::wstring& fullPath) {
     return L"\\??\\" + fullPath;
 }
 
-// Temporary files and folders made by this process so far: with the process
-// id, a name that no other run uses and that nobody could have prepared for
-// this one.
-std::atomic<unsigned long> temporaryFilesMade = 0;
-
-std::wstring RunSerial() {
-    return std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++temporaryFilesMade);
-}
+// Temporary names tried by this process so far.
+std::atomic<unsigned long> temporaryNamesTried = 0;
 
 // Where a whole file is made: the folder of its temporary file (empty:
-// beside the file, "\\"-terminated otherwise), and how its final name is
-// known to be read-only.
+// beside the file, "\\"-terminated otherwise), the names it is tried under,
+// and how its final name is known to be read-only.
 struct TWholeFilePlace {
     std::wstring temporaryFolder;
+    const TTemporaryNames& names;
     std::function<bool(const std::wstring& fileName)> isReadOnly;
 };
 
-std::wstring TemporaryName(const std::wstring& fileName, const std::wstring& temporaryFolder) {
+std::wstring TemporaryName(const std::wstring& fileName, const TWholeFilePlace& place) {
     const std::size_t folderEnd = fileName.find_last_of(L"\\/:") + 1;
     const std::wstring folder =
-        temporaryFolder.empty() ? fileName.substr(0, folderEnd) : temporaryFolder;
-    return folder + L"~" + fileName.substr(folderEnd) + L"." + RunSerial() + L".tmp";
+        place.temporaryFolder.empty() ? fileName.substr(0, folderEnd) : place.temporaryFolder;
+    return place.names(folder, L"~" + fileName.substr(folderEnd) + L".");
 }
 
 // Whatever already stands at a name (a file, a folder, a link, even a
@@ -251,12 +251,14 @@ bool NameIsTaken(DWORD error) {
 }
 constexpr int kTemporaryNameAttempts = 100;
 
-// The name a test planted for this attempt at a temporary name, if any.
-const std::string* PlantedGuess(int attempt) {
-    const std::vector<std::string>& planted = wholeFileSeams.firstTemporaryNames;
-    return static_cast<std::size_t>(attempt) < planted.size()
-               ? &planted[static_cast<std::size_t>(attempt)]
-               : nullptr;
+// Makes a temporary file or folder under the names tried one after another,
+// until one was not taken yet: `create` makes it under the next name and
+// tells whether it did. Gives ERROR_SUCCESS, or the last attempt's error.
+template <class Create> DWORD CreateUnderAFreeName(Create create) {
+    DWORD error = ERROR_ALREADY_EXISTS;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && NameIsTaken(error); ++attempt)
+        error = create() ? ERROR_SUCCESS : GetLastError();
+    return error;
 }
 
 // Removes the file or empty folder that the handle holds, wherever its name
@@ -298,18 +300,14 @@ public:
     // Only written: nothing is read back from a file being made.
     std::int32_t Read(void*, std::int32_t) override { return 0; }
     std::int32_t Write(const void* buffer, std::int32_t count) override {
-        const std::int32_t done = WriteToFile(handle_.Get(), buffer, Room(count));
+        const std::int32_t done = WriteToFile(handle_.Get(), buffer, count);
         size_ += done;
-        if (wholeFileSeams.capacity >= 0)
-            wholeFileSeams.capacity -= done;
         return done;
     }
     std::int64_t Size() const override { return size_; }
 
     // Gives the complete file its own name, replacing a file of that name.
     void MoveOverFileName() {
-        if (wholeFileSeams.beforeMove)
-            wholeFileSeams.beforeMove(WideToAnsi(temporaryName_));
         // Windows never moves over a read-only file; Wine, run by the
         // superuser, would. The operator's protection holds on both.
         if (place_.isReadOnly(fileName_))
@@ -339,26 +337,17 @@ private:
     // Written and deletable by this handle alone; readable by others, and
     // movable, since the move names the file while it is still held.
     void Create() {
-        DWORD error = ERROR_FILE_EXISTS;
-        for (int attempt = 0; attempt < kTemporaryNameAttempts && NameIsTaken(error); ++attempt) {
-            temporaryName_ = NextTemporaryName(attempt);
+        const DWORD error = CreateUnderAFreeName([this] {
+            temporaryName_ = TemporaryName(fileName_, place_);
             handle_.Reset(CreateFileW(temporaryName_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                       FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (handle_)
-                break;
-            error = GetLastError();
-        }
-        if (!handle_)
+            return static_cast<bool>(handle_);
+        });
+        if (error != ERROR_SUCCESS)
             Raise(error);
         if (GetFileType(handle_.Get()) != FILE_TYPE_DISK)
             Raise(ERROR_INVALID_NAME);
-    }
-
-    std::wstring NextTemporaryName(int attempt) const {
-        if (const std::string* guess = PlantedGuess(attempt))
-            return AnsiToWide(*guess);
-        return TemporaryName(fileName_, place_.temporaryFolder);
     }
 
     // The move, through the handle that wrote the file: what takes the name is
@@ -376,14 +365,6 @@ private:
         std::memcpy(rename->FileName, target.data(), rename->FileNameLength);
         return SetFileInformationByHandle(handle_.Get(), FileRenameInfo, rename,
                                           static_cast<DWORD>(buffer.size())) != 0;
-    }
-
-    // count, or less where a seam plays a full disk.
-    std::int32_t Room(std::int32_t count) const {
-        if (wholeFileSeams.capacity < 0)
-            return count;
-        return static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(wholeFileSeams.capacity, 0, count));
     }
 
     // The reason the file name cannot be replaced, as creating the file in
@@ -408,8 +389,9 @@ private:
     bool moved_ = false;
 };
 
-const TWholeFilePlace kBesideTheFile{
-    {}, [](const std::wstring& fileName) { return FileIsReadOnly(fileName); }};
+TWholeFilePlace BesideTheFile(const TTemporaryNames& names) {
+    return {{}, names, [](const std::wstring& fileName) { return FileIsReadOnly(fileName); }};
+}
 
 void WriteWholeFileAt(const std::wstring& fileName, const TWholeFilePlace& place,
                       TCannotCreateText cannotCreate, const std::function<void(TStream&)>& write) {
@@ -422,12 +404,19 @@ void WriteWholeFileAt(const std::wstring& fileName, const TWholeFilePlace& place
 
 } // namespace
 
-void WriteWholeFile(const std::string& fileName, const std::function<void(TStream&)>& write) {
-    WriteWholeFileAt(AnsiToWide(fileName), kBesideTheFile, CannotCreateInCodePage, write);
+std::wstring RunTemporaryName(const std::wstring& folder, const std::wstring& stem) {
+    return folder + stem + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(++temporaryNamesTried) + L".tmp";
 }
 
-void WriteWholeFile(const std::wstring& fileName, const std::function<void(TStream&)>& write) {
-    WriteWholeFileAt(fileName, kBesideTheFile, CannotCreateInUtf8, write);
+void WriteWholeFile(const std::string& fileName, const std::function<void(TStream&)>& write,
+                    const TTemporaryNames& names) {
+    WriteWholeFileAt(AnsiToWide(fileName), BesideTheFile(names), CannotCreateInCodePage, write);
+}
+
+void WriteWholeFile(const std::wstring& fileName, const std::function<void(TStream&)>& write,
+                    const TTemporaryNames& names) {
+    WriteWholeFileAt(fileName, BesideTheFile(names), CannotCreateInUtf8, write);
 }
 
 namespace {
@@ -451,8 +440,8 @@ std::string FinalPathOfFolder(const std::string& folder) {
 
 } // namespace
 
-TWholeFileFolder::TWholeFileFolder(const std::string& folder)
-    : folder_(IncludeTrailingPathDelimiter(folder)) {
+TWholeFileFolder::TWholeFileFolder(const std::string& folder, TTemporaryNames names)
+    : folder_(IncludeTrailingPathDelimiter(folder)), names_(std::move(names)) {
     ListReadOnlyNames();
     MakeTemporaryFolder();
 }
@@ -477,15 +466,10 @@ void TWholeFileFolder::MakeTemporaryFolder() {
     if (finalFolder.empty())
         return;
     std::string path;
-    DWORD error = ERROR_ALREADY_EXISTS;
-    for (int attempt = 0; attempt < kTemporaryNameAttempts && NameIsTaken(error); ++attempt) {
-        const std::string* guess = PlantedGuess(attempt);
-        path = guess != nullptr ? *guess : folder_ + "~" + WideToAnsi(RunSerial()) + ".tmp";
-        if (CreateDirectoryA(path.c_str(), nullptr))
-            error = ERROR_SUCCESS;
-        else
-            error = GetLastError();
-    }
+    const DWORD error = CreateUnderAFreeName([&] {
+        path = WideToAnsi(names_(AnsiToWide(folder_), L"~"));
+        return CreateDirectoryA(path.c_str(), nullptr) != 0;
+    });
     if (error != ERROR_SUCCESS)
         return;
     TScopedKernelHandle handle(CreateFileA(
@@ -505,29 +489,22 @@ bool TWholeFileFolder::IsReadOnly(const std::string& name) const {
 void TWholeFileFolder::WriteWholeFile(const std::string& fileName,
                                       const std::function<void(TStream&)>& write) {
     if (ExtractFilePath(fileName) != folder_) {
-        vcl::WriteWholeFile(fileName, write);
+        vcl::WriteWholeFile(fileName, write, names_);
         return;
     }
-    const TWholeFilePlace place{AnsiToWide(temporaryFolder_), [this](const std::wstring& name) {
-                                    return IsReadOnly(ExtractFileName(WideToAnsi(name)));
-                                }};
+    const TWholeFilePlace place{
+        AnsiToWide(temporaryFolder_), names_,
+        [this](const std::wstring& name) { return IsReadOnly(ExtractFileName(WideToAnsi(name))); }};
     WriteWholeFileAt(AnsiToWide(fileName), place, CannotCreateInCodePage, write);
-}
-
-TScopedWholeFileSeams::TScopedWholeFileSeams(TWholeFileSeams seams)
-    : previous_(std::exchange(wholeFileSeams, std::move(seams))) {}
-
-TScopedWholeFileSeams::~TScopedWholeFileSeams() {
-    wholeFileSeams = std::move(previous_);
 }
 
 TResourceStream::TResourceStream(HMODULE module, const std::string& name, LPCSTR type) {
     HRSRC resource = FindResourceA(module, name.c_str(), type);
     if (resource == nullptr)
-        throw EResNotFound(Format("Resource %s not found", name.c_str()));
+        RaiseResourceNotFound(name);
     HGLOBAL loaded = LoadResource(module, resource);
     if (loaded == nullptr)
-        throw EResNotFound(Format("Resource %s not found", name.c_str()));
+        RaiseResourceNotFound(name);
     size_ = static_cast<std::int32_t>(SizeofResource(module, resource));
     memory_ = static_cast<const std::uint8_t*>(LockResource(loaded));
     if (memory_ == nullptr)

@@ -185,6 +185,19 @@ private:
     TScopedKernelHandle handle_;
 };
 
+// The names that a whole file's temporary file, and a run's folder for
+// them, are tried under: one call for each attempt, until a name is not
+// taken yet, gives the full name for `stem` in `folder` (which ends in a
+// separator); the stem is "~<name>." for a file's temporary file and "~" for
+// a run's folder.
+using TTemporaryNames =
+    std::function<std::wstring(const std::wstring& folder, const std::wstring& stem)>;
+// The program's names: "<folder><stem><process id>-<serial>.tmp", the
+// serial counting every name this process tried, so that no name is tried
+// twice, used by another run, or known in advance to anybody who would
+// prepare something there.
+std::wstring RunTemporaryName(const std::wstring& folder, const std::wstring& stem);
+
 // Creates (or replaces) the file fileName with what `write` puts into the
 // stream it is given. Every whole file the program writes for the operator
 // (images, sheets) goes through here, so that one place decides how a file
@@ -197,10 +210,12 @@ private:
 // system reads as a device is refused before anything is opened. Failures
 // raise as TFileStream's do and name fileName: EFCreateError (with the
 // system's reason) when the file cannot be created or replaced, EWriteError
-// when a write falls short.
-void WriteWholeFile(const std::string& fileName, const std::function<void(TStream&)>& write);
+// when a write falls short. The temporary file's names come from `names`.
+void WriteWholeFile(const std::string& fileName, const std::function<void(TStream&)>& write,
+                    const TTemporaryNames& names = RunTemporaryName);
 // The same for a name in UTF-16; the failures' messages are in UTF-8.
-void WriteWholeFile(const std::wstring& fileName, const std::function<void(TStream&)>& write);
+void WriteWholeFile(const std::wstring& fileName, const std::function<void(TStream&)>& write,
+                    const TTemporaryNames& names = RunTemporaryName);
 
 // Whole files written one after another into one folder, as a batch writes
 // its images: WriteWholeFile's rules, at less cost where the folder is large.
@@ -219,10 +234,11 @@ void WriteWholeFile(const std::wstring& fileName, const std::function<void(TStre
 // when something else put files in it, for the next clearing). Where it
 // cannot be made so, each file's temporary file goes beside it, as
 // WriteWholeFile puts it. A file outside the folder is written by
-// WriteWholeFile itself.
+// WriteWholeFile itself. The names of the run's folder and of the temporary
+// files come from `names`.
 class TWholeFileFolder {
 public:
-    explicit TWholeFileFolder(const std::string& folder);
+    explicit TWholeFileFolder(const std::string& folder, TTemporaryNames names = RunTemporaryName);
     ~TWholeFileFolder();
     TWholeFileFolder(const TWholeFileFolder&) = delete;
     TWholeFileFolder& operator=(const TWholeFileFolder&) = delete;
@@ -240,34 +256,10 @@ private:
     bool IsReadOnly(const std::string& name) const;
 
     std::string folder_;
+    TTemporaryNames names_;
     std::string temporaryFolder_;
     TScopedKernelHandle temporaryFolderHandle_;
     std::set<std::string> readOnlyNames_; // UpperCase, as SameText compares
-};
-
-// Where the tests reach into WriteWholeFile; the program sets none of them.
-struct TWholeFileSeams {
-    // The bytes the disk still takes, shared by the files written while the
-    // seams stand, as on a disk that fills up; -1: no limit.
-    std::int64_t capacity = -1;
-    // Runs once the temporary file is complete and closed, before the move.
-    std::function<void(const std::string& temporaryName)> beforeMove;
-    // Full names tried for the temporary file (and for the temporary folder
-    // of a TWholeFileFolder) before the run's own, as a guess planted in
-    // advance at a temporary name would meet the run.
-    std::vector<std::string> firstTemporaryNames = {};
-};
-
-// Puts seams in place for its lifetime.
-class TScopedWholeFileSeams {
-public:
-    explicit TScopedWholeFileSeams(TWholeFileSeams seams);
-    ~TScopedWholeFileSeams();
-    TScopedWholeFileSeams(const TScopedWholeFileSeams&) = delete;
-    TScopedWholeFileSeams& operator=(const TScopedWholeFileSeams&) = delete;
-
-private:
-    TWholeFileSeams previous_;
 };
 
 // A read-only view of a resource of a module (FindResourceA, LoadResource,

@@ -2,6 +2,7 @@
 
 #include "tests/support/Raises.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WholeFiles.h"
 #include "vcl/core/ScopedHandles.h"
 
 #include <gtest/gtest.h>
@@ -155,27 +156,39 @@ std::string ReadShared(const std::string& fileName) {
     return std::string(buffer, got);
 }
 
+// The entry of the folder that is a temporary file or folder ("~..."); empty
+// when there is none.
+std::string TemporaryEntry(const std::string& folder) {
+    for (const std::string& entry : Listing(folder)) {
+        if (entry.starts_with("~"))
+            return entry;
+    }
+    return {};
+}
+
 // The bytes stand under a temporary name beside the file, one that is no
 // image's and no other run's, until they are complete; only then do they
-// replace the file.
+// replace the file. What the folder holds is read once the writer has put
+// every byte, before the writer returns and the file is moved.
 TEST(WholeFile, TakesTheNameOnlyWhenComplete) {
     const TTempFolder folder;
     const std::string name = folder.File("image.bmp");
     WriteText(name, "old image");
     std::vector<std::string> atTheMove;
-    std::string temporaryName;
-    const vcl::TScopedWholeFileSeams seams({-1, [&](const std::string& temporary) {
-                                                temporaryName = temporary;
-                                                EXPECT_EQ(ReadShared(temporary), "new image");
-                                                EXPECT_EQ(ReadText(name), "old image");
-                                                atTheMove = Listing(folder.Path());
-                                            }});
-    WriteWhole(name, "new image");
+    std::string temporaryBytes;
+    std::string underTheName;
+    vcl::WriteWholeFile(name, [&](vcl::TStream& stream) {
+        stream.WriteBuffer("new image", 9);
+        atTheMove = Listing(folder.Path());
+        temporaryBytes = ReadShared(folder.File(TemporaryEntry(folder.Path())));
+        underTheName = ReadText(name);
+    });
     const std::string ownRun = "~image.bmp." + std::to_string(GetCurrentProcessId()) + "-";
     ASSERT_EQ(atTheMove.size(), 2u);
     EXPECT_EQ(atTheMove[0], "image.bmp");
     EXPECT_TRUE(atTheMove[1].starts_with(ownRun) && atTheMove[1].ends_with(".tmp")) << atTheMove[1];
-    EXPECT_EQ(temporaryName, folder.File(atTheMove[1]));
+    EXPECT_EQ(temporaryBytes, "new image");
+    EXPECT_EQ(underTheName, "old image");
     EXPECT_EQ(ReadText(name), "new image");
     EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"image.bmp"});
 }
@@ -185,11 +198,13 @@ TEST(WholeFile, TakesTheNameOnlyWhenComplete) {
 TEST(WholeFile, TemporaryNamesAreNeverReused) {
     const TTempFolder folder;
     std::vector<std::string> temporaries;
-    const vcl::TScopedWholeFileSeams seams(
-        {-1, [&](const std::string& temporary) { temporaries.push_back(temporary); }});
     for (int i = 0; i < 3; ++i)
-        WriteWhole(folder.File("image.bmp"), "image");
+        vcl::WriteWholeFile(folder.File("image.bmp"), [&](vcl::TStream& stream) {
+            stream.WriteBuffer("image", 5);
+            temporaries.push_back(TemporaryEntry(folder.Path()));
+        });
     ASSERT_EQ(temporaries.size(), 3u);
+    EXPECT_FALSE(temporaries[0].empty());
     EXPECT_NE(temporaries[0], temporaries[1]);
     EXPECT_NE(temporaries[1], temporaries[2]);
 }
@@ -258,10 +273,34 @@ struct TWholeFileFailureCase {
     const char* name;
     const char* fileName; // inside the test's folder
     TUnderTheName under;
-    std::int64_t capacity; // the seam's, -1 for none
-    bool writerFails;      // the writer raises before it writes
-    const char* message;   // null: "Cannot create file" with `error`
+    std::int64_t room;   // the bytes the disk takes before it is full; -1: no limit
+    bool writerFails;    // the writer raises before it writes
+    const char* message; // null: "Cannot create file" with `error`
     DWORD error;
+};
+
+// The stream of a disk that takes `room` more bytes (-1: no limit), then
+// no more: a write falls short, as on a full disk.
+class TFillingDisk : public vcl::TStream {
+public:
+    TFillingDisk(vcl::TStream& file, std::int64_t room) : file_(file), room_(room) {}
+
+    std::int32_t Read(void* buffer, std::int32_t count) override {
+        return file_.Read(buffer, count);
+    }
+    std::int32_t Write(const void* buffer, std::int32_t count) override {
+        const std::int32_t taken =
+            room_ < 0 ? count : static_cast<std::int32_t>(std::min<std::int64_t>(room_, count));
+        const std::int32_t done = file_.Write(buffer, taken);
+        if (room_ >= 0)
+            room_ -= done;
+        return done;
+    }
+    std::int64_t Size() const override { return file_.Size(); }
+
+private:
+    vcl::TStream& file_;
+    std::int64_t room_;
 };
 
 // Each case is written alone (WriteWholeFile) and in a run of files into
@@ -290,7 +329,6 @@ TEST_P(WholeFileFailure, LeavesTheFileAsItWasAndNoTemporary) {
                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
                                       : nullptr);
     const std::vector<std::string> before = Listing(folder.Path());
-    const vcl::TScopedWholeFileSeams seams({c.capacity, nullptr});
 
     const std::string message =
         c.message != nullptr ? std::string(c.message) : vcl::CannotCreateFileMessage(name, c.error);
@@ -298,8 +336,9 @@ TEST_P(WholeFileFailure, LeavesTheFileAsItWasAndNoTemporary) {
         [&] {
             const auto write = [&](vcl::TStream& stream) {
                 if (c.writerFails)
-                    throw vcl::EOutOfResources("Out of system resources");
-                stream.WriteBuffer("new image", 9);
+                    vcl::RaiseOutOfResources();
+                TFillingDisk disk(stream, c.room);
+                disk.WriteBuffer("new image", 9);
             };
             if (inARun)
                 vcl::TWholeFileFolder(folder.Path()).WriteWholeFile(name, write);
@@ -354,28 +393,36 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WholeFileFolder, TemporaryFilesLieInTheRunsOwnFolderRemovedAtTheEnd) {
     const TTempFolder folder;
     WriteText(folder.File("image1.bmp"), "old image");
+    // The run's folder is held without sharing its deletion, so it cannot be
+    // listed while the run goes on: the names are the ones the run was given.
+    std::string lastName;
+    const auto names = [&](const std::wstring& where, const std::wstring& stem) {
+        const std::wstring name = vcl::RunTemporaryName(where, stem);
+        lastName = vcl::WideToAnsi(name);
+        return name;
+    };
     std::vector<std::string> temporaries;
     std::vector<std::string> atTheMoves;
-    const vcl::TScopedWholeFileSeams seams({-1, [&](const std::string& temporary) {
-                                                temporaries.push_back(temporary);
-                                                for (const std::string& entry :
-                                                     Listing(folder.Path()))
-                                                    atTheMoves.push_back(entry);
-                                            }});
     std::string own;
     {
-        vcl::TWholeFileFolder run(folder.Path());
+        vcl::TWholeFileFolder run(folder.Path(), names);
         own = run.TemporaryFolder();
         for (const char* name : {"image1.bmp", "image2.bmp"})
             run.WriteWholeFile(folder.File(name), [&](vcl::TStream& stream) {
                 stream.WriteBuffer(name, static_cast<std::int32_t>(std::strlen(name)));
+                temporaries.push_back(lastName);
+                EXPECT_EQ(ReadShared(lastName), name);
+                for (const std::string& entry : Listing(folder.Path()))
+                    atTheMoves.push_back(entry);
             });
     }
     const std::string ownName = "~" + std::to_string(GetCurrentProcessId()) + "-";
     ASSERT_TRUE(own.starts_with(folder.File(ownName)) && own.ends_with(".tmp\\")) << own;
     ASSERT_EQ(temporaries.size(), 2u);
-    for (const std::string& temporary : temporaries)
+    for (const std::string& temporary : temporaries) {
         EXPECT_EQ(vcl::ExtractFilePath(temporary), own);
+        EXPECT_TRUE(vcl::ExtractFileName(temporary).starts_with("~image")) << temporary;
+    }
     // At each move the folder holds the images made so far and the run's folder.
     const std::string ownEntry = vcl::ExtractFileName(own.substr(0, own.size() - 1));
     EXPECT_EQ(atTheMoves,
@@ -392,11 +439,10 @@ TEST(WholeFileFolder, NamesTakenAtTheRunsFolderAreLeftAlone) {
     ASSERT_TRUE(CreateDirectoryA(folder.File("taken-folder").c_str(), nullptr));
     WriteText(folder.File("taken-folder\\inside.txt"), "precious");
     WriteText(folder.File("taken-file"), "precious");
-    const vcl::TScopedWholeFileSeams seams(
-        {-1, nullptr, {folder.File("taken-folder"), folder.File("taken-file")}});
     std::string own;
     {
-        vcl::TWholeFileFolder run(folder.Path());
+        vcl::TWholeFileFolder run(
+            folder.Path(), PlantedFirst({folder.File("taken-folder"), folder.File("taken-file")}));
         own = run.TemporaryFolder();
         run.WriteWholeFile(folder.File("image.bmp"),
                            [](vcl::TStream& stream) { stream.WriteBuffer("image", 5); });
@@ -408,6 +454,36 @@ TEST(WholeFileFolder, NamesTakenAtTheRunsFolderAreLeftAlone) {
     EXPECT_EQ(ReadText(folder.File("taken-folder\\inside.txt")), "precious");
     EXPECT_EQ(ReadText(folder.File("taken-file")), "precious");
     EXPECT_EQ(ReadText(folder.File("image.bmp")), "image");
+}
+
+// Whatever stands at a temporary name beside a file named in UTF-16 before
+// it is written (a link to a file outside, to a read-only one, a dangling
+// link, a folder, and a link at the name such a temporary file once had) is
+// never opened, written, followed or deleted: the file is written whole
+// beside it. The links are the host's (MESAVIA_LINK_DIR).
+TEST(WholeFile, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
+    const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
+    if (!base) {
+        GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
+    }
+    const std::string folder = *base + "sheet\\";
+    std::vector<std::string> planted;
+    for (const char* name :
+         {"guess-read-only", "guess-dangling", "guess-folder", "~QRCodes.pdf.tmp"})
+        planted.push_back(folder + name);
+    vcl::WriteWholeFile(
+        vcl::AnsiToWide(folder + "QRCodes.pdf"),
+        [](vcl::TStream& stream) { stream.WriteBuffer("%PDF-", 5); }, PlantedFirst(planted));
+
+    EXPECT_EQ(ReadFileText(*base + "outside\\sheet.txt"), "precious\n");
+    EXPECT_EQ(ReadFileText(*base + "outside\\sheet-read-only.txt"), "precious\n");
+    // Written through, the dangling link would have made its target.
+    EXPECT_FALSE(Exists(*base + "outside\\sheet-missing.txt"));
+    EXPECT_TRUE(IsFolder(folder + "guess-folder"));
+    // Wine lists no dangling link: the other three stand, and nothing else.
+    EXPECT_EQ(Listing(folder), (std::vector<std::string>{"QRCodes", "QRCodes.pdf", "guess-folder",
+                                                         "guess-read-only", "~QRCodes.pdf.tmp"}));
+    EXPECT_EQ(ReadText(folder + "QRCodes.pdf"), "%PDF-");
 }
 
 // A device name is refused before anything is opened: the writer never runs.

@@ -78,13 +78,7 @@ TModalResult ModalResultOfId(int id) {
 }
 
 TScopedMessageBoxPresenter::TScopedMessageBoxPresenter(TMessageBoxPresenter& presenter)
-    : previous_(scopedPresenter) {
-    scopedPresenter = &presenter;
-}
-
-TScopedMessageBoxPresenter::~TScopedMessageBoxPresenter() {
-    scopedPresenter = previous_;
-}
+    : TScopedOverride(scopedPresenter, &presenter) {}
 
 void SetDefaultMessageBoxPresenter(TMessageBoxPresenter* presenter) {
     defaultPresenter = presenter;

@@ -2,6 +2,8 @@
 // answer them and read what they would have shown.
 #pragma once
 
+#include "vcl/core/ScopedOverride.h"
+
 #include <string>
 #include <vector>
 
@@ -46,15 +48,9 @@ public:
 
 // Replaces the presenter for as long as this object lives, then puts the
 // previous one back (tests).
-class TScopedMessageBoxPresenter {
+class TScopedMessageBoxPresenter : public TScopedOverride<TMessageBoxPresenter*> {
 public:
     explicit TScopedMessageBoxPresenter(TMessageBoxPresenter& presenter);
-    ~TScopedMessageBoxPresenter();
-    TScopedMessageBoxPresenter(const TScopedMessageBoxPresenter&) = delete;
-    TScopedMessageBoxPresenter& operator=(const TScopedMessageBoxPresenter&) = delete;
-
-private:
-    TMessageBoxPresenter* previous_;
 };
 
 // Installs the presenter that shows real windows (the GUI layer's).

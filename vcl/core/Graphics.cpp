@@ -34,23 +34,11 @@ TColor ReadColor(const TFormValue& value, std::string_view property) {
     return color;
 }
 
-namespace {
-
-// EOutOfResources for a GDI object the system could not make: the system's
-// text for its error, or the class library's own when it gives none.
-[[noreturn]] void RaiseOutOfResources() {
-    const DWORD error = GetLastError();
-    const std::string text = error != 0 ? SysErrorMessage(error) : std::string();
-    throw EOutOfResources(text.empty() ? "Out of system resources" : text);
-}
-
-} // namespace
-
 void TCanvas::FillRect(const RECT& rect) {
     const TScopedGdiObject<HBRUSH> brush(
         CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(brushColor_))));
     if (!brush)
-        RaiseOutOfResources();
+        RaiseLastOutOfResources();
     ::FillRect(dc_, &rect, brush.Get());
 }
 
@@ -106,7 +94,7 @@ TCanvas& TBitmap::Canvas() {
     if (!dc_) {
         dc_.Reset(CreateCompatibleDC(nullptr));
         if (!dc_)
-            throw EOutOfResources("Out of system resources");
+            RaiseOutOfResources();
         if (bitmap_)
             selection_.emplace(dc_.Get(), bitmap_.Get());
         canvas_.SetHandle(dc_.Get());
@@ -128,7 +116,7 @@ void TBitmap::Rebuild(int width, int height) {
     if (width > (std::numeric_limits<int>::max() - 31) / 24 ||
         static_cast<std::int64_t>(Stride24(width)) * height >
             std::numeric_limits<std::int32_t>::max())
-        throw EOutOfResources("Out of system resources");
+        RaiseOutOfResources();
 
     ReleaseStore();
     width_ = width;

@@ -41,10 +41,9 @@ public:
     HDC Handle() const { return dc_; }
     void SetHandle(HDC dc) { dc_ = dc; }
 
-    TColor BrushColor() const { return brushColor_; }
     void SetBrushColor(TColor color) { brushColor_ = color; }
 
-    // Fills the rectangle with a solid brush of BrushColor.
+    // Fills the rectangle with a solid brush of the colour SetBrushColor set.
     void FillRect(const RECT& rect);
     // The area that drawing may change, in the surface's coordinates.
     RECT ClipRect() const;

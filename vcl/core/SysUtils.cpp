@@ -193,6 +193,14 @@ void RaiseLastOSError() {
     throw EOSError(Format("System Error.  Code: %lu.\r\n%s", code, SysErrorMessage(code).c_str()));
 }
 
+void RaiseLastOutOfResources() {
+    const DWORD error = GetLastError();
+    const std::string text = error != 0 ? SysErrorMessage(error) : std::string();
+    if (text.empty())
+        RaiseOutOfResources();
+    throw EOutOfResources(text);
+}
+
 namespace {
 
 // The path's attributes, or nothing when they cannot be read.

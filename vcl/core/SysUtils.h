@@ -114,6 +114,31 @@ std::string Utf8SysErrorMessageTrimmed(unsigned long errorCode);
 // Raises EOSError for the calling thread's last error.
 [[noreturn]] void RaiseLastOSError();
 
+// The failures raised in more than one place, each by one helper with its
+// one text. The helpers are always inlined, so that the address a failure
+// records (the start-up error box's) is the code that raised it.
+// EOutOfResources "Out of system resources".
+[[noreturn]] __attribute__((always_inline)) inline void RaiseOutOfResources() {
+    throw EOutOfResources("Out of system resources");
+}
+// EOutOfResources for a system object the system could not make: the
+// system's text for the calling thread's last error, or "Out of system
+// resources" where it gives none.
+[[noreturn]] void RaiseLastOutOfResources();
+// EResNotFound "Resource %s not found".
+[[noreturn]] __attribute__((always_inline)) inline void
+RaiseResourceNotFound(std::string_view name) {
+    throw EResNotFound(
+        Format("Resource %.*s not found", static_cast<int>(name.size()), name.data()));
+}
+// EOutOfResources "Error creating window: %s", with the system's text for
+// the error without trailing blanks, line breaks and full stops.
+[[noreturn]] __attribute__((always_inline)) inline void
+RaiseWindowCreationError(unsigned long errorCode) {
+    throw EOutOfResources(
+        Format("Error creating window: %s", SysErrorMessageTrimmed(errorCode).c_str()));
+}
+
 // True when the path's attributes can be read and do not mark a folder;
 // nothing else about the file is looked at.
 bool FileExists(const std::string& fileName);

@@ -190,7 +190,7 @@ HFONT TFont::Handle() const {
                     static_cast<BYTE>(charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name.c_str()));
     if (!font)
-        throw EOutOfResources("Out of system resources");
+        RaiseOutOfResources();
     return fonts.emplace(key, std::move(font)).first->second.Get();
 }
 
@@ -443,13 +443,11 @@ void TWinControl::Subclass() {
     const auto procedure = reinterpret_cast<LONG_PTR>(&StockClassProc);
     const LONG_PTR previous = WideWindow() ? SetWindowLongPtrW(handle_, GWLP_WNDPROC, procedure)
                                            : SetWindowLongPtrA(handle_, GWLP_WNDPROC, procedure);
-    if (previous == 0 && GetLastError() != 0) {
-        const DWORD error = GetLastError();
+    if (const DWORD error = previous == 0 ? GetLastError() : 0; error != 0) {
         HWND window = handle_;
         Detach();
         DestroyWindow(window);
-        throw EOutOfResources(
-            Format("Error creating window: %s", SysErrorMessageTrimmed(error).c_str()));
+        RaiseWindowCreationError(error);
     }
     stockProc_ = reinterpret_cast<WNDPROC>(previous);
 }
@@ -504,18 +502,15 @@ void TWinControl::CreateHandle(HWND parentWindow) {
                 : CreateWindowExA(params.exStyle, params.className, text.c_str(), style, Left(),
                                   Top(), Width(), Height(), parentWindow, id, instance, nullptr);
         if (window != nullptr) {
-            if (Attach(window)) {
-                Subclass();
-            } else {
-                const DWORD error = GetLastError();
+            if (!Attach(window)) {
                 DestroyWindow(window);
-                SetLastError(error);
+                RaiseWindowCreationError(ERROR_NOT_ENOUGH_MEMORY);
             }
+            Subclass();
         }
     }
     if (handle_ == nullptr)
-        throw EOutOfResources(
-            Format("Error creating window: %s", SysErrorMessageTrimmed(GetLastError()).c_str()));
+        RaiseWindowCreationError(GetLastError());
     SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
     HandleCreated();
 }

@@ -37,13 +37,14 @@ class TWinControl;
 
 class TComponent : public TPersistent {
 public:
-    explicit TComponent(TComponent* owner) : owner_(owner) {}
+    // The owner takes the component over (InsertComponent, CreateComponent);
+    // the component keeps no link back to it.
+    explicit TComponent([[maybe_unused]] TComponent* owner) {}
     // Destroys the owned components, the last created first.
     ~TComponent() override;
 
     const char* ClassName() const noexcept override { return "TComponent"; }
 
-    TComponent* Owner() const { return owner_; }
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
@@ -73,7 +74,6 @@ protected:
     void DestroyComponents() noexcept;
 
 private:
-    TComponent* owner_ = nullptr;
     std::string name_;
     std::vector<std::unique_ptr<TComponent>> components_;
     bool loading_ = false;

@@ -53,10 +53,6 @@ std::optional<std::string> SelectFolder(HWND owner, const std::string& caption,
 }
 
 TScopedFolderChooser::TScopedFolderChooser(TFolderChooser chooser)
-    : previous_(std::exchange(Chooser(), std::move(chooser))) {}
-
-TScopedFolderChooser::~TScopedFolderChooser() {
-    Chooser() = std::move(previous_);
-}
+    : TScopedOverride(Chooser(), std::move(chooser)) {}
 
 } // namespace vcl

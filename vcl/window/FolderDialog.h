@@ -1,6 +1,8 @@
 // The shell's folder chooser, behind a seam so that tests answer it.
 #pragma once
 
+#include "vcl/core/ScopedOverride.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,15 +21,9 @@ using TFolderChooser = std::function<std::optional<std::string>(
     HWND owner, const std::string& caption, const std::string& start)>;
 
 // Replaces the chooser for as long as this object lives (tests).
-class TScopedFolderChooser {
+class TScopedFolderChooser : public TScopedOverride<TFolderChooser> {
 public:
     explicit TScopedFolderChooser(TFolderChooser chooser);
-    ~TScopedFolderChooser();
-    TScopedFolderChooser(const TScopedFolderChooser&) = delete;
-    TScopedFolderChooser& operator=(const TScopedFolderChooser&) = delete;
-
-private:
-    TFolderChooser previous_;
 };
 
 } // namespace vcl

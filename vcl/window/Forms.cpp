@@ -1,7 +1,6 @@
 #include "vcl/window/Forms.h"
 
 #include "vcl/core/AppState.h"
-#include "vcl/window/FormReader.h"
 #include "vcl/window/MessageDialogs.h"
 #include "vcl/window/StdCtrls.h"
 
@@ -146,7 +145,7 @@ void TForm::SetIconResource(const char* name) {
     bigIcon_.Reset(load(SM_CXICON, SM_CYICON));
     smallIcon_.Reset(load(SM_CXSMICON, SM_CYSMICON));
     if (!bigIcon_ || !smallIcon_)
-        throw EResNotFound(Format("Resource %s not found", name));
+        RaiseResourceNotFound(name);
     SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
     SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
 }
@@ -218,10 +217,6 @@ TNotifyEvent TForm::MethodAddress(std::string_view) {
 }
 
 void TForm::BindField(std::string_view, TComponent&) {}
-
-void TForm::ReadDescription(const std::string& resourceName) {
-    ReadComponentResource(*this, resourceName);
-}
 
 LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

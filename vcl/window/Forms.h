@@ -75,8 +75,6 @@ public:
 protected:
     TCreateParams CreateParams() const override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // Reads the window description stored as an RCDATA resource of the program.
-    void ReadDescription(const std::string& resourceName);
 
 private:
     DWORD WindowStyle() const;

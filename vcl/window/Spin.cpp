@@ -182,11 +182,7 @@ bool FormHasDefaultButton(HWND control) {
 } // namespace
 
 TScopedRefusalBeep::TScopedRefusalBeep(std::function<void()> beep)
-    : previous_(std::exchange(refusalBeep, std::move(beep))) {}
-
-TScopedRefusalBeep::~TScopedRefusalBeep() {
-    refusalBeep = std::move(previous_);
-}
+    : TScopedOverride(refusalBeep, std::move(beep)) {}
 
 bool TSpinEdit::IsAcceptedChar(char c) {
     const auto code = static_cast<unsigned char>(c);

@@ -1,6 +1,7 @@
 // The number field: an edit box with up and down buttons at its right edge.
 #pragma once
 
+#include "vcl/core/ScopedOverride.h"
 #include "vcl/window/StdCtrls.h"
 
 #include <cstdint>
@@ -43,15 +44,9 @@ private:
 
 // The beep of a refused character; a test puts its own in place for the
 // object's lifetime, then the system's beep is back.
-class TScopedRefusalBeep {
+class TScopedRefusalBeep : public TScopedOverride<std::function<void()>> {
 public:
     explicit TScopedRefusalBeep(std::function<void()> beep);
-    ~TScopedRefusalBeep();
-    TScopedRefusalBeep(const TScopedRefusalBeep&) = delete;
-    TScopedRefusalBeep& operator=(const TScopedRefusalBeep&) = delete;
-
-private:
-    std::function<void()> previous_;
 };
 
 // Its value is its text read as TryStrToInt reads it, the minimum when the

@@ -1,6 +1,7 @@
 #include "vcl/window/StdCtrls.h"
 
 #include "vcl/core/ScopedHandles.h"
+#include "vcl/core/ScopedOverride.h"
 
 #include <algorithm>
 
@@ -143,24 +144,6 @@ void TCustomEdit::HandleCreated() {
     SendMessageA(Handle(), EM_LIMITTEXT, maxLength_, 0);
 }
 
-namespace {
-
-// While the program sets an edit box's text, the window's own EN_CHANGE is
-// not the change event: SetText raises that itself.
-class TSettingText {
-public:
-    explicit TSettingText(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
-    ~TSettingText() { flag_ = previous_; }
-    TSettingText(const TSettingText&) = delete;
-    TSettingText& operator=(const TSettingText&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
-
-} // namespace
-
 std::string TCustomEdit::Text() const {
     return textOnlyInObject_ ? TControl::Text() : TWinControl::Text();
 }
@@ -169,7 +152,7 @@ void TCustomEdit::SetText(const std::string& text) {
     if (HandleAllocated() && Text() == text)
         return;
     {
-        const TSettingText setting(settingText_);
+        const TScopedOverride setting(settingText_, true);
         TWinControl::SetText(text);
     }
     Change();
@@ -188,7 +171,7 @@ void TCustomEdit::HandTextToWindow() {
     if (!textOnlyInObject_)
         return;
     textOnlyInObject_ = false;
-    const TSettingText setting(settingText_);
+    const TScopedOverride setting(settingText_, true);
     TWinControl::TextChanged();
 }
 

@@ -96,6 +96,8 @@ private:
     void HandTextToWindow();
 
     int maxLength_ = 0;
+    // While the program sets the text, the window's own EN_CHANGE is not the
+    // change event: SetText raises that itself.
     bool settingText_ = false;
     bool textOnlyInObject_ = false;
 };
