@@ -2,6 +2,7 @@
 
 #include "vcl/core/FileSearch.h"
 #include "vcl/core/FinalPath.h"
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 
 #include <optional>
@@ -20,19 +21,13 @@ public:
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, flags, nullptr)) {
         BY_HANDLE_FILE_INFORMATION info{};
-        if (handle_ == INVALID_HANDLE_VALUE || GetFileType(handle_) != FILE_TYPE_DISK ||
-            !GetFileInformationByHandle(handle_, &info))
+        if (!handle_ || GetFileType(handle_.Get()) != FILE_TYPE_DISK ||
+            !GetFileInformationByHandle(handle_.Get(), &info))
             return;
-        finalPath_ = vcl::FinalPathName(handle_);
+        finalPath_ = vcl::FinalPathName(handle_.Get());
         if (!finalPath_.empty())
             attributes_ = info.dwFileAttributes;
     }
-    ~TEntrada() {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    TEntrada(const TEntrada&) = delete;
-    TEntrada& operator=(const TEntrada&) = delete;
 
     // False when what was opened is not a file or folder on a disk, or the
     // system cannot say where it lies.
@@ -45,7 +40,7 @@ public:
     }
 
 private:
-    HANDLE handle_;
+    vcl::TScopedKernelHandle handle_;
     std::optional<DWORD> attributes_;
     std::string finalPath_;
 };

@@ -11,6 +11,7 @@
 #include "vcl/core/AppState.h"
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
@@ -438,13 +439,13 @@ TEST_F(LoteTest, FileThatCannotBeDeletedStaysAndTheImageOfItsNameFails) {
     const std::string image = Arquivo("abc_U0000002A0000001.bmp");
     WriteFileText(image, "locked");
     WriteFileText(Arquivo("other.txt"), "x");
-    const HANDLE held = CreateFileA(image.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    vcl::TScopedKernelHandle held(CreateFileA(image.c_str(), GENERIC_READ, 0, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
     boxes.confirmationAnswer = TModalResult::mrYes;
 
     const std::optional<std::string> failure = Run();
-    CloseHandle(held);
+    held.Reset();
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(*failure, FileMessage(image, ERROR_SHARING_VIOLATION));
     EXPECT_THAT(ErrorTexts(), IsEmpty());
@@ -477,15 +478,14 @@ TEST_P(ImageNameTakenTest, EndsWithTheFileBoxAndKeepsWhatWasThere) {
     }
     if (by == TNameTakenBy::ReadOnlyFile)
         SetFileAttributesA(image.c_str(), FILE_ATTRIBUTE_READONLY);
-    const HANDLE held = by == TNameTakenBy::HeldOpenWithoutSharing
-                            ? CreateFileA(image.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr)
-                            : INVALID_HANDLE_VALUE;
+    vcl::TScopedKernelHandle held(by == TNameTakenBy::HeldOpenWithoutSharing
+                                      ? CreateFileA(image.c_str(), GENERIC_READ, 0, nullptr,
+                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                      : nullptr);
     host.atFim = "2";
 
     const std::optional<std::string> failure = Run();
-    if (held != INVALID_HANDLE_VALUE)
-        CloseHandle(held);
+    held.Reset();
     EXPECT_EQ(failure, FileMessage(image, GetParam().error));
     EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp"));
     if (by == TNameTakenBy::Folder) {

@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
@@ -42,14 +43,14 @@ void WholeFileSave(const std::string& fileName, const std::vector<std::uint8_t>&
 }
 
 void CreateWriteClose(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-    const HANDLE file = CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    vcl::TScopedKernelHandle file(CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         throw std::runtime_error("cannot create " + fileName);
     DWORD written = 0;
     const BOOL wrote =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+        WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    file.Reset();
     if (!wrote || written != bytes.size())
         throw std::runtime_error("cannot write " + fileName);
 }

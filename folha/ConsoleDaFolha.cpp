@@ -1,5 +1,6 @@
 #include "folha/ConsoleDaFolha.h"
 
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 
 #include <string>
@@ -27,6 +28,16 @@ void Escrever(HANDLE destino, const TLinha& texto) {
                   nullptr);
 }
 
+// The console this program is attached to; its handle is closed on return,
+// before the console is let go.
+void EscreverNoConsoleAnexado(const TLinha& texto) {
+    const vcl::TScopedKernelHandle console(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                       OPEN_EXISTING, 0, nullptr));
+    if (console)
+        Escrever(console.Get(), texto);
+}
+
 } // namespace
 
 void EscreverNoConsole(const std::string& linha) {
@@ -41,12 +52,6 @@ void EscreverNoConsole(const std::string& linha) {
     // A window program started from a console gets no handles of its own.
     if (!AttachConsole(ATTACH_PARENT_PROCESS))
         return;
-    HANDLE console =
-        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    if (console != INVALID_HANDLE_VALUE) {
-        Escrever(console, texto);
-        CloseHandle(console);
-    }
+    EscreverNoConsoleAnexado(texto);
     FreeConsole();
 }

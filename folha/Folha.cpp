@@ -14,6 +14,7 @@
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/FileSearch.h"
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
@@ -128,13 +129,12 @@ namespace {
 // cannot be written or replaced: the move over it needs it shared for
 // deletion too.
 bool EmUsoPorOutroPrograma(const std::string& arquivo) {
-    HANDLE aberto = CreateFileW(Largo(arquivo).c_str(), GENERIC_WRITE | DELETE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (aberto != INVALID_HANDLE_VALUE) {
-        CloseHandle(aberto);
+    const vcl::TScopedKernelHandle aberto(
+        CreateFileW(Largo(arquivo).c_str(), GENERIC_WRITE | DELETE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (aberto)
         return false;
-    }
     const DWORD erro = GetLastError();
     return erro == ERROR_SHARING_VIOLATION || erro == ERROR_LOCK_VIOLATION;
 }

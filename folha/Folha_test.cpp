@@ -16,6 +16,7 @@
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/FileSearch.h"
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/MessageDialogs.h"
 #include "zint/uBitMapOverriden.h"
@@ -29,7 +30,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -97,16 +97,13 @@ public:
 
     // A file another program holds without sharing, until the test ends.
     void Reter(const std::string& arquivo) {
-        retido_.reset(
+        retido_.Reset(
             CreateFileA(arquivo.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        ASSERT_NE(retido_.get(), INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(retido_);
     }
 
     const TTempFolder programa_{"folha"};
-    struct TFechar {
-        void operator()(HANDLE aberto) const noexcept { CloseHandle(aberto); }
-    };
-    std::unique_ptr<void, TFechar> retido_;
+    vcl::TScopedKernelHandle retido_;
     TInMemoryWindow lote_{programa_.Path()};
     TRecordingMessageBoxes caixas_;
     TShellGravado shell_;
@@ -230,11 +227,11 @@ TEST_F(TesteDaFolha, CalibrationNeedsNoImages) {
 TEST_F(TesteDaFolha, AListHeldOpenStopsTheRunBeforeTheSheetIsWritten) {
     Lote(1, 1, 1);
     WriteFileText(Lista(), "the previous list");
-    HANDLE planilha = CreateFileA(Lista().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(planilha, INVALID_HANDLE_VALUE);
+    vcl::TScopedKernelHandle planilha(CreateFileA(Lista().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(planilha);
     EXPECT_EQ(Executar(), kFolhaNaoGravada);
-    CloseHandle(planilha);
+    planilha.Reset();
     const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
     ASSERT_EQ(erros.size(), 1u);
     EXPECT_EQ(erros[0].text, "O arquivo \"" + Lista() +
@@ -358,14 +355,12 @@ TEST_P(FolhaRecusada, WithOneBoxAndNothingWritten) {
     GetParam().preparar(*this);
     const bool pdfEmPe = Exists(Pdf()) && !vcl::DirectoryExists(Pdf());
     {
-        HANDLE visualizador =
+        const vcl::TScopedKernelHandle visualizador(
             GetParam().visualizador
                 ? CreateFileA(Pdf().c_str(), GENERIC_READ, *GetParam().visualizador, nullptr,
                               OPEN_EXISTING, 0, nullptr)
-                : INVALID_HANDLE_VALUE;
+                : nullptr);
         EXPECT_EQ(Executar(GetParam().argumentos), GetParam().codigo);
-        if (visualizador != INVALID_HANDLE_VALUE)
-            CloseHandle(visualizador);
     }
     const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
     ASSERT_EQ(erros.size(), 1u);
@@ -416,17 +411,16 @@ void ImagemEnorme(const std::string& arquivo, std::int32_t largura, std::int32_t
     poe(22, static_cast<std::uint32_t>(altura), 4);  // biHeight
     poe(26, 1, 2);                                   // biPlanes
     poe(28, 24, 2);                                  // biBitCount
-    HANDLE arquivoAberto = CreateFileA(arquivo.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(arquivoAberto, INVALID_HANDLE_VALUE);
+    const vcl::TScopedKernelHandle arquivoAberto(CreateFileA(
+        arquivo.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(arquivoAberto);
     DWORD escritos = 0;
-    WriteFile(arquivoAberto, cabecalho.data(), static_cast<DWORD>(cabecalho.size()), &escritos,
-              nullptr);
+    WriteFile(arquivoAberto.Get(), cabecalho.data(), static_cast<DWORD>(cabecalho.size()),
+              &escritos, nullptr);
     LARGE_INTEGER fim{};
     fim.QuadPart = bytes;
-    EXPECT_TRUE(SetFilePointerEx(arquivoAberto, fim, nullptr, FILE_BEGIN));
-    EXPECT_TRUE(SetEndOfFile(arquivoAberto));
-    CloseHandle(arquivoAberto);
+    EXPECT_TRUE(SetFilePointerEx(arquivoAberto.Get(), fim, nullptr, FILE_BEGIN));
+    EXPECT_TRUE(SetEndOfFile(arquivoAberto.Get()));
 }
 
 std::string NaoEQrCode(const std::string& arquivo, const std::string& motivo) {
@@ -646,13 +640,15 @@ BOOL CALLBACK ResponderCaixa(HWND janela, LPARAM dados) {
 // The arguments are UTF-8.
 TExecucaoReal ExecutarProgramaReal(const std::string& argumentos) {
     SECURITY_ATTRIBUTES herdavel{sizeof herdavel, nullptr, TRUE};
-    HANDLE leitura = nullptr, escrita = nullptr;
-    EXPECT_TRUE(CreatePipe(&leitura, &escrita, &herdavel, 0));
-    SetHandleInformation(leitura, HANDLE_FLAG_INHERIT, 0);
+    HANDLE pontaDeLeitura = nullptr, pontaDeEscrita = nullptr;
+    EXPECT_TRUE(CreatePipe(&pontaDeLeitura, &pontaDeEscrita, &herdavel, 0));
+    const vcl::TScopedKernelHandle leitura(pontaDeLeitura);
+    vcl::TScopedKernelHandle escrita(pontaDeEscrita);
+    SetHandleInformation(leitura.Get(), HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW inicio{};
     inicio.cb = sizeof inicio;
     inicio.dwFlags = STARTF_USESTDHANDLES;
-    inicio.hStdError = escrita;
+    inicio.hStdError = escrita.Get();
     const std::string programa = vcl::ExtractFilePath(vcl::ProgramFileName()) + "mesavia-folha.exe";
     std::wstring linha = vcl::Utf8ToWide("\"" + programa + "\" " + argumentos);
     PROCESS_INFORMATION processo{};
@@ -660,15 +656,15 @@ TExecucaoReal ExecutarProgramaReal(const std::string& argumentos) {
     if (!CreateProcessW(vcl::AnsiToWide(programa).c_str(), linha.data(), nullptr, nullptr, TRUE, 0,
                         nullptr, nullptr, &inicio, &processo)) {
         ADD_FAILURE() << "cannot start " << programa;
-        CloseHandle(escrita);
-        CloseHandle(leitura);
         return execucao;
     }
-    CloseHandle(escrita);
+    const vcl::TScopedKernelHandle processoRetido(processo.hProcess), fioRetido(processo.hThread);
+    // The program's copy alone keeps the pipe open: its end ends the reading.
+    escrita.Reset();
     std::thread leitor([&] {
         char bloco[256];
         DWORD lidos = 0;
-        while (ReadFile(leitura, bloco, sizeof bloco, &lidos, nullptr) && lidos > 0)
+        while (ReadFile(leitura.Get(), bloco, sizeof bloco, &lidos, nullptr) && lidos > 0)
             execucao.erros.append(bloco, lidos);
     });
     std::pair<DWORD, std::vector<TCaixaReal>*> contexto{processo.dwProcessId, &execucao.caixas};
@@ -682,9 +678,6 @@ TExecucaoReal ExecutarProgramaReal(const std::string& argumentos) {
     }
     GetExitCodeProcess(processo.hProcess, &execucao.codigo);
     leitor.join();
-    CloseHandle(leitura);
-    CloseHandle(processo.hThread);
-    CloseHandle(processo.hProcess);
     return execucao;
 }
 

@@ -1,9 +1,11 @@
 #include "folha/FonteDaLegenda.h"
 
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,32 +41,27 @@ protected:
     void SetUp() override {
         const auto bytes = BytesDaFonte();
         DWORD fontes = 0;
-        recurso_ = AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()),
-                                        static_cast<DWORD>(bytes.size()), nullptr, &fontes);
-        ASSERT_NE(recurso_, nullptr);
+        recurso_.Reset(AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()),
+                                            static_cast<DWORD>(bytes.size()), nullptr, &fontes));
+        ASSERT_TRUE(recurso_);
         ASSERT_EQ(fontes, 1u);
-        fonte_ = CreateFontW(-kEm, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                             DEFAULT_PITCH, L"DejaVu Sans");
-        antes_ = SelectObject(dc_, fonte_);
-    }
-    void TearDown() override {
-        SelectObject(dc_, antes_);
-        DeleteObject(fonte_);
-        DeleteDC(dc_);
-        if (recurso_ != nullptr)
-            RemoveFontMemResourceEx(recurso_);
+        fonte_.Reset(CreateFontW(-kEm, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                 OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                 DEFAULT_PITCH, L"DejaVu Sans"));
+        fonteNoDc_.emplace(dc_.Get(), fonte_.Get());
     }
 
-    HDC dc_ = CreateCompatibleDC(nullptr);
-    HANDLE recurso_ = nullptr;
-    HFONT fonte_ = nullptr;
-    HGDIOBJ antes_ = nullptr;
+    // Given back from the last up: the font leaves the context, then the
+    // font, the context and the font's bytes go.
+    vcl::TScopedHandle<HANDLE, RemoveFontMemResourceEx> recurso_;
+    vcl::TScopedMemoryDc dc_{CreateCompatibleDC(nullptr)};
+    vcl::TScopedGdiObject<HFONT> fonte_;
+    std::optional<vcl::TScopedSelection> fonteNoDc_;
 };
 
 TEST_F(FonteDaLegendaNoGdi, MeasuresAsTheSystemDoes) {
     wchar_t face[64] = {};
-    GetTextFaceW(dc_, 64, face);
+    GetTextFaceW(dc_.Get(), 64, face);
     ASSERT_EQ(std::wstring(face), L"DejaVu Sans");
     const TFonteDaLegenda& fonte = TFonteDaLegenda::Embutida();
     for (const std::string texto : {"Unidade 1 · Atendimento 12", "Mesa 7 — Αθήνα, Ñandú",
@@ -72,12 +69,12 @@ TEST_F(FonteDaLegendaNoGdi, MeasuresAsTheSystemDoes) {
         SCOPED_TRACE(texto);
         const std::wstring largo = vcl::Utf8ToWide(texto);
         SIZE medida{};
-        ASSERT_TRUE(
-            GetTextExtentPoint32W(dc_, largo.data(), static_cast<int>(largo.size()), &medida));
+        ASSERT_TRUE(GetTextExtentPoint32W(dc_.Get(), largo.data(), static_cast<int>(largo.size()),
+                                          &medida));
         EXPECT_NEAR(fonte.LarguraEm(texto) * kEm, medida.cx, 0.5);
     }
     TEXTMETRICW metricas{};
-    ASSERT_TRUE(GetTextMetricsW(dc_, &metricas));
+    ASSERT_TRUE(GetTextMetricsW(dc_.Get(), &metricas));
     EXPECT_NEAR(fonte.Ascendente() * kEm, metricas.tmAscent, 1);
     EXPECT_NEAR(fonte.Descendente() * kEm, metricas.tmDescent, 1);
 }
@@ -86,8 +83,8 @@ TEST_F(FonteDaLegendaNoGdi, MissesTheGlyphsTheSystemMisses) {
     const std::string texto = "Mesa 12 é · 日本 Ωμέγα ☃ 😀";
     const std::wstring largo = vcl::Utf8ToWide(texto);
     std::vector<WORD> glifos(largo.size());
-    ASSERT_NE(GetGlyphIndicesW(dc_, largo.data(), static_cast<int>(largo.size()), glifos.data(),
-                               GGI_MARK_NONEXISTING_GLYPHS),
+    ASSERT_NE(GetGlyphIndicesW(dc_.Get(), largo.data(), static_cast<int>(largo.size()),
+                               glifos.data(), GGI_MARK_NONEXISTING_GLYPHS),
               GDI_ERROR);
     int faltam = 0;
     for (std::size_t i = 0; i < largo.size(); ++i)

@@ -11,11 +11,11 @@
 #include "vcl/core/AppState.h"
 #include "vcl/core/Dialogs.h"
 #include "vcl/core/Runtime.h"
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/Forms.h"
 #include "vcl/window/MessageDialogs.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,18 +30,14 @@ constexpr char kTitulo[] = "Orvandel - Brisolt - Mesavia 1.0 - Folha de impress√
 // The program's icon (mesavia-folha.rc), which its window shows too.
 constexpr char kIconeDoPrograma[] = "MAINICON";
 
-struct TLiberarArgumentos {
-    void operator()(LPWSTR* argumentos) const noexcept { LocalFree(argumentos); }
-};
-
 // The command line's arguments after the program's name, in UTF-8.
 std::vector<std::string> Argumentos() {
     int quantidade = 0;
-    const std::unique_ptr<LPWSTR, TLiberarArgumentos> lista(
+    const vcl::TScopedHandle<LPWSTR*, LocalFree> lista(
         CommandLineToArgvW(GetCommandLineW(), &quantidade));
     std::vector<std::string> argumentos;
     for (int i = 1; lista && i < quantidade; ++i)
-        argumentos.push_back(vcl::WideToUtf8(lista.get()[i]));
+        argumentos.push_back(vcl::WideToUtf8(lista.Get()[i]));
     return argumentos;
 }
 

@@ -1,5 +1,7 @@
 #include "app/window/ProgressoNaJanela.h"
 
+#include "vcl/window/BusyPointer.h"
+
 #include <utility>
 
 namespace {

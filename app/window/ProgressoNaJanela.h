@@ -5,7 +5,8 @@
 #pragma once
 
 #include "app/Lote.h"
-#include "vcl/window/Busy.h"
+#include "vcl/core/Throttle.h"
+#include "vcl/window/TaskbarProgress.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "app/window/ProgressoNaJanela.h"
 
 #include "tests/support/TRecordingTaskbar.h"
-#include "vcl/window/Busy.h"
+#include "vcl/window/BusyPointer.h"
 
 #include <gtest/gtest.h>
 

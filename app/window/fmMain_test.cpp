@@ -11,7 +11,7 @@
 #include "vcl/core/AppState.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/SysUtils.h"
-#include "vcl/window/Busy.h"
+#include "vcl/window/BusyPointer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

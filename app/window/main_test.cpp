@@ -1,4 +1,5 @@
 // The program file itself: its version record and a real start and close.
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -57,12 +58,12 @@ TEST(ProgramFileTest, VersionRecordNamesTheProduct) {
 }
 
 TEST(ProgramFileTest, CarriesTheMainIconAndTheWindowIcon) {
-    HMODULE program = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(program, nullptr);
-    EXPECT_NE(FindResourceA(program, "MAINICON", RT_GROUP_ICON), nullptr);
-    EXPECT_NE(FindResourceA(program, "WINDOWICON", RT_GROUP_ICON), nullptr);
-    EXPECT_NE(FindResourceA(program, "T_FMMAIN", RT_RCDATA), nullptr);
-    FreeLibrary(program);
+    const vcl::TScopedHandle<HMODULE, FreeLibrary> program(
+        LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(program);
+    EXPECT_NE(FindResourceA(program.Get(), "MAINICON", RT_GROUP_ICON), nullptr);
+    EXPECT_NE(FindResourceA(program.Get(), "WINDOWICON", RT_GROUP_ICON), nullptr);
+    EXPECT_NE(FindResourceA(program.Get(), "T_FMMAIN", RT_RCDATA), nullptr);
 }
 
 struct TFoundWindow {
@@ -91,6 +92,7 @@ TEST(ProgramRunTest, ClosingTheWindowEndsTheProgramWithZero) {
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &startup, &process));
+    const vcl::TScopedKernelHandle heldProcess(process.hProcess), heldThread(process.hThread);
     TFoundWindow found{process.dwProcessId};
     for (int i = 0; i < 300 && found.window == nullptr; ++i) {
         Sleep(100);
@@ -106,8 +108,6 @@ TEST(ProgramRunTest, ClosingTheWindowEndsTheProgramWithZero) {
     DWORD exitCode = 12345;
     GetExitCodeProcess(process.hProcess, &exitCode);
     EXPECT_EQ(exitCode, 0u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
 }
 
 } // namespace

@@ -23,26 +23,20 @@ void Preencher(HDC dc, const RECT& area, COLORREF cor) {
 
 // The caption's font, from the bytes the PDF embeds, known to GDI in this
 // process from the first caption drawn to the program's end.
-class TFonteNoGdi {
-public:
-    TFonteNoGdi() {
-        const auto bytes = BytesDaFonte();
-        DWORD fontes = 0;
-        recurso_ = AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()),
-                                        static_cast<DWORD>(bytes.size()), nullptr, &fontes);
-        if (recurso_ == nullptr)
-            vcl::RaiseOutOfResources();
-    }
-    ~TFonteNoGdi() { RemoveFontMemResourceEx(recurso_); }
-    TFonteNoGdi(const TFonteNoGdi&) = delete;
-    TFonteNoGdi& operator=(const TFonteNoGdi&) = delete;
+using TFonteNoGdi = vcl::TScopedHandle<HANDLE, RemoveFontMemResourceEx>;
 
-private:
-    HANDLE recurso_ = nullptr;
-};
+TFonteNoGdi FonteCarregada() {
+    const auto bytes = BytesDaFonte();
+    DWORD fontes = 0;
+    TFonteNoGdi fonte(AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()),
+                                           static_cast<DWORD>(bytes.size()), nullptr, &fontes));
+    if (!fonte)
+        vcl::RaiseOutOfResources();
+    return fonte;
+}
 
 void CarregarFonte() {
-    static const TFonteNoGdi fonte;
+    static const TFonteNoGdi fonte = FonteCarregada();
 }
 
 } // namespace
@@ -82,28 +76,27 @@ void TPintorGdi::Linha(const TSegmentoMm& s, double espessuraMm) {
 
 HFONT TPintorGdi::Fonte(int alturaPx) {
     auto& fonte = fontes_[alturaPx];
-    if (fonte == nullptr) {
+    if (!fonte) {
         CarregarFonte();
-        fonte.reset(CreateFontW(-alturaPx, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+        fonte.Reset(CreateFontW(-alturaPx, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
                                 DEFAULT_PITCH | FF_SWISS, vcl::Utf8ToWide(kNomeDaFonte).c_str()));
-        if (fonte == nullptr)
+        if (!fonte)
             vcl::RaiseOutOfResources();
     }
-    return fonte.get();
+    return fonte.Get();
 }
 
 void TPintorGdi::Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) {
     const int alturaPx =
         std::max(1, static_cast<int>(std::lround(corpoPt / kPontosPorMm * escala_)));
-    const HGDIOBJ anterior = SelectObject(dc_, Fonte(alturaPx));
+    const vcl::TScopedSelection fonte(dc_, Fonte(alturaPx));
     SetTextAlign(dc_, TA_BASELINE | TA_LEFT);
     SetTextColor(dc_, kTinta);
     SetBkMode(dc_, TRANSPARENT);
     const std::wstring caracteres = vcl::Utf8ToWide(texto);
     TextOutW(dc_, X(xMm), Y(baseMm), caracteres.c_str(), static_cast<int>(caracteres.size()));
     SetBkMode(dc_, OPAQUE);
-    SelectObject(dc_, anterior);
 }
 
 // A rectangle for each run of modules would cost more than the whole page's

@@ -9,9 +9,9 @@
 #include "folha/ModelosDaFolha.h"
 #include "folha/PintorDaFolha.h"
 #include "vcl/core/Graphics.h"
+#include "vcl/core/ScopedHandles.h"
 
 #include <map>
-#include <memory>
 #include <vector>
 
 #include <windows.h>
@@ -39,13 +39,10 @@ private:
     int Y(double mm) const;
     HFONT Fonte(int alturaPx);
 
-    struct TLiberarFonte {
-        void operator()(HFONT fonte) const noexcept { DeleteObject(fonte); }
-    };
     HDC dc_;
     double escala_;
     POINT origem_;
-    std::map<int, std::unique_ptr<std::remove_pointer_t<HFONT>, TLiberarFonte>> fontes_;
+    std::map<int, vcl::TScopedGdiObject<HFONT>> fontes_;
     vcl::TBitmap modulos_; // one pixel a module of the code being drawn
 };
 

@@ -5,7 +5,7 @@
 #include "folha/ModelosDaFolha.h"
 #include "folha/PintorDaFolha.h"
 #include "vcl/core/SysUtils.h"
-#include "vcl/window/Busy.h"
+#include "vcl/window/BusyPointer.h"
 #include "vcl/window/FolderDialog.h"
 #include "vcl/window/FormReader.h"
 

@@ -7,8 +7,9 @@
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
-#include "vcl/window/Busy.h"
+#include "vcl/window/BusyPointer.h"
 #include "vcl/window/FolderDialog.h"
 
 #include <gmock/gmock.h>
@@ -523,6 +524,7 @@ TEST(ProgramaDaFolha, WithNoArgumentOpensItsWindowAndClosingItEndsWithExitCodeZe
     PROCESS_INFORMATION processo{};
     ASSERT_TRUE(CreateProcessA(exe.c_str(), linha.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &inicio, &processo));
+    const vcl::TScopedKernelHandle processoRetido(processo.hProcess), fioRetido(processo.hThread);
     TJanelaDoProcesso procura{processo.dwProcessId};
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (procura.janela == nullptr && std::chrono::steady_clock::now() < limite &&
@@ -535,8 +537,6 @@ TEST(ProgramaDaFolha, WithNoArgumentOpensItsWindowAndClosingItEndsWithExitCodeZe
     DWORD codigo = 99;
     GetExitCodeProcess(processo.hProcess, &codigo);
     EXPECT_EQ(codigo, 0u);
-    CloseHandle(processo.hThread);
-    CloseHandle(processo.hProcess);
     // The choices of the run are kept beside the program.
     EXPECT_TRUE(Exists(programa.File("mesavia-folha.ini")));
 }

@@ -3,7 +3,8 @@
 // pointer was on then.
 #pragma once
 
-#include "vcl/window/Busy.h"
+#include "vcl/window/BusyPointer.h"
+#include "vcl/window/TaskbarProgress.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,7 @@
 #include "tests/support/WholeFiles.h"
 
+#include "vcl/core/ScopedHandles.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -28,19 +30,19 @@ void FillDiskLeaving(const std::string& folder, std::int64_t room) {
     const std::int64_t filler = static_cast<std::int64_t>(free.QuadPart) - room;
     if (filler <= 0)
         return;
-    const HANDLE file = CreateFileA((folder + "filler.bin").c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const vcl::TScopedKernelHandle file(CreateFileA((folder + "filler.bin").c_str(), GENERIC_WRITE,
+                                                    0, nullptr, CREATE_ALWAYS,
+                                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         throw std::runtime_error("the filler of " + folder + " cannot be created");
     const std::vector<char> chunk(65536, 'f');
     for (std::int64_t left = filler; left > 0;) {
         const DWORD count = static_cast<DWORD>(std::min<std::int64_t>(left, chunk.size()));
         DWORD done = 0;
-        if (!WriteFile(file, chunk.data(), count, &done, nullptr) || done == 0)
+        if (!WriteFile(file.Get(), chunk.data(), count, &done, nullptr) || done == 0)
             break;
         left -= done;
     }
-    CloseHandle(file);
 }
 
 } // namespace testing_files

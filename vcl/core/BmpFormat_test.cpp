@@ -2,6 +2,7 @@
 
 #include "tests/support/Raises.h"
 #include "tests/support/TestSupport.h"
+#include "vcl/core/ScopedHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -82,11 +83,11 @@ TEST(BmpWriter, TheSystemReadsTheFileBackToTheSamePixels) {
     const std::string name = folder.File("system.bmp");
     bitmap.SaveToFile(name);
 
-    HANDLE loaded = LoadImageA(nullptr, name.c_str(), IMAGE_BITMAP, 0, 0,
-                               LR_LOADFROMFILE | LR_CREATEDIBSECTION);
-    ASSERT_NE(loaded, nullptr);
+    const vcl::TScopedGdiObject<HBITMAP> loaded(static_cast<HBITMAP>(LoadImageA(
+        nullptr, name.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    ASSERT_TRUE(loaded);
     DIBSECTION section{};
-    ASSERT_EQ(GetObjectA(loaded, sizeof section, &section), static_cast<int>(sizeof section));
+    ASSERT_EQ(GetObjectA(loaded.Get(), sizeof section, &section), static_cast<int>(sizeof section));
     EXPECT_EQ(section.dsBm.bmWidth, 7);
     EXPECT_EQ(section.dsBm.bmHeight, 4);
     EXPECT_EQ(section.dsBm.bmBitsPixel, 24);
@@ -96,7 +97,6 @@ TEST(BmpWriter, TheSystemReadsTheFileBackToTheSamePixels) {
             bits + static_cast<std::size_t>(3 - y) * section.dsBm.bmWidthBytes;
         EXPECT_EQ(std::vector<std::uint8_t>(row, row + 21), PixelRow(bitmap, y)) << "row " << y;
     }
-    DeleteObject(loaded);
 }
 
 TEST(BmpWriter, BitmapWithoutPixelStoreWritesNothing) {

@@ -123,15 +123,13 @@ namespace {
 // Creates fileName (an existing file is replaced) for reading and writing,
 // unshared; a failure names shownName. A name can reach a device by ways no
 // name check foresees, so what was opened must be a file on a disk.
-HANDLE CreateDiskFile(const std::string& fileName, const std::string& shownName) {
-    const HANDLE handle = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+TScopedKernelHandle CreateDiskFile(const std::string& fileName, const std::string& shownName) {
+    TScopedKernelHandle handle(CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle)
         RaiseCannotCreate(shownName, GetLastError());
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
-        CloseHandle(handle);
+    if (GetFileType(handle.Get()) != FILE_TYPE_DISK)
         RaiseCannotCreate(shownName, ERROR_INVALID_NAME);
-    }
     return handle;
 }
 
@@ -169,9 +167,9 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) {
     if (mode == TFileMode::fmCreate) {
         handle_ = CreateDiskFile(fileName, fileName);
     } else {
-        handle_ = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE)
+        handle_.Reset(CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!handle_)
             RaiseLastCannotOpen(fileName);
     }
 }
@@ -179,29 +177,24 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) {
 TFileStream::TFileStream(const std::wstring& fileName)
     : handle_(CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr)) {
-    if (handle_ == INVALID_HANDLE_VALUE)
+    if (!handle_)
         RaiseLastCannotOpen(fileName);
-}
-
-TFileStream::~TFileStream() {
-    if (handle_ != INVALID_HANDLE_VALUE)
-        CloseHandle(handle_);
 }
 
 std::int32_t TFileStream::Read(void* buffer, std::int32_t count) {
     DWORD done = 0;
-    if (count <= 0 || !ReadFile(handle_, buffer, static_cast<DWORD>(count), &done, nullptr))
+    if (count <= 0 || !ReadFile(handle_.Get(), buffer, static_cast<DWORD>(count), &done, nullptr))
         return 0;
     return static_cast<std::int32_t>(done);
 }
 
 std::int32_t TFileStream::Write(const void* buffer, std::int32_t count) {
-    return WriteToFile(handle_, buffer, count);
+    return WriteToFile(handle_.Get(), buffer, count);
 }
 
 std::int64_t TFileStream::Size() const {
     LARGE_INTEGER size{};
-    return GetFileSizeEx(handle_, &size) ? size.QuadPart : 0;
+    return GetFileSizeEx(handle_.Get(), &size) ? size.QuadPart : 0;
 }
 
 namespace {
@@ -298,10 +291,8 @@ public:
         Create();
     }
     ~TTemporaryFile() override {
-        if (moved_)
-            return;
-        DeleteThroughHandle(handle_);
-        CloseHandle(handle_);
+        if (!moved_)
+            DeleteThroughHandle(handle_.Get());
     }
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
@@ -309,7 +300,7 @@ public:
     // Only written: nothing is read back from a file being made.
     std::int32_t Read(void*, std::int32_t) override { return 0; }
     std::int32_t Write(const void* buffer, std::int32_t count) override {
-        const std::int32_t done = WriteToFile(handle_, buffer, count);
+        const std::int32_t done = WriteToFile(handle_.Get(), buffer, count);
         size_ += done;
         return done;
     }
@@ -326,7 +317,7 @@ public:
             if (RenameOverFileName()) {
                 // Held no longer than needed: an open file under its final
                 // name would refuse the next run's replacement.
-                CloseHandle(handle_);
+                handle_.Reset();
                 moved_ = true;
                 return;
             }
@@ -348,18 +339,15 @@ private:
     void Create() {
         const DWORD error = CreateUnderAFreeName([this] {
             temporaryName_ = TemporaryName(fileName_, place_);
-            handle_ = CreateFileW(temporaryName_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-            return handle_ != INVALID_HANDLE_VALUE;
+            handle_.Reset(CreateFileW(temporaryName_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+            return static_cast<bool>(handle_);
         });
         if (error != ERROR_SUCCESS)
             Raise(error);
-        if (GetFileType(handle_) != FILE_TYPE_DISK) {
-            CloseHandle(handle_);
-            handle_ = INVALID_HANDLE_VALUE;
+        if (GetFileType(handle_.Get()) != FILE_TYPE_DISK)
             Raise(ERROR_INVALID_NAME);
-        }
     }
 
     // The move, through the handle that wrote the file: what takes the name is
@@ -375,7 +363,7 @@ private:
         rename->RootDirectory = nullptr;
         rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
         std::memcpy(rename->FileName, target.data(), rename->FileNameLength);
-        return SetFileInformationByHandle(handle_, FileRenameInfo, rename,
+        return SetFileInformationByHandle(handle_.Get(), FileRenameInfo, rename,
                                           static_cast<DWORD>(buffer.size())) != 0;
     }
 
@@ -383,12 +371,11 @@ private:
     // place would have met it: under Wine the move's own error does not name
     // a file held open without sharing ("access denied" or "file not found").
     DWORD WhyNotReplaceable(DWORD moveError) const {
-        const HANDLE probe = CreateFileW(fileName_.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (probe != INVALID_HANDLE_VALUE) {
-            CloseHandle(probe);
+        const TScopedKernelHandle probe(CreateFileW(fileName_.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                                    0, nullptr, OPEN_EXISTING,
+                                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (probe)
             return moveError;
-        }
         const DWORD openError = GetLastError();
         return openError == ERROR_FILE_NOT_FOUND ? moveError : openError;
     }
@@ -397,7 +384,7 @@ private:
     const TWholeFilePlace& place_;
     TCannotCreateText cannotCreate_;
     std::wstring temporaryName_;
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    TScopedKernelHandle handle_;
     std::int64_t size_ = 0;
     bool moved_ = false;
 };
@@ -442,14 +429,13 @@ bool IsPlainFolder(HANDLE handle) {
 }
 
 std::string FinalPathOfFolder(const std::string& folder) {
-    const HANDLE handle = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    const TScopedKernelHandle handle(
+        CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle)
         return {};
-    std::string final = FinalPathName(handle);
-    CloseHandle(handle);
-    return final;
+    return FinalPathName(handle.Get());
 }
 
 } // namespace
@@ -461,10 +447,8 @@ TWholeFileFolder::TWholeFileFolder(const std::string& folder, TTemporaryNames na
 }
 
 TWholeFileFolder::~TWholeFileFolder() {
-    if (temporaryFolderHandle_ == INVALID_HANDLE_VALUE)
-        return;
-    DeleteThroughHandle(temporaryFolderHandle_);
-    CloseHandle(temporaryFolderHandle_);
+    if (temporaryFolderHandle_)
+        DeleteThroughHandle(temporaryFolderHandle_.Get());
 }
 
 void TWholeFileFolder::ListReadOnlyNames() {
@@ -488,17 +472,13 @@ void TWholeFileFolder::MakeTemporaryFolder() {
     });
     if (error != ERROR_SUCCESS)
         return;
-    const HANDLE handle = CreateFileA(
+    TScopedKernelHandle handle(CreateFileA(
         path.c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle || !IsPlainFolder(handle.Get()) ||
+        !LiesInPlace(FinalPathName(handle.Get()), finalFolder, ExtractFileName(path)))
         return;
-    if (!IsPlainFolder(handle) ||
-        !LiesInPlace(FinalPathName(handle), finalFolder, ExtractFileName(path))) {
-        CloseHandle(handle);
-        return;
-    }
-    temporaryFolderHandle_ = handle;
+    temporaryFolderHandle_ = std::move(handle);
     temporaryFolder_ = path + '\\';
 }
 

@@ -1,6 +1,7 @@
 // Persistent objects, their published properties, change events and streams.
 #pragma once
 
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 
 #include <cstdint>
@@ -175,14 +176,13 @@ public:
     // Opens an existing file named in UTF-16 for reading (CreateFileW), as
     // fmOpenRead does.
     explicit TFileStream(const std::wstring& fileName);
-    ~TFileStream() override;
 
     std::int32_t Read(void* buffer, std::int32_t count) override;
     std::int32_t Write(const void* buffer, std::int32_t count) override;
     std::int64_t Size() const override;
 
 private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    TScopedKernelHandle handle_;
 };
 
 // The names that a whole file's temporary file, and a run's folder for
@@ -258,7 +258,7 @@ private:
     std::string folder_;
     TTemporaryNames names_;
     std::string temporaryFolder_;
-    HANDLE temporaryFolderHandle_ = INVALID_HANDLE_VALUE;
+    TScopedKernelHandle temporaryFolderHandle_;
     std::set<std::string> readOnlyNames_; // UpperCase, as SameText compares
 };
 

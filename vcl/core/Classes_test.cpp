@@ -3,6 +3,7 @@
 #include "tests/support/Raises.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WholeFiles.h"
+#include "vcl/core/ScopedHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -144,15 +145,14 @@ void WriteWhole(const std::string& fileName, const std::string& text) {
 
 // What a file holds, read while another handle may still hold it.
 std::string ReadShared(const std::string& fileName) {
-    const HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const vcl::TScopedKernelHandle file(CreateFileA(
+        fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return "<cannot open>";
     char buffer[256];
     DWORD got = 0;
-    ReadFile(file, buffer, sizeof buffer, &got, nullptr);
-    CloseHandle(file);
+    ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr);
     return std::string(buffer, got);
 }
 
@@ -224,15 +224,14 @@ TEST(WholeFile, TwoWritersIntoOneFolderBothFinish) {
     if (GetEnvironmentVariableA("MESAVIA_SECOND_WRITER_DIR", inherited, sizeof inherited) > 0) {
         char eventName[64] = {};
         GetEnvironmentVariableA("MESAVIA_SECOND_WRITER_EVENT", eventName, sizeof eventName);
-        const HANDLE running = OpenEventA(EVENT_MODIFY_STATE, FALSE, eventName);
-        SetEvent(running);
-        CloseHandle(running);
+        const vcl::TScopedKernelHandle running(OpenEventA(EVENT_MODIFY_STATE, FALSE, eventName));
+        SetEvent(running.Get());
         writeAll(inherited);
         return;
     }
     const TTempFolder folder;
     const std::string eventName = "mesavia-second-writer-" + std::to_string(GetCurrentProcessId());
-    const HANDLE running = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
+    vcl::TScopedKernelHandle running(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
     SetEnvironmentVariableA("MESAVIA_SECOND_WRITER_DIR", folder.Path().c_str());
     SetEnvironmentVariableA("MESAVIA_SECOND_WRITER_EVENT", eventName.c_str());
     char program[MAX_PATH] = {};
@@ -247,14 +246,13 @@ TEST(WholeFile, TwoWritersIntoOneFolderBothFinish) {
     SetEnvironmentVariableA("MESAVIA_SECOND_WRITER_DIR", nullptr);
     SetEnvironmentVariableA("MESAVIA_SECOND_WRITER_EVENT", nullptr);
     ASSERT_TRUE(started);
-    EXPECT_EQ(WaitForSingleObject(running, 60000), WAIT_OBJECT_0);
-    CloseHandle(running);
+    const vcl::TScopedKernelHandle secondProcess(second.hProcess), secondThread(second.hThread);
+    EXPECT_EQ(WaitForSingleObject(running.Get(), 60000), WAIT_OBJECT_0);
+    running.Reset();
     EXPECT_NO_THROW(writeAll(folder.Path()));
-    WaitForSingleObject(second.hProcess, INFINITE);
+    WaitForSingleObject(secondProcess.Get(), INFINITE);
     DWORD exitCode = 1;
-    GetExitCodeProcess(second.hProcess, &exitCode);
-    CloseHandle(second.hThread);
-    CloseHandle(second.hProcess);
+    GetExitCodeProcess(secondProcess.Get(), &exitCode);
     EXPECT_EQ(exitCode, 0u) << "the second writer failed";
     EXPECT_EQ(Listing(folder.Path()),
               (std::vector<std::string>{"image0.bmp", "image1.bmp", "image2.bmp"}));
@@ -326,10 +324,10 @@ TEST_P(WholeFileFailure, LeavesTheFileAsItWasAndNoTemporary) {
     if (c.under == TUnderTheName::OldFileReadOnly) {
         ASSERT_TRUE(SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY));
     }
-    const HANDLE held = c.under == TUnderTheName::OldFileHeldOpen
-                            ? CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr)
-                            : INVALID_HANDLE_VALUE;
+    vcl::TScopedKernelHandle held(c.under == TUnderTheName::OldFileHeldOpen
+                                      ? CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr,
+                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                      : nullptr);
     const std::vector<std::string> before = Listing(folder.Path());
 
     const std::string message =
@@ -348,8 +346,7 @@ TEST_P(WholeFileFailure, LeavesTheFileAsItWasAndNoTemporary) {
                 vcl::WriteWholeFile(name, write);
         },
         message));
-    if (held != INVALID_HANDLE_VALUE)
-        CloseHandle(held);
+    held.Reset();
     EXPECT_EQ(Listing(folder.Path()), before);
     if (existed) {
         EXPECT_EQ(ReadText(name), "old image");

@@ -10,6 +10,8 @@
 // system's own listing of a folder shows it.
 #pragma once
 
+#include "vcl/core/ScopedHandles.h"
+
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -68,12 +70,8 @@ public:
 
     // Starts the search; its first entry is read at once.
     explicit TFileSearch(const std::basic_string<TChar>& pattern)
-        : handle_(TCalls::First(pattern.c_str(), entry_)), found_(handle_ != INVALID_HANDLE_VALUE) {
+        : handle_(TCalls::First(pattern.c_str(), entry_)), found_(static_cast<bool>(handle_)) {
         SkipSelfAndParent();
-    }
-    ~TFileSearch() {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            FindClose(handle_);
     }
     TFileSearch(const TFileSearch&) = delete;
     TFileSearch& operator=(const TFileSearch&) = delete;
@@ -88,16 +86,16 @@ private:
     }
     void SkipSelfAndParent() {
         while (found_ && IsSelfOrParent(entry_.cFileName))
-            found_ = TCalls::Next(handle_, entry_);
+            found_ = TCalls::Next(handle_.Get(), entry_);
     }
     void Advance() {
-        found_ = TCalls::Next(handle_, entry_);
+        found_ = TCalls::Next(handle_.Get(), entry_);
         SkipSelfAndParent();
     }
 
     // Declared before the handle: the first call fills it.
     TEntry entry_{};
-    HANDLE handle_;
+    TScopedHandle<HANDLE, FindClose> handle_;
     bool found_;
 };
 

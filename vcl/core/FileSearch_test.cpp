@@ -1,6 +1,7 @@
 #include "vcl/core/FileSearch.h"
 
 #include "tests/support/Files.h"
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 
 #include <gmock/gmock.h>
@@ -53,10 +54,8 @@ TEST(FileSearch, WideSearchKeepsLettersOfNoCodePage) {
     const TTempFolder folder;
     const std::wstring name = L"\u03c9\u4e2d\u0416";
     const std::wstring path = vcl::AnsiToWide(folder.Path()) + name;
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    CloseHandle(file);
+    ASSERT_TRUE(vcl::TScopedKernelHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
 
     EXPECT_THAT(SortedNames(vcl::AnsiToWide(folder.Path()) + L"*"), ElementsAre(name));
     DeleteFileW(path.c_str());

@@ -35,11 +35,11 @@ TColor ReadColor(const TFormValue& value, std::string_view property) {
 }
 
 void TCanvas::FillRect(const RECT& rect) {
-    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(brushColor_)));
-    if (brush == nullptr)
+    const TScopedGdiObject<HBRUSH> brush(
+        CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(brushColor_))));
+    if (!brush)
         RaiseLastOutOfResources();
-    ::FillRect(dc_, &rect, brush);
-    DeleteObject(brush);
+    ::FillRect(dc_, &rect, brush.Get());
 }
 
 RECT TCanvas::ClipRect() const {
@@ -57,12 +57,6 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
 }
 
 TBitmap::TBitmap() = default;
-
-TBitmap::~TBitmap() {
-    ReleaseStore();
-    if (dc_ != nullptr)
-        DeleteDC(dc_);
-}
 
 void TBitmap::SetPixelFormat(TPixelFormat format) {
     if (format == pixelFormat_)
@@ -97,24 +91,20 @@ const std::uint8_t* TBitmap::ScanLine(int row) const {
 }
 
 TCanvas& TBitmap::Canvas() {
-    if (dc_ == nullptr) {
-        dc_ = CreateCompatibleDC(nullptr);
-        if (dc_ == nullptr)
+    if (!dc_) {
+        dc_.Reset(CreateCompatibleDC(nullptr));
+        if (!dc_)
             RaiseOutOfResources();
-        if (bitmap_ != nullptr)
-            previousBitmap_ = SelectObject(dc_, bitmap_);
-        canvas_.SetHandle(dc_);
+        if (bitmap_)
+            selection_.emplace(dc_.Get(), bitmap_.Get());
+        canvas_.SetHandle(dc_.Get());
     }
     return canvas_;
 }
 
 void TBitmap::ReleaseStore() {
-    if (bitmap_ == nullptr)
-        return;
-    if (dc_ != nullptr)
-        SelectObject(dc_, previousBitmap_);
-    DeleteObject(bitmap_);
-    bitmap_ = nullptr;
+    selection_.reset();
+    bitmap_.Reset();
     pixels_ = nullptr;
 }
 
@@ -142,14 +132,14 @@ void TBitmap::Rebuild(int width, int height) {
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap_ == nullptr) {
+    bitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap_) {
         width_ = height_ = 0;
         RaiseOutOfResources();
     }
     pixels_ = static_cast<std::uint8_t*>(bits);
-    if (dc_ != nullptr)
-        previousBitmap_ = SelectObject(dc_, bitmap_);
+    if (dc_)
+        selection_.emplace(dc_.Get(), bitmap_.Get());
 }
 
 void TBitmap::SaveToFile(const std::string& fileName) const {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "vcl/core/Classes.h"
+#include "vcl/core/ScopedHandles.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <windows.h>
@@ -53,6 +55,19 @@ private:
     TColor brushColor_ = clWhite;
 };
 
+// Lends a device context to a canvas for as long as the object lives; the
+// canvas draws on none again after.
+class TScopedCanvasDc {
+public:
+    TScopedCanvasDc(TCanvas& canvas, HDC dc) noexcept : canvas_(canvas) { canvas_.SetHandle(dc); }
+    ~TScopedCanvasDc() { canvas_.SetHandle(nullptr); }
+    TScopedCanvasDc(const TScopedCanvasDc&) = delete;
+    TScopedCanvasDc& operator=(const TScopedCanvasDc&) = delete;
+
+private:
+    TCanvas& canvas_;
+};
+
 enum class TPixelFormat { pfDevice, pf24bit };
 
 // A device-independent bitmap (CreateDIBSection) with a memory device context
@@ -61,7 +76,6 @@ enum class TPixelFormat { pfDevice, pf24bit };
 class TBitmap : public TPersistent {
 public:
     TBitmap();
-    ~TBitmap() override;
 
     const char* ClassName() const noexcept override { return "TBitmap"; }
 
@@ -85,7 +99,7 @@ public:
 
     // The drawing surface: a memory device context with this bitmap selected.
     TCanvas& Canvas();
-    HBITMAP Handle() const { return bitmap_; }
+    HBITMAP Handle() const { return bitmap_.Get(); }
 
     // Creates (or replaces) the file and writes the bitmap into it as a
     // 24-bit BMP file (WriteBmp of vcl/core/BmpFormat.h).
@@ -98,10 +112,12 @@ private:
     TPixelFormat pixelFormat_ = TPixelFormat::pfDevice;
     int width_ = 0;
     int height_ = 0;
-    HBITMAP bitmap_ = nullptr;
-    std::uint8_t* pixels_ = nullptr; // owned by bitmap_
-    HDC dc_ = nullptr;
-    HGDIOBJ previousBitmap_ = nullptr;
+    // Given back from the last up: the bitmap leaves the context before
+    // either is deleted.
+    TScopedMemoryDc dc_;
+    TScopedGdiObject<HBITMAP> bitmap_;
+    std::optional<TScopedSelection> selection_; // bitmap_ in dc_
+    std::uint8_t* pixels_ = nullptr;            // owned by bitmap_
     TCanvas canvas_;
 };
 

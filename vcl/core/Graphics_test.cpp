@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 #include <vector>
 
 namespace {
@@ -58,9 +59,37 @@ TEST(Bitmap, CanvasDrawsIntoThePixels) {
         EXPECT_EQ(PixelRow(bitmap, y), expected);
 }
 
-TEST(Colors, SystemColoursResolveAndNamesRead) {
-    EXPECT_EQ(vcl::ColorToRGB(vcl::clBtnFace),
-              static_cast<vcl::TColor>(GetSysColor(COLOR_BTNFACE)));
+// A system colour paints as the system's own brush of that element: the
+// left pixel filled with ours, the right one with the system's.
+TEST(Colors, SystemColoursPaintAsTheSystemsBrushes) {
+    struct TSystemColour {
+        const char* name;
+        vcl::TColor color;
+        int element;
+    };
+    const TSystemColour colours[] = {{"clBtnFace", vcl::clBtnFace, COLOR_BTNFACE},
+                                     {"clWindow", vcl::clWindow, COLOR_WINDOW},
+                                     {"clWindowText", vcl::clWindowText, COLOR_WINDOWTEXT}};
+    vcl::TBitmap bitmap;
+    FillDistinct(bitmap, 2, 1);
+    vcl::TCanvas& canvas = bitmap.Canvas();
+    std::set<std::vector<std::uint8_t>> painted;
+    for (const TSystemColour& c : colours) {
+        SCOPED_TRACE(c.name);
+        canvas.SetBrushColor(c.color);
+        canvas.FillRect({0, 0, 1, 1});
+        const RECT system{1, 0, 2, 1};
+        ASSERT_NE(FillRect(canvas.Handle(), &system, GetSysColorBrush(c.element)), 0);
+        const std::vector<std::uint8_t> row = PixelRow(bitmap, 0);
+        const std::vector<std::uint8_t> ours(row.begin(), row.begin() + 3);
+        EXPECT_EQ(ours, std::vector<std::uint8_t>(row.begin() + 3, row.end()));
+        painted.insert(ours);
+    }
+    // Three different colours, so that taking one element for another shows.
+    EXPECT_EQ(painted.size(), 3u);
+}
+
+TEST(Colors, PlainColoursStayAndNamesRead) {
     EXPECT_EQ(vcl::ColorToRGB(0x00123456), 0x00123456);
     vcl::TColor color = 0;
     EXPECT_TRUE(vcl::IdentToColor("clBlack", color));

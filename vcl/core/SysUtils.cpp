@@ -1,5 +1,7 @@
 #include "vcl/core/SysUtils.h"
 
+#include "vcl/core/ScopedHandles.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -158,11 +160,10 @@ std::basic_string<Char> SystemText(unsigned long errorCode, Call formatMessage) 
         formatMessage(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                           FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY,
                       nullptr, errorCode, 0, reinterpret_cast<Char*>(&buffer), 0, nullptr);
-    if (buffer == nullptr)
+    const TScopedHandle<Char*, LocalFree> allocated(buffer);
+    if (!allocated)
         return {};
-    std::basic_string<Char> text(buffer, length);
-    LocalFree(buffer);
-    return text;
+    return std::basic_string<Char>(buffer, length);
 }
 
 // Without trailing blanks, line breaks and full stops.

@@ -1,7 +1,8 @@
 #include "vcl/window/Controls.h"
 
 #include "vcl/core/Dialogs.h"
-#include "vcl/window/Busy.h"
+#include "vcl/core/ScopedHandles.h"
+#include "vcl/window/BusyPointer.h"
 
 #include <algorithm>
 #include <map>
@@ -60,11 +61,6 @@ LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return IsWindowUnicode(window) ? DefWindowProcW(window, message, wParam, lParam)
                                    : DefWindowProcA(window, message, wParam, lParam);
 }
-
-struct FontDeleter {
-    void operator()(HFONT font) const noexcept { DeleteObject(font); }
-};
-using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 
 constexpr TIdentifierRow<TAlign> kAligns[] = {
     {"alNone", TAlign::alNone}, {"alTop", TAlign::alTop},     {"alBottom", TAlign::alBottom},
@@ -141,23 +137,6 @@ const TPublishedProperty<TWinControl> kWinControlProperties[] = {
     {"TabStop", [](auto& c, auto& v, auto n) { c.SetTabStop(v.AsBoolean(n)); }},
 };
 
-// Ends the painting that BeginPaint started, also when a step fails.
-class TPaintScope {
-public:
-    explicit TPaintScope(HWND window) : window_(window) { dc_ = BeginPaint(window_, &paint_); }
-    ~TPaintScope() { EndPaint(window_, &paint_); }
-    TPaintScope(const TPaintScope&) = delete;
-    TPaintScope& operator=(const TPaintScope&) = delete;
-
-    HDC Dc() const { return dc_; }
-    const RECT& Update() const { return paint_.rcPaint; }
-
-private:
-    HWND window_;
-    PAINTSTRUCT paint_{};
-    HDC dc_ = nullptr;
-};
-
 bool Intersects(const RECT& a, const RECT& b) {
     RECT common{};
     return IntersectRect(&common, &a, &b) != FALSE;
@@ -201,17 +180,18 @@ void TComponent::SetPublishedEvent(std::string_view name, TNotifyEvent) {
 
 HFONT TFont::Handle() const {
     using Key = std::tuple<std::string, int, int, bool, bool>;
-    static std::map<Key, FontHandle> fonts;
+    static std::map<Key, TScopedGdiObject<HFONT>> fonts;
     Key key{name, height, charset, bold, italic};
     auto found = fonts.find(key);
     if (found != fonts.end())
-        return found->second.get();
-    HFONT font = CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, FALSE, FALSE,
-                             static_cast<BYTE>(charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name.c_str());
-    if (font == nullptr)
+        return found->second.Get();
+    TScopedGdiObject<HFONT> font(
+        CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, FALSE, FALSE,
+                    static_cast<BYTE>(charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name.c_str()));
+    if (!font)
         RaiseOutOfResources();
-    return fonts.emplace(key, FontHandle(font)).first->second.get();
+    return fonts.emplace(key, std::move(font)).first->second.Get();
 }
 
 // --- TControl ---
@@ -770,9 +750,9 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_PAINT:
         if (stockProc_ == nullptr) {
-            TPaintScope paint(handle_);
-            PaintWindow(paint.Dc());
-            PaintControls(paint.Dc(), paint.Update());
+            const TScopedPaint paint(handle_);
+            PaintWindow(paint.Get());
+            PaintControls(paint.Get(), paint.Update());
             return 0;
         }
         break;
@@ -785,12 +765,8 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // --- TGraphicControl ---
 
 void TGraphicControl::PaintTo(HDC dc) {
-    struct TRelease {
-        TCanvas& canvas;
-        ~TRelease() { canvas.SetHandle(nullptr); }
-    } release{canvas_};
-    canvas_.SetHandle(dc);
-    SelectObject(dc, Font().Handle());
+    const TScopedCanvasDc lent(canvas_, dc);
+    const TScopedSelection font(dc, Font().Handle());
     Paint();
 }
 

@@ -96,23 +96,6 @@ struct TFont {
     HFONT Handle() const;
 };
 
-// A screen device context with a font selected, released with the scope.
-class TScreenDc {
-public:
-    explicit TScreenDc(HFONT font) : dc_(GetDC(nullptr)) { previous_ = SelectObject(dc_, font); }
-    ~TScreenDc() {
-        SelectObject(dc_, previous_);
-        ReleaseDC(nullptr, dc_);
-    }
-    TScreenDc(const TScreenDc&) = delete;
-    TScreenDc& operator=(const TScreenDc&) = delete;
-    HDC Dc() const { return dc_; }
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_ = nullptr;
-};
-
 class TControl : public TComponent {
 public:
     // The control's texts are encoded as its owner's (ANSI without one).

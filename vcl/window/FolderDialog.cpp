@@ -1,5 +1,6 @@
 #include "vcl/window/FolderDialog.h"
 
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 
 #include <memory>
@@ -12,10 +13,6 @@
 namespace vcl {
 
 namespace {
-
-struct TItemListDeleter {
-    void operator()(LPITEMIDLIST list) const noexcept { CoTaskMemFree(list); }
-};
 
 // Selects the start folder once the chooser is up.
 int CALLBACK SelectStart(HWND dialog, UINT message, LPARAM, LPARAM start) {
@@ -34,11 +31,11 @@ std::optional<std::string> ShellChooser(HWND owner, const std::string& caption,
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     info.lpfn = SelectStart;
     info.lParam = reinterpret_cast<LPARAM>(startFolder.c_str());
-    const std::unique_ptr<ITEMIDLIST, TItemListDeleter> chosen(SHBrowseForFolderW(&info));
-    if (chosen == nullptr)
+    const TScopedHandle<LPITEMIDLIST, CoTaskMemFree> chosen(SHBrowseForFolderW(&info));
+    if (!chosen)
         return std::nullopt;
     wchar_t path[MAX_PATH] = {};
-    if (!SHGetPathFromIDListW(chosen.get(), path))
+    if (!SHGetPathFromIDListW(chosen.Get(), path))
         return std::nullopt; // not a folder of the file system, which the flags rule out
     return WideToUtf8(path);
 }

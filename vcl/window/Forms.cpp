@@ -57,18 +57,6 @@ const TPublishedProperty<TForm> kFormProperties[] = {
     {"AcceptFiles", [](auto& f, auto& v, auto n) { f.SetAcceptFiles(v.AsBoolean(n)); }},
 };
 
-// Gives the drop's memory back to the system, also when a step fails.
-class TDropScope {
-public:
-    explicit TDropScope(HDROP drop) : drop_(drop) {}
-    ~TDropScope() { DragFinish(drop_); }
-    TDropScope(const TDropScope&) = delete;
-    TDropScope& operator=(const TDropScope&) = delete;
-
-private:
-    HDROP drop_;
-};
-
 } // namespace
 
 // --- TForm ---
@@ -154,12 +142,12 @@ void TForm::SetIconResource(const char* name) {
         return static_cast<HICON>(LoadImageA(instance, name, IMAGE_ICON, GetSystemMetrics(metricX),
                                              GetSystemMetrics(metricY), 0));
     };
-    bigIcon_.reset(load(SM_CXICON, SM_CYICON));
-    smallIcon_.reset(load(SM_CXSMICON, SM_CYSMICON));
-    if (bigIcon_ == nullptr || smallIcon_ == nullptr)
+    bigIcon_.Reset(load(SM_CXICON, SM_CYICON));
+    smallIcon_.Reset(load(SM_CXSMICON, SM_CYSMICON));
+    if (!bigIcon_ || !smallIcon_)
         RaiseResourceNotFound(name);
-    SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
-    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
+    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
 }
 
 void TForm::Show() {
@@ -211,7 +199,8 @@ LRESULT TForm::DefaultButtonId() const {
 
 void TForm::DropFiles(WPARAM dropHandle) {
     const auto drop = reinterpret_cast<HDROP>(dropHandle);
-    const TDropScope scope(drop);
+    // The drop's memory goes back to the system, also when a step fails.
+    const TScopedHandle<HDROP, DragFinish> finished(drop);
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     std::vector<std::string> names;
     for (UINT i = 0; i < count; ++i) {

@@ -7,6 +7,7 @@
 // is destroyed with the application object.
 #pragma once
 
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/window/Controls.h"
 
 #include <cstddef>
@@ -91,11 +92,8 @@ private:
     TPosition position_ = TPosition::poDesigned;
     bool acceptFiles_ = false;
     HWND lastFocus_ = nullptr;
-    struct TIconDeleter {
-        void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
-    };
-    std::unique_ptr<std::remove_pointer_t<HICON>, TIconDeleter> bigIcon_;
-    std::unique_ptr<std::remove_pointer_t<HICON>, TIconDeleter> smallIcon_;
+    TScopedHandle<HICON, DestroyIcon> bigIcon_;
+    TScopedHandle<HICON, DestroyIcon> smallIcon_;
 };
 
 // What a form class gives its window description: its handlers by name, its

@@ -1,6 +1,7 @@
 #include "vcl/window/MessageDialogs.h"
 
 #include "vcl/core/AppState.h"
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/window/Controls.h"
 
 #include <algorithm>
@@ -94,9 +95,10 @@ HWND CreateChild(HWND dialog, const char* className, const typename Calls::Text&
 
 template <class Calls>
 SIZE MeasureText(const typename Calls::Text& text, HFONT font, int maxWidth, UINT format) {
-    const TScreenDc screen(font);
+    const TScopedWindowDc screen(nullptr);
+    const TScopedSelection selected(screen.Get(), font);
     RECT area{0, 0, maxWidth, 0};
-    Calls::Measure(screen.Dc(), text, area, DT_CALCRECT | DT_NOPREFIX | format);
+    Calls::Measure(screen.Get(), text, area, DT_CALCRECT | DT_NOPREFIX | format);
     return {area.right, area.bottom};
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/support/GuiTestSupport.h"
 #include "vcl/core/AppState.h"
+#include "vcl/core/ScopedHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,11 @@ int CaptionTextWidth(const std::wstring& text) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ previous = SelectObject(screen, font);
+    const vcl::TScopedGdiObject<HFONT> font(CreateFontIndirectW(&metrics.lfCaptionFont));
+    const vcl::TScopedWindowDc screen(nullptr);
+    const vcl::TScopedSelection selected(screen.Get(), font.Get());
     SIZE size{};
-    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(screen, previous);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(font);
+    GetTextExtentPoint32W(screen.Get(), text.c_str(), static_cast<int>(text.size()), &size);
     return size.cx;
 }
 

@@ -1,5 +1,6 @@
 #include "vcl/window/StdCtrls.h"
 
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/core/ScopedOverride.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ TWinControl::TCreateParams TGroupBox::CreateParams() const {
 }
 
 void TGroupBox::PaintWindow(HDC dc) {
-    SelectObject(dc, Font().Handle());
+    const TScopedSelection font(dc, Font().Handle());
     const int textHeight = TextHeight(dc);
     RECT frame{0, textHeight / 2, Width(), Height()};
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
@@ -102,11 +103,12 @@ UINT TLabel::DrawFlags() const {
 void TLabel::AdjustBounds() {
     if (Loading() || !autoSize_)
         return;
-    TScreenDc screen(Font().Handle());
+    const TScopedWindowDc screen(nullptr);
+    const TScopedSelection font(screen.Get(), Font().Handle());
     const std::string text = Text();
     RECT area{0, 0, wordWrap_ ? Width() : 0, 0};
     // An empty label keeps the height of one line.
-    DrawControlText(screen.Dc(), text.empty() ? " " : text, area, DrawFlags() | DT_CALCRECT);
+    DrawControlText(screen.Get(), text.empty() ? " " : text, area, DrawFlags() | DT_CALCRECT);
     SetBounds(Left(), Top(), wordWrap_ ? Width() : area.right, area.bottom);
 }
 

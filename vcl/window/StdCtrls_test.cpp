@@ -1,6 +1,7 @@
 #include "vcl/window/StdCtrls.h"
 
 #include "tests/support/GuiTestSupport.h"
+#include "vcl/core/ScopedHandles.h"
 #include "vcl/window/Forms.h"
 
 #include <gtest/gtest.h>
@@ -145,10 +146,9 @@ TEST(PaintBox, PaintsThroughOnPaintOnItsParentsSurface) {
     Pump();
     box.Repaint();
     EXPECT_GE(paints, 1);
-    HDC dc = GetDC(form.Handle());
-    EXPECT_EQ(GetPixel(dc, 12, 22), RGB(0, 0, 0));
-    EXPECT_NE(GetPixel(dc, 5, 5), RGB(0, 0, 0));
-    ReleaseDC(form.Handle(), dc);
+    const vcl::TScopedWindowDc dc(form.Handle());
+    EXPECT_EQ(GetPixel(dc.Get(), 12, 22), RGB(0, 0, 0));
+    EXPECT_NE(GetPixel(dc.Get(), 5, 5), RGB(0, 0, 0));
 }
 
 } // namespace

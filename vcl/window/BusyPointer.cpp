@@ -1,6 +1,4 @@
-#include "vcl/window/Busy.h"
-
-#include <shobjidl.h>
+#include "vcl/window/BusyPointer.h"
 
 namespace vcl {
 
@@ -40,42 +38,6 @@ bool ShowBusyPointer(LPARAM lParam) {
         return false;
     SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_APPSTARTING)));
     return true;
-}
-
-TThrottle::TThrottle(std::uint64_t intervalMs, TClock clock)
-    : interval_(intervalMs), clock_(std::move(clock)) {}
-
-bool TThrottle::Due() {
-    const std::uint64_t now = clock_();
-    if (started_ && now - last_ < interval_)
-        return false;
-    started_ = true;
-    last_ = now;
-    return true;
-}
-
-TTaskbarProgress::TTaskbarProgress(HWND window) : window_(window) {
-    void* taskbar = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
-                                &taskbar)))
-        return;
-    taskbar_ = static_cast<ITaskbarList3*>(taskbar);
-    if (FAILED(taskbar_->HrInit())) {
-        taskbar_->Release();
-        taskbar_ = nullptr;
-    }
-}
-
-TTaskbarProgress::~TTaskbarProgress() {
-    if (taskbar_ == nullptr)
-        return;
-    taskbar_->SetProgressState(window_, TBPF_NOPROGRESS);
-    taskbar_->Release();
-}
-
-void TTaskbarProgress::SetValue(std::uint64_t done, std::uint64_t total) noexcept {
-    if (taskbar_ != nullptr)
-        taskbar_->SetProgressValue(window_, done, total);
 }
 
 } // namespace vcl

@@ -1,4 +1,4 @@
-#include "vcl/window/Busy.h"
+#include "vcl/core/Throttle.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +20,6 @@ TEST(Throttle, IsDueFirstThenOncePerIntervalOfItsClock) {
         now = tick.at;
         EXPECT_EQ(throttle.Due(), tick.due) << "at " << tick.at;
     }
-}
-
-// Under Wine the shell has no taskbar: the progress is simply not shown.
-TEST(TaskbarProgress, WorksOrDoesNothingWhereTheShellHasNoTaskbar) {
-    EXPECT_NO_THROW({
-        vcl::TTaskbarProgress progress(GetDesktopWindow());
-        progress.SetValue(1, 3);
-        progress.SetValue(3, 3);
-    });
 }
 
 } // namespace
