@@ -73,7 +73,12 @@ TEST(Colors, SystemColoursPaintAsTheSystemsBrushes) {
     vcl::TBitmap bitmap;
     FillDistinct(bitmap, 2, 1);
     vcl::TCanvas& canvas = bitmap.Canvas();
-    std::set<std::vector<std::uint8_t>> painted;
+    // The pixel at x of the row, as one number.
+    const auto pixel = [](const std::vector<std::uint8_t>& row, std::size_t x) {
+        return std::uint32_t{row[3 * x]} | std::uint32_t{row[3 * x + 1]} << 8 |
+               std::uint32_t{row[3 * x + 2]} << 16;
+    };
+    std::set<std::uint32_t> painted;
     for (const TSystemColour& c : colours) {
         SCOPED_TRACE(c.name);
         canvas.SetBrushColor(c.color);
@@ -81,9 +86,8 @@ TEST(Colors, SystemColoursPaintAsTheSystemsBrushes) {
         const RECT system{1, 0, 2, 1};
         ASSERT_NE(FillRect(canvas.Handle(), &system, GetSysColorBrush(c.element)), 0);
         const std::vector<std::uint8_t> row = PixelRow(bitmap, 0);
-        const std::vector<std::uint8_t> ours(row.begin(), row.begin() + 3);
-        EXPECT_EQ(ours, std::vector<std::uint8_t>(row.begin() + 3, row.end()));
-        painted.insert(ours);
+        EXPECT_EQ(pixel(row, 0), pixel(row, 1));
+        painted.insert(pixel(row, 0));
     }
     // Three different colours, so that taking one element for another shows.
     EXPECT_EQ(painted.size(), 3u);
