@@ -34,21 +34,21 @@ using vcl::TMessageBoxKind;
 using vcl::TModalResult;
 using namespace testing_files;
 
-const char* const kTitle = "Orvandel - Brisolt - Mesavia 1.0";
-const char* const kOutputFolderName = "QRCodes\\";
+const char* const kTitulo = "Orvandel - Brisolt - Mesavia 1.0";
+const char* const kPastaDeSaida = "QRCodes\\";
 
 // The window as the program makes it, shown, with the boxes recorded and the
 // shell's opener recorded instead of opening a file browser.
-class MainWindowTest : public testing::Test {
+class TesteDaJanelaPrincipal : public testing::Test {
 protected:
-    MainWindowTest() {
-        vcl::Application->SetTitle(kTitle);
+    TesteDaJanelaPrincipal() {
+        vcl::Application->SetTitle(kTitulo);
         form = &vcl::Application->CreateForm<T_fmMain>();
         form->Show();
         Pump();
     }
 
-    HWND Handle(const char* name) const {
+    HWND JanelaDe(const char* name) const {
         return dynamic_cast<vcl::TWinControl&>(*form->FindComponent(name)).Handle();
     }
 
@@ -61,7 +61,7 @@ protected:
 
 // ---------------------------------------------------------------- the window as stored
 
-struct TComponentRow {
+struct TLinhaDoComponente {
     const char* name;
     const char* className;
     const char* parent;
@@ -69,7 +69,7 @@ struct TComponentRow {
     const char* text;
 };
 
-const TComponentRow kComponents[] = {
+const TLinhaDoComponente kComponentes[] = {
     {"GroupBox1", "TGroupBox", "_fmMain", 8, 8, 265, 361, "GroupBox1"},
     {"qrCode", "TZintBarcodeComponent", "GroupBox1", 30, 154, 204, 204, ""},
     {"memTexto", "TMemo", "GroupBox1", 16, 24, 234, 65, ""},
@@ -94,8 +94,8 @@ const TComponentRow kComponents[] = {
     {"btnGerarLote", "TButton", "GroupBox2", 16, 232, 185, 25, "Gerar Lote"},
 };
 
-TEST_F(MainWindowTest, EveryComponentHasItsKindPlaceSizeAndText) {
-    for (const auto& row : kComponents) {
+TEST_F(TesteDaJanelaPrincipal, EveryComponentHasItsKindPlaceSizeAndText) {
+    for (const auto& row : kComponentes) {
         SCOPED_TRACE(row.name);
         auto* control = dynamic_cast<vcl::TControl*>(form->FindComponent(row.name));
         ASSERT_NE(control, nullptr);
@@ -124,9 +124,9 @@ TEST_F(MainWindowTest, EveryComponentHasItsKindPlaceSizeAndText) {
     }
 }
 
-TEST_F(MainWindowTest, WindowHasItsFixedFrameSizeCaptionAndPlace) {
+TEST_F(TesteDaJanelaPrincipal, WindowHasItsFixedFrameSizeCaptionAndPlace) {
     HWND window = form->Handle();
-    EXPECT_EQ(WindowText(window), kTitle);
+    EXPECT_EQ(WindowText(window), kTitulo);
     RECT client{};
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 441);
@@ -146,8 +146,8 @@ TEST_F(MainWindowTest, WindowHasItsFixedFrameSizeCaptionAndPlace) {
     EXPECT_NE(SendMessageA(window, WM_GETICON, ICON_BIG, 0), 0);
 }
 
-TEST_F(MainWindowTest, FieldsHoldTheirStoredDefaultsAndRanges) {
-    struct TRange {
+TEST_F(TesteDaJanelaPrincipal, FieldsHoldTheirStoredDefaultsAndRanges) {
+    struct TFaixaDoCampo {
         vcl::TSpinEdit* field;
         std::int32_t value, minimum, maximum;
     } ranges[] = {{form->speUnidade, 1, 0, 0},
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, FieldsHoldTheirStoredDefaultsAndRanges) {
     EXPECT_TRUE(GetWindowLongA(form->memTexto->Handle(), GWL_STYLE) & ES_MULTILINE);
 }
 
-TEST_F(MainWindowTest, HiddenPanelIsNeverShownAndTheParametersAre) {
+TEST_F(TesteDaJanelaPrincipal, HiddenPanelIsNeverShownAndTheParametersAre) {
     EXPECT_FALSE(IsWindowVisible(form->GroupBox1->Handle()));
     EXPECT_FALSE(IsWindowVisible(form->memTexto->Handle()));
     EXPECT_TRUE(IsWindowVisible(form->GroupBox2->Handle()));
@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, HiddenPanelIsNeverShownAndTheParametersAre) {
 // The batch's repaint and refresh: what was uncovered or changed on screen
 // (the window's margin, the parameters' panel, a field) is painted before the
 // call returns.
-TEST_F(MainWindowTest, RepaintAndRefreshPaintWhatIsInvalidBeforeReturning) {
+TEST_F(TesteDaJanelaPrincipal, RepaintAndRefreshPaintWhatIsInvalidBeforeReturning) {
     TJanelaDoLote& host = *form;
     const HWND invalid[] = {form->Handle(), form->GroupBox2->Handle(), form->edDominio->Handle()};
     for (void (TJanelaDoLote::*redraw)() : {&TJanelaDoLote::Repaint, &TJanelaDoLote::Refresh}) {
@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, RepaintAndRefreshPaintWhatIsInvalidBeforeReturning) {
     }
 }
 
-TEST_F(MainWindowTest, NoteIsFourLinesInMaroonWrappedWithinItsWidth) {
+TEST_F(TesteDaJanelaPrincipal, NoteIsFourLinesInMaroonWrappedWithinItsWidth) {
     EXPECT_EQ(
         form->Label6->Caption(),
         "Obs.:\r\rOs QRCodes ser\xE3o gerados em uma pasta dentro da pasta aonde se encontra "
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, NoteIsFourLinesInMaroonWrappedWithinItsWidth) {
     EXPECT_GT(form->Label6->Height(), 4 * 13);
 }
 
-TEST_F(MainWindowTest, SymbolObjectHoldsTheStoredSettings) {
+TEST_F(TesteDaJanelaPrincipal, SymbolObjectHoldsTheStoredSettings) {
     const TZintBarcode& barcode = form->Barcode();
     EXPECT_EQ(&barcode, &form->qrCode->Barcode());
     EXPECT_EQ(barcode.BarcodeType(), TZBType::tBARCODE_QRCODE);
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, SymbolObjectHoldsTheStoredSettings) {
 
 // ---------------------------------------------------------------- keyboard
 
-TEST_F(MainWindowTest, FocusStartsInTheDomainAndTabCyclesTheParameters) {
+TEST_F(TesteDaJanelaPrincipal, FocusStartsInTheDomainAndTabCyclesTheParameters) {
     EXPECT_EQ(GetFocus(), form->edDominio->Handle());
     std::vector<std::string> visited;
     for (int i = 0; i < 7; ++i) {
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, FocusStartsInTheDomainAndTabCyclesTheParameters) {
 // Enter in a number field is refused with the field's beep, as any control
 // character but Enter is taken; the window has no default button, so Enter
 // presses none: no batch starts.
-TEST_F(MainWindowTest, EnterInANumberFieldBeepsAndPressesNoButton) {
+TEST_F(TesteDaJanelaPrincipal, EnterInANumberFieldBeepsAndPressesNoButton) {
     int beeps = 0;
     const vcl::TScopedRefusalBeep beep([&] { ++beeps; });
     for (vcl::TSpinEdit* field :
@@ -273,7 +273,7 @@ TEST_F(MainWindowTest, EnterInANumberFieldBeepsAndPressesNoButton) {
 
 // ---------------------------------------------------------------- events
 
-TEST_F(MainWindowTest, TextBoxChangeFiresOncePerDifferentTextAlsoWhenTheProgramSetsIt) {
+TEST_F(TesteDaJanelaPrincipal, TextBoxChangeFiresOncePerDifferentTextAlsoWhenTheProgramSetsIt) {
     int changes = 0;
     auto original = form->memTexto->OnChange;
     form->memTexto->OnChange = [&](vcl::TPersistent* sender) {
@@ -299,7 +299,7 @@ TEST_F(MainWindowTest, TextBoxChangeFiresOncePerDifferentTextAlsoWhenTheProgramS
 // The hidden text box keeps its text in its object until someone reads the
 // window: every reader sees the text set, and handing it over raises no
 // second change event.
-TEST_F(MainWindowTest, HiddenTextBoxGivesEveryReaderTheTextSetAndChangesOncePerText) {
+TEST_F(TesteDaJanelaPrincipal, HiddenTextBoxGivesEveryReaderTheTextSetAndChangesOncePerText) {
     int changes = 0;
     auto original = form->memTexto->OnChange;
     form->memTexto->OnChange = [&](vcl::TPersistent* sender) {
@@ -335,7 +335,7 @@ TEST_F(MainWindowTest, HiddenTextBoxGivesEveryReaderTheTextSetAndChangesOncePerT
 
 // A single-line edit box, unlike the text box, announces WM_SETTEXT with
 // EN_CHANGE: handing it its text is no change event either.
-TEST_F(MainWindowTest, HiddenEditBoxHandsItsTextOverWithoutASecondChange) {
+TEST_F(TesteDaJanelaPrincipal, HiddenEditBoxHandsItsTextOverWithoutASecondChange) {
     auto& edit = form->CreateComponent<vcl::TEdit>();
     edit.SetParent(form->GroupBox1);
     int changes = 0;
@@ -346,7 +346,7 @@ TEST_F(MainWindowTest, HiddenEditBoxHandsItsTextOverWithoutASecondChange) {
     EXPECT_EQ(changes, 1);
 }
 
-TEST_F(MainWindowTest, TypingStopsAtTheTextBoxLimit) {
+TEST_F(TesteDaJanelaPrincipal, TypingStopsAtTheTextBoxLimit) {
     HWND memo = form->memTexto->Handle();
     form->DefinirMemTexto(std::string(255, 'a'));
     SendMessageA(memo, EM_SETSEL, 255, 255);
@@ -354,7 +354,7 @@ TEST_F(MainWindowTest, TypingStopsAtTheTextBoxLimit) {
     EXPECT_EQ(form->MemTexto(), std::string(255, 'a'));
 }
 
-TEST_F(MainWindowTest, FailureOfTheTextBoxHandlerPassesOutOfTheSet) {
+TEST_F(TesteDaJanelaPrincipal, FailureOfTheTextBoxHandlerPassesOutOfTheSet) {
     form->DefinirMemTexto("ok");
     // Longer than any QR Code can hold: the library refuses it.
     EXPECT_THROW(form->DefinirMemTexto(std::string(8000, '9')), vcl::Exception);
@@ -362,7 +362,7 @@ TEST_F(MainWindowTest, FailureOfTheTextBoxHandlerPassesOutOfTheSet) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(MainWindowTest, TypeChoiceAppliesOnlyWhenTheUserPicks) {
+TEST_F(TesteDaJanelaPrincipal, TypeChoiceAppliesOnlyWhenTheUserPicks) {
     form->DefinirMemTexto("hello");
     form->cbTipo->SetItemIndex(0);
     Pump();
@@ -376,16 +376,16 @@ TEST_F(MainWindowTest, TypeChoiceAppliesOnlyWhenTheUserPicks) {
     EXPECT_EQ(form->Barcode().Data(), L"hello");
 }
 
-TEST_F(MainWindowTest, ReadButtonShowsTheDataInTheAnsiCodePage) {
+TEST_F(TesteDaJanelaPrincipal, ReadButtonShowsTheDataInTheAnsiCodePage) {
     form->Barcode().SetData(L"a\u00E7\u00E3o \u263A");
     SendMessageA(form->btnLer->Handle(), BM_CLICK, 0, 0);
     const auto shown = boxes.Of(TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "a\xE7\xE3o ?");
-    EXPECT_EQ(shown[0].caption, kTitle);
+    EXPECT_EQ(shown[0].caption, kTitulo);
 }
 
-TEST_F(MainWindowTest, HandlerFailureGoesToTheDefaultErrorBoxAndTheWindowGoesOn) {
+TEST_F(TesteDaJanelaPrincipal, HandlerFailureGoesToTheDefaultErrorBoxAndTheWindowGoesOn) {
     // memTexto is empty: AtualizarCodigo asks for a text, then cannot focus
     // the hidden text box.
     SendMessageA(form->btnGerar->Handle(), BM_CLICK, 0, 0);
@@ -394,7 +394,7 @@ TEST_F(MainWindowTest, HandlerFailureGoesToTheDefaultErrorBoxAndTheWindowGoesOn)
     EXPECT_EQ(boxes.boxes[0].text, "Entre com o texto do QRCode");
     EXPECT_EQ(boxes.boxes[1].kind, TMessageBoxKind::DefaultErrorBox);
     EXPECT_EQ(boxes.boxes[1].text, "Cannot focus a disabled or invisible window.");
-    EXPECT_EQ(boxes.boxes[1].caption, kTitle);
+    EXPECT_EQ(boxes.boxes[1].caption, kTitulo);
     EXPECT_THROW(form->FocarMemTexto(), vcl::EInvalidOperation);
     // Still live: another click is handled.
     SendMessageA(form->btnLer->Handle(), BM_CLICK, 0, 0);
@@ -404,16 +404,16 @@ TEST_F(MainWindowTest, HandlerFailureGoesToTheDefaultErrorBoxAndTheWindowGoesOn)
 
 // ---------------------------------------------------------------- the batch
 
-class MainWindowBatchTest : public MainWindowTest {
+class LoteNaJanelaPrincipal : public TesteDaJanelaPrincipal {
 protected:
-    MainWindowBatchTest() { form->DefinirPastaDoPrograma(folder.Path()); }
+    LoteNaJanelaPrincipal() { form->DefinirPastaDoPrograma(folder.Path()); }
 
-    std::string Image(int atendimento) const {
-        return folder.Path() + kOutputFolderName +
+    std::string Imagem(int atendimento) const {
+        return folder.Path() + kPastaDeSaida +
                vcl::Format("www.example.com_U0000001A%07d.bmp", atendimento);
     }
 
-    void SetRange(const char* first, const char* last) {
+    void DefinirFaixa(const char* first, const char* last) {
         form->speAtIni->SetText(first);
         form->speAtFim->SetText(last);
     }
@@ -421,34 +421,34 @@ protected:
     TTempFolder folder;
 };
 
-TEST_F(MainWindowBatchTest, GerarLoteWritesTheRangeAndOpensTheFolder) {
-    SetRange("1", "3");
+TEST_F(LoteNaJanelaPrincipal, GerarLoteWritesTheRangeAndOpensTheFolder) {
+    DefinirFaixa("1", "3");
     boxes.confirmationAnswer = TModalResult::mrYes;
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     for (int n = 1; n <= 3; ++n)
-        EXPECT_TRUE(Exists(Image(n))) << n;
-    EXPECT_THAT(opened, ElementsAre(folder.Path() + kOutputFolderName));
+        EXPECT_TRUE(Exists(Imagem(n))) << n;
+    EXPECT_THAT(opened, ElementsAre(folder.Path() + kPastaDeSaida));
     EXPECT_EQ(form->MemTexto(), "http://www.example.com:8682/mesavia.html?und=1&atd=3");
     EXPECT_EQ(form->Barcode().Data(), L"http://www.example.com:8682/mesavia.html?und=1&atd=3");
 
     // Answered No, the images stay and the next run adds to them.
-    SetRange("4", "4");
+    DefinirFaixa("4", "4");
     boxes.confirmationAnswer = TModalResult::mrNo;
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
-    EXPECT_TRUE(Exists(Image(1)));
-    EXPECT_TRUE(Exists(Image(4)));
+    EXPECT_TRUE(Exists(Imagem(1)));
+    EXPECT_TRUE(Exists(Imagem(4)));
     // Answered Yes, the folder is cleared first.
-    SetRange("5", "5");
+    DefinirFaixa("5", "5");
     boxes.confirmationAnswer = TModalResult::mrYes;
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
-    EXPECT_FALSE(Exists(Image(1)));
-    EXPECT_TRUE(Exists(Image(5)));
+    EXPECT_FALSE(Exists(Imagem(1)));
+    EXPECT_TRUE(Exists(Imagem(5)));
     EXPECT_EQ(boxes.Of(TMessageBoxKind::ConfirmationBox).size(), 3u);
     EXPECT_EQ(opened.size(), 3u);
 }
 
-TEST_F(MainWindowBatchTest, ClosingDuringABatchLetsItFinishThenEndsTheLoop) {
-    SetRange("1", "6");
+TEST_F(LoteNaJanelaPrincipal, ClosingDuringABatchLetsItFinishThenEndsTheLoop) {
+    DefinirFaixa("1", "6");
     boxes.confirmationAnswer = TModalResult::mrYes;
     // The user closes the window as soon as the run has begun.
     boxes.onShow = [this](const vcl::TMessageBox&) {
@@ -458,7 +458,7 @@ TEST_F(MainWindowBatchTest, ClosingDuringABatchLetsItFinishThenEndsTheLoop) {
     TTrocaDoExecutorNoShell countingShell{[&](HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
         imagesWhenOpened = 0;
         for (int n = 1; n <= 6; ++n)
-            imagesWhenOpened += Exists(Image(n)) ? 1 : 0;
+            imagesWhenOpened += Exists(Imagem(n)) ? 1 : 0;
         return reinterpret_cast<HINSTANCE>(33);
     }};
     PostMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
@@ -468,19 +468,19 @@ TEST_F(MainWindowBatchTest, ClosingDuringABatchLetsItFinishThenEndsTheLoop) {
     EXPECT_TRUE(IsWindow(form->Handle())); // not destroyed under the batch
 }
 
-TEST_F(MainWindowBatchTest, SecondPressDuringARunIsIgnored) {
-    SetRange("1", "2");
+TEST_F(LoteNaJanelaPrincipal, SecondPressDuringARunIsIgnored) {
+    DefinirFaixa("1", "2");
     boxes.confirmationAnswer = TModalResult::mrYes;
     boxes.onShow = [this](const vcl::TMessageBox&) {
         SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     };
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(boxes.Of(TMessageBoxKind::ConfirmationBox).size(), 1u);
-    EXPECT_TRUE(Exists(Image(2)));
+    EXPECT_TRUE(Exists(Imagem(2)));
     EXPECT_EQ(opened.size(), 1u);
 }
 
-struct TDataSafetyCase {
+struct TCasoDaSeguranca {
     const char* name;
     const char* dominio;
     bool linkInTheFolder; // the program folder is the host's, with a link in QRCodes
@@ -488,16 +488,16 @@ struct TDataSafetyCase {
     const char* box;      // the default error box's text; null: none
 };
 
-class DataSafetyTest : public MainWindowBatchTest,
-                       public testing::WithParamInterface<TDataSafetyCase> {};
+class SegurancaDosDados : public LoteNaJanelaPrincipal,
+                          public testing::WithParamInterface<TCasoDaSeguranca> {};
 
 // Gerar Lote pressed with Yes: a link in the output folder keeps its target, a
 // device name and a full disk end the run with their box, and no file under
 // an image's name is anything but a whole image. The full disk is a small
 // file system that a host-side step mounted (MESAVIA_FULL_DISK_DIR: the
 // gui_full_disk test), filled up before the run.
-TEST_P(DataSafetyTest, GerarLoteKeepsWhatIsNotItsOwnAndWritesOnlyWholeImages) {
-    const TDataSafetyCase& c = GetParam();
+TEST_P(SegurancaDosDados, GerarLoteKeepsWhatIsNotItsOwnAndWritesOnlyWholeImages) {
+    const TCasoDaSeguranca& c = GetParam();
     std::string programa = folder.Path();
     const std::optional<std::string> disk = EnvironmentFolder("MESAVIA_FULL_DISK_DIR");
     if (c.onAFullDisk) {
@@ -515,10 +515,10 @@ TEST_P(DataSafetyTest, GerarLoteKeepsWhatIsNotItsOwnAndWritesOnlyWholeImages) {
         programa = std::string(base) + "\\gui\\";
         form->DefinirPastaDoPrograma(programa);
     }
-    const std::string saida = programa + kOutputFolderName;
+    const std::string saida = programa + kPastaDeSaida;
     const std::string imagem = saida + c.dominio + "_U0000001A0000001.bmp";
     form->edDominio->SetText(c.dominio);
-    SetRange("1", "1");
+    DefinirFaixa("1", "1");
     boxes.confirmationAnswer = TModalResult::mrYes;
 
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
@@ -544,20 +544,20 @@ TEST_P(DataSafetyTest, GerarLoteKeepsWhatIsNotItsOwnAndWritesOnlyWholeImages) {
     }
 }
 
-const std::string kDeviceBox =
+const std::string kCaixaDoDispositivo =
     "Cannot create file \"%s\". " + vcl::SysErrorMessageTrimmed(ERROR_INVALID_NAME) + ".";
 
-INSTANTIATE_TEST_SUITE_P(Cases, DataSafetyTest,
-                         testing::Values(TDataSafetyCase{"LinkToAFileInTheOutputFolder",
-                                                         "www.example.com", true, false, nullptr},
-                                         TDataSafetyCase{"DeviceNameDomain", "nul.com.br", false,
-                                                         false, kDeviceBox.c_str()},
-                                         TDataSafetyCase{"DiskFull", "www.example.com", false, true,
-                                                         "Stream write error."}),
+INSTANTIATE_TEST_SUITE_P(Cases, SegurancaDosDados,
+                         testing::Values(TCasoDaSeguranca{"LinkToAFileInTheOutputFolder",
+                                                          "www.example.com", true, false, nullptr},
+                                         TCasoDaSeguranca{"DeviceNameDomain", "nul.com.br", false,
+                                                          false, kCaixaDoDispositivo.c_str()},
+                                         TCasoDaSeguranca{"DiskFull", "www.example.com", false,
+                                                          true, "Stream write error."}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Images written from the real window, read back by a real decoder on the host.
-TEST_F(MainWindowTest, BatchImagesGoToTheDecoderCheck) {
+TEST_F(TesteDaJanelaPrincipal, BatchImagesGoToTheDecoderCheck) {
     const char* decodeDir = std::getenv("MESAVIA_DECODE_DIR");
     if (decodeDir == nullptr)
         GTEST_SKIP() << "MESAVIA_DECODE_DIR is not set";
@@ -586,40 +586,40 @@ TEST_F(MainWindowTest, BatchImagesGoToTheDecoderCheck) {
 // the window shows, asked as the system asks it.
 class TProgressoObservado final : public TProgressoDoLote {
 public:
-    TProgressoObservado(TProgressoDoLote& shown, HWND over) : shown_(shown), over_(over) {}
+    TProgressoObservado(TProgressoDoLote& shown, HWND over) : mostrado_(shown), sobre_(over) {}
 
-    void Iniciar(std::int64_t total) override { shown_.Iniciar(total); }
+    void Iniciar(std::int64_t total) override { mostrado_.Iniciar(total); }
     void Avancar(std::int64_t done) override {
-        shown_.Avancar(done);
-        busyAtSteps.push_back(PointerIsBusy(over_));
+        mostrado_.Avancar(done);
+        ocupadoNosPassos.push_back(PonteiroOcupado(sobre_));
     }
-    void Encerrar() noexcept override { shown_.Encerrar(); }
+    void Encerrar() noexcept override { mostrado_.Encerrar(); }
 
-    static bool PointerIsBusy(HWND window) {
+    static bool PonteiroOcupado(HWND window) {
         SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
                      MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         return GetCursor() == LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_APPSTARTING));
     }
 
-    std::vector<bool> busyAtSteps;
+    std::vector<bool> ocupadoNosPassos;
 
 private:
-    TProgressoDoLote& shown_;
-    HWND over_;
+    TProgressoDoLote& mostrado_;
+    HWND sobre_;
 };
 
 // The window's runs watched, shown by its own progress display or by one
 // whose taskbar button is recorded and whose clock stands still.
-class MainWindowProgressTest : public MainWindowBatchTest {
+class AndamentoNaJanelaPrincipal : public LoteNaJanelaPrincipal {
 protected:
-    MainWindowProgressTest() : own_(form->TrocarProgressoDoLote(nullptr)) {
-        Watch(*own_);
+    AndamentoNaJanelaPrincipal() : proprio_(form->TrocarProgressoDoLote(nullptr)) {
+        Observar(*proprio_);
         boxes.confirmationAnswer = TModalResult::mrYes;
     }
-    ~MainWindowProgressTest() override { form->TrocarProgressoDoLote(std::move(own_)); }
+    ~AndamentoNaJanelaPrincipal() override { form->TrocarProgressoDoLote(std::move(proprio_)); }
 
-    void Watch(TProgressoDoLote& shown) {
-        auto watched = std::make_unique<TProgressoObservado>(shown, Handle("edDominio"));
+    void Observar(TProgressoDoLote& shown) {
+        auto watched = std::make_unique<TProgressoObservado>(shown, JanelaDe("edDominio"));
         progress = watched.get();
         form->TrocarProgressoDoLote(std::move(watched));
     }
@@ -629,46 +629,46 @@ protected:
     TProgressoNaJanela recorded{taskbar.Opener(), [] { return std::uint64_t{1000}; }};
 
 private:
-    std::unique_ptr<TProgressoDoLote> own_;
+    std::unique_ptr<TProgressoDoLote> proprio_;
 };
 
-TEST_F(MainWindowProgressTest, PointerIsBusyOverTheWindowWhileImagesAreMadeAndNotAfter) {
-    SetRange("1", "3");
-    EXPECT_FALSE(TProgressoObservado::PointerIsBusy(Handle("edDominio")));
+TEST_F(AndamentoNaJanelaPrincipal, PointerIsBusyOverTheWindowWhileImagesAreMadeAndNotAfter) {
+    DefinirFaixa("1", "3");
+    EXPECT_FALSE(TProgressoObservado::PonteiroOcupado(JanelaDe("edDominio")));
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
-    EXPECT_THAT(progress->busyAtSteps, ElementsAre(true, true, true));
+    EXPECT_THAT(progress->ocupadoNosPassos, ElementsAre(true, true, true));
     EXPECT_FALSE(vcl::BusyPointer());
-    EXPECT_FALSE(TProgressoObservado::PointerIsBusy(Handle("edDominio")));
+    EXPECT_FALSE(TProgressoObservado::PonteiroOcupado(JanelaDe("edDominio")));
     EXPECT_EQ(opened.size(), 1u);
 }
 
 // The clearing that the question's Yes starts is the progress's first part:
 // the pointer is busy from its first entry, and the taskbar counts its
 // entries before the images.
-TEST_F(MainWindowProgressTest, ClearingIsTheFirstPartOfTheProgress) {
-    Watch(recorded);
-    const std::string saida = folder.Path() + kOutputFolderName;
+TEST_F(AndamentoNaJanelaPrincipal, ClearingIsTheFirstPartOfTheProgress) {
+    Observar(recorded);
+    const std::string saida = folder.Path() + kPastaDeSaida;
     ASSERT_TRUE(CreateDirectoryA(saida.c_str(), nullptr));
     WriteFileText(saida + "old1.bmp", "old");
     WriteFileText(saida + "old2.bmp", "old");
-    SetRange("1", "2");
+    DefinirFaixa("1", "2");
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
-    EXPECT_THAT(progress->busyAtSteps, ElementsAre(true, true, true, true));
+    EXPECT_THAT(progress->ocupadoNosPassos, ElementsAre(true, true, true, true));
     EXPECT_EQ(taskbar.calls.front(), "0 of 4, busy");
     EXPECT_FALSE(vcl::BusyPointer());
     EXPECT_THAT(Listing(saida), ElementsAre("www.example.com_U0000001A0000001.bmp",
                                             "www.example.com_U0000001A0000002.bmp"));
 }
 
-TEST_F(MainWindowProgressTest, PointerAndTaskbarProgressEndWhenTheRunFails) {
-    Watch(recorded);
-    SetRange("1", "3");
+TEST_F(AndamentoNaJanelaPrincipal, PointerAndTaskbarProgressEndWhenTheRunFails) {
+    Observar(recorded);
+    DefinirFaixa("1", "3");
     form->edDominio->SetText("a*b");
     SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(boxes.Of(TMessageBoxKind::DefaultErrorBox).size(), 1u);
     EXPECT_THAT(taskbar.calls, ElementsAre("0 of 3, busy", "no progress, busy"));
     EXPECT_FALSE(vcl::BusyPointer());
-    EXPECT_FALSE(TProgressoObservado::PointerIsBusy(Handle("edDominio")));
+    EXPECT_FALSE(TProgressoObservado::PonteiroOcupado(JanelaDe("edDominio")));
 }
 
 } // namespace
