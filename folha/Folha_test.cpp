@@ -46,7 +46,9 @@ namespace {
 using testing::HasSubstr;
 using testing::StartsWith;
 using testing_files::Exists;
+using testing_files::IsFolder;
 using testing_files::Listing;
+using testing_files::MakeFolder;
 using testing_files::ReadFileBytes;
 using testing_files::ReadFileText;
 using testing_files::TTempFolder;
@@ -595,6 +597,56 @@ INSTANTIATE_TEST_SUITE_P(
                         kOpcaoInvalida,
                         false}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// The names that the sheet, then its list, will try for their temporary
+// files come next in this process's series, so the test takes them first: a
+// folder, a read-only file and a plain one, three times, at the sheet's next
+// nine names and then at the list's. None is opened, written or deleted; the
+// sheet and the list are written whole under the names after them. (The
+// writer's own tests plant the host's links there too.)
+TEST_F(TesteDaFolha, EntriesAtTheNextTemporaryNamesAreLeftAlone) {
+    Lote(1, 1, 2);
+    // "<process id>-<serial>.tmp", for the last serial taken.
+    const auto proximoNome = [] { return vcl::WideToUtf8(vcl::RunTemporaryName(L"", L"")); };
+    const std::string sonda = proximoNome();
+    const std::string processo = sonda.substr(0, sonda.find('-') + 1);
+    const int serial = std::stoi(sonda.substr(processo.size()));
+    constexpr int kPlantados = 9;
+    std::vector<std::string> plantados;
+    int proximo = serial;
+    for (const char* arquivo : {"QRCodes.pdf", "QRCodes.csv"}) {
+        for (int i = 0; i < kPlantados; ++i) {
+            const std::string nome =
+                Programa() + "~" + arquivo + "." + processo + std::to_string(++proximo) + ".tmp";
+            plantados.push_back(nome);
+            if (i % 3 == 0) {
+                MakeFolder(nome);
+                continue;
+            }
+            WriteFileText(nome, "precioso");
+            if (i % 3 == 1)
+                SetFileAttributesA(nome.c_str(), FILE_ATTRIBUTE_READONLY);
+        }
+        ++proximo; // the name the file is written under
+    }
+
+    ASSERT_EQ(Executar(), kFolhaPronta);
+
+    // Both met every name planted for them, and took the one after.
+    EXPECT_EQ(proximoNome(), processo + std::to_string(proximo + 1) + ".tmp");
+    for (std::size_t i = 0; i < plantados.size(); ++i) {
+        SCOPED_TRACE(plantados[i]);
+        if (i % 3 == 0)
+            EXPECT_TRUE(IsFolder(plantados[i]));
+        else
+            EXPECT_EQ(ReadFileText(plantados[i]), "precioso");
+        SetFileAttributesA(plantados[i].c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    EXPECT_THAT(TextoDe(ReadFileBytes(Pdf())), StartsWith("%PDF-"));
+    EXPECT_THAT(ReadFileText(Lista()), HasSubstr("arquivo;unidade;atendimento"));
+    // QRCodes, the sheet, the list, and nothing else beside what was planted.
+    EXPECT_EQ(Listing(Programa()).size(), plantados.size() + 3);
+}
 
 TEST_F(TesteDaFolha, ABadOptionWritesNoCalibrationEither) {
     EXPECT_EQ(Executar({"--calibracao", "--pagina=A5"}), kOpcaoInvalida);
