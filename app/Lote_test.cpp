@@ -49,7 +49,7 @@ const TTrocaDoExecutorNoShell semShellReal{[](HWND, LPCSTR, LPCSTR file, LPCSTR,
 
 // ---------------------------------------------------------------- the host
 
-// Records the run's progress chamadas, each with what the test observes then.
+// Records the run's progress calls, each with what the test observes then.
 class TProgressoGravado final : public TProgressoDoLote {
 public:
     void Iniciar(std::int64_t total) override { Gravar("Start " + std::to_string(total)); }
@@ -69,7 +69,7 @@ private:
 
 // Hosts the batch as the main window does (the window held in memory), and
 // records what the batch does with it: the change events, focus moves,
-// repinturas, atualizacoes and message processing, the run's progress, and each
+// repaints, refreshes and message processing, the run's progress, and each
 // notification of the symbol object, whose change renders a preview, as the
 // display control's does.
 class TJanelaDeTeste final : public TInMemoryWindow {
@@ -132,17 +132,17 @@ private:
 
 class TesteDoLote : public testing::Test {
 protected:
-    TesteDoLote() { host.programFolder = folder.Path(); }
+    TesteDoLote() { janela.programFolder = pastaDoPrograma.Path(); }
 
-    std::string Saida() const { return folder.Path() + "QRCodes\\"; }
+    std::string Saida() const { return pastaDoPrograma.Path() + "QRCodes\\"; }
     std::string Arquivo(const std::string& name) const { return Saida() + name; }
 
     std::vector<vcl::TMessageBox> Confirmacoes() const {
-        return boxes.Of(TMessageBoxKind::ConfirmationBox);
+        return caixas.Of(TMessageBoxKind::ConfirmationBox);
     }
     std::vector<std::string> TextosDeErro() const {
         std::vector<std::string> texts;
-        for (const auto& box : boxes.Of(TMessageBoxKind::ErrorBox))
+        for (const auto& box : caixas.Of(TMessageBoxKind::ErrorBox))
             texts.push_back(box.text);
         return texts;
     }
@@ -150,7 +150,7 @@ protected:
     // Runs the batch; gives the message of the failure that left it, if any.
     std::optional<std::string> Executar() {
         try {
-            GerarLote(host);
+            GerarLote(janela);
             return std::nullopt;
         } catch (const vcl::Exception& error) {
             return error.Message();
@@ -162,11 +162,11 @@ protected:
                            vcl::SysErrorMessageTrimmed(error).c_str());
     }
 
-    TTempFolder folder;
-    TRecordingMessageBoxes boxes;
+    TTempFolder pastaDoPrograma;
+    TRecordingMessageBoxes caixas;
     TRecordingShellOpener shell;
-    std::vector<std::string>& opened = shell.opened;
-    TJanelaDeTeste host;
+    std::vector<std::string>& abertas = shell.opened;
+    TJanelaDeTeste janela;
 };
 
 // Reads a written image's header: "BM", 24 bits, a size that matches.
@@ -182,8 +182,8 @@ void EsperarImagemBmp(const std::string& path) {
 // ---------------------------------------------------------------- the main path
 
 TEST_F(TesteDoLote, WritesOneImagePerNumberAndOpensTheFolder) {
-    host.atIni = "3";
-    host.atFim = "5";
+    janela.atIni = "3";
+    janela.atFim = "5";
     ASSERT_EQ(Executar(), std::nullopt);
 
     EXPECT_THAT(Listing(Saida()),
@@ -196,16 +196,16 @@ TEST_F(TesteDoLote, WritesOneImagePerNumberAndOpensTheFolder) {
     EXPECT_EQ(Confirmacoes()[0].text, kPergunta);
     EXPECT_EQ(Confirmacoes()[0].caption, "Confirm");
     EXPECT_THAT(TextosDeErro(), IsEmpty());
-    EXPECT_THAT(opened, ElementsAre(Saida()));
+    EXPECT_THAT(abertas, ElementsAre(Saida()));
 
     const std::string last = "http://abc:81/mesavia.html?und=2&atd=5";
-    EXPECT_EQ(host.memTexto, last);
-    EXPECT_EQ(host.Barcode().Data(), vcl::AnsiToWide(last));
-    EXPECT_EQ(host.Barcode().BarcodeType(), TZBType::tBARCODE_QRCODE);
-    EXPECT_EQ(host.eventosDeMudanca, 3);
-    EXPECT_EQ(host.repinturas, 3);
-    EXPECT_EQ(host.atualizacoes, 3);
-    EXPECT_EQ(host.processamentos, 3);
+    EXPECT_EQ(janela.memTexto, last);
+    EXPECT_EQ(janela.Barcode().Data(), vcl::AnsiToWide(last));
+    EXPECT_EQ(janela.Barcode().BarcodeType(), TZBType::tBARCODE_QRCODE);
+    EXPECT_EQ(janela.eventosDeMudanca, 3);
+    EXPECT_EQ(janela.repinturas, 3);
+    EXPECT_EQ(janela.atualizacoes, 3);
+    EXPECT_EQ(janela.processamentos, 3);
 }
 
 TEST_F(TesteDoLote, CreatesTheFolderAndAsksOnEveryRun) {
@@ -214,7 +214,7 @@ TEST_F(TesteDoLote, CreatesTheFolderAndAsksOnEveryRun) {
     EXPECT_TRUE(IsFolder(Saida()));
     ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_EQ(Confirmacoes().size(), 2u);
-    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(abertas.size(), 2u);
 }
 
 TEST_F(TesteDoLote, YesClearsTheFolderFirst) {
@@ -229,18 +229,18 @@ TEST_F(TesteDoLote, YesClearsTheFolderFirst) {
     SetFileAttributesA((Saida() + "hidden.txt").c_str(),
                        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     SetFileAttributesA((Saida() + "sub").c_str(), FILE_ATTRIBUTE_HIDDEN);
-    boxes.confirmationAnswer = TModalResult::mrYes;
+    caixas.confirmationAnswer = TModalResult::mrYes;
 
     ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp"));
-    EXPECT_THAT(opened, ElementsAre(Saida()));
+    EXPECT_THAT(abertas, ElementsAre(Saida()));
 }
 
 // A folder made by hand under other letters is the same folder to the system.
 TEST_F(TesteDoLote, YesClearsTheFolderAlsoUnderOtherLetters) {
-    MakeFolder(folder.Path() + "qrcodes\\");
-    WriteFileText(folder.Path() + "qrcodes\\old.bmp", "old");
-    boxes.confirmationAnswer = TModalResult::mrYes;
+    MakeFolder(pastaDoPrograma.Path() + "qrcodes\\");
+    WriteFileText(pastaDoPrograma.Path() + "qrcodes\\old.bmp", "old");
+    caixas.confirmationAnswer = TModalResult::mrYes;
 
     ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp"));
@@ -261,7 +261,7 @@ TEST_F(TesteDoLote, NoKeepsOtherFilesAndReplacesImagesOfTheSameName) {
 TEST_F(TesteDoLote, NoAnswerKeepsTheFolder) {
     MakeFolder(Saida());
     WriteFileText(Arquivo("other.txt"), "keep me");
-    boxes.confirmationAnswer = TModalResult::mrNone;
+    caixas.confirmationAnswer = TModalResult::mrNone;
     ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_TRUE(Exists(Arquivo("other.txt")));
 }
@@ -269,18 +269,18 @@ TEST_F(TesteDoLote, NoAnswerKeepsTheFolder) {
 TEST_F(TesteDoLote, EmptyRangeStillPreparesAsksClearsAndOpens) {
     MakeFolder(Saida());
     WriteFileText(Arquivo("old.bmp"), "old");
-    host.atIni = "5";
-    host.atFim = "4";
-    boxes.confirmationAnswer = TModalResult::mrYes;
+    janela.atIni = "5";
+    janela.atFim = "4";
+    caixas.confirmationAnswer = TModalResult::mrYes;
 
     ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_TRUE(IsFolder(Saida()));
     EXPECT_THAT(Listing(Saida()), IsEmpty());
     EXPECT_EQ(Confirmacoes().size(), 1u);
-    EXPECT_THAT(opened, ElementsAre(Saida()));
+    EXPECT_THAT(abertas, ElementsAre(Saida()));
     // Only while the one old file was cleared: no image was made.
-    EXPECT_EQ(host.processamentos, 1);
-    EXPECT_EQ(host.memTexto, "");
+    EXPECT_EQ(janela.processamentos, 1);
+    EXPECT_EQ(janela.memTexto, "");
 }
 
 // How the window's fields reach the image's name and the text box.
@@ -299,14 +299,14 @@ class CamposDoLote : public TesteDoLote, public testing::WithParamInterface<TCas
 
 TEST_P(CamposDoLote, ReachTheImageNameAndTheTextBox) {
     const TCasoDosCampos& c = GetParam();
-    host.dominio = c.dominio;
-    host.porta = c.porta;
-    host.unidade = c.unidade;
-    host.atIni = c.atIni;
-    host.atFim = c.atFim;
+    janela.dominio = c.dominio;
+    janela.porta = c.porta;
+    janela.unidade = c.unidade;
+    janela.atIni = c.atIni;
+    janela.atFim = c.atFim;
     ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_THAT(Listing(Saida()), ElementsAre(c.arquivo));
-    EXPECT_EQ(host.memTexto, c.url);
+    EXPECT_EQ(janela.memTexto, c.url);
 }
 
 const TCasoDosCampos casosDosCampos[] = {
@@ -325,16 +325,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, CamposDoLote, testing::ValuesIn(casosDosCampos),
 // the second AtualizarCodigo still gives the symbol object that URL.
 TEST_F(TesteDoLote, RepeatedOneImageRunStillEncodesTheUrl) {
     ASSERT_EQ(Executar(), std::nullopt);
-    ASSERT_EQ(host.eventosDeMudanca, 1);
-    host.Barcode().SetData(L"something else");
-    host.Barcode().SetBarcodeType(TZBType::tBARCODE_AZTEC);
+    ASSERT_EQ(janela.eventosDeMudanca, 1);
+    janela.Barcode().SetData(L"something else");
+    janela.Barcode().SetBarcodeType(TZBType::tBARCODE_AZTEC);
     const std::string before = ReadFileText(Arquivo("abc_U0000002A0000001.bmp"));
     DeleteFileA(Arquivo("abc_U0000002A0000001.bmp").c_str());
 
     ASSERT_EQ(Executar(), std::nullopt);
-    EXPECT_EQ(host.eventosDeMudanca, 1);
-    EXPECT_EQ(host.Barcode().Data(), L"http://abc:81/mesavia.html?und=2&atd=1");
-    EXPECT_EQ(host.Barcode().BarcodeType(), TZBType::tBARCODE_QRCODE);
+    EXPECT_EQ(janela.eventosDeMudanca, 1);
+    EXPECT_EQ(janela.Barcode().Data(), L"http://abc:81/mesavia.html?und=2&atd=1");
+    EXPECT_EQ(janela.Barcode().BarcodeType(), TZBType::tBARCODE_QRCODE);
     EXPECT_EQ(ReadFileText(Arquivo("abc_U0000002A0000001.bmp")), before);
 }
 
@@ -394,15 +394,15 @@ class CaractereProibido : public TesteDoLote, public testing::WithParamInterface
 
 // Wine and Windows refuse these in a file name: the first image fails.
 TEST_P(CaractereProibido, EndsWithTheFileMessageBeforeAnyImage) {
-    host.dominio = std::string("a") + GetParam() + "b";
-    host.atFim = "3";
+    janela.dominio = std::string("a") + GetParam() + "b";
+    janela.atFim = "3";
     const std::optional<std::string> failure = Executar();
     ASSERT_TRUE(failure.has_value());
-    const std::string path = Arquivo(host.dominio + "_U0000002A0000001.bmp");
+    const std::string path = Arquivo(janela.dominio + "_U0000002A0000001.bmp");
     EXPECT_THAT(*failure, testing::StartsWith("Cannot create file \"" + path + "\". "));
     EXPECT_THAT(Listing(Saida()), IsEmpty());
-    EXPECT_THAT(opened, IsEmpty());
-    EXPECT_EQ(host.memTexto,
+    EXPECT_THAT(abertas, IsEmpty());
+    EXPECT_EQ(janela.memTexto,
               "http://a" + std::string(GetParam()) + "b:81/mesavia.html?und=2&atd=1");
 }
 
@@ -414,19 +414,19 @@ class SeparadorNoDominio : public TesteDoLote, public testing::WithParamInterfac
 // A separator would put the image outside the output folder (or into a
 // folder below it): such a name cannot be created, like a forbidden one.
 TEST_P(SeparadorNoDominio, EndsWithTheFileMessageAndWritesNothing) {
-    host.dominio = GetParam();
+    janela.dominio = GetParam();
     MakeFolder(Saida());
     MakeFolder(Saida() + "sub");
-    host.atFim = "2";
+    janela.atFim = "2";
     const std::optional<std::string> failure = Executar();
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(*failure, MensagemDoArquivo(Arquivo(host.dominio + "_U0000002A0000001.bmp"),
+    EXPECT_EQ(*failure, MensagemDoArquivo(Arquivo(janela.dominio + "_U0000002A0000001.bmp"),
                                           ERROR_INVALID_NAME));
     EXPECT_THAT(Listing(Saida()), ElementsAre("sub"));
     EXPECT_THAT(Listing(Saida() + "sub\\"), IsEmpty());
-    EXPECT_THAT(Listing(folder.Path()), ElementsAre("QRCodes"));
-    EXPECT_THAT(opened, IsEmpty());
-    EXPECT_EQ(host.memTexto, "http://" + host.dominio + ":81/mesavia.html?und=2&atd=1");
+    EXPECT_THAT(Listing(pastaDoPrograma.Path()), ElementsAre("QRCodes"));
+    EXPECT_THAT(abertas, IsEmpty());
+    EXPECT_EQ(janela.memTexto, "http://" + janela.dominio + ":81/mesavia.html?und=2&atd=1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, SeparadorNoDominio,
@@ -443,7 +443,7 @@ TEST_F(TesteDoLote, FileThatCannotBeDeletedStaysAndTheImageOfItsNameFails) {
     vcl::TScopedKernelHandle held(CreateFileA(image.c_str(), GENERIC_READ, 0, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held);
-    boxes.confirmationAnswer = TModalResult::mrYes;
+    caixas.confirmationAnswer = TModalResult::mrYes;
 
     const std::optional<std::string> failure = Executar();
     held.Reset();
@@ -452,7 +452,7 @@ TEST_F(TesteDoLote, FileThatCannotBeDeletedStaysAndTheImageOfItsNameFails) {
     EXPECT_THAT(TextosDeErro(), IsEmpty());
     EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp"));
     EXPECT_EQ(ReadFileText(image), "locked");
-    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_THAT(abertas, IsEmpty());
 }
 
 // An image's name taken by what the image may not replace: the run ends with
@@ -484,7 +484,7 @@ TEST_P(NomeDaImagemTomado, EndsWithTheFileBoxAndKeepsWhatWasThere) {
                                       ? CreateFileA(image.c_str(), GENERIC_READ, 0, nullptr,
                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
                                       : nullptr);
-    host.atFim = "2";
+    janela.atFim = "2";
 
     const std::optional<std::string> failure = Executar();
     held.Reset();
@@ -495,16 +495,16 @@ TEST_P(NomeDaImagemTomado, EndsWithTheFileBoxAndKeepsWhatWasThere) {
     } else {
         EXPECT_EQ(ReadFileText(image), "the operator's");
     }
-    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_THAT(abertas, IsEmpty());
     SetFileAttributesA(image.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NomeDaImagemTomado,
     testing::Values(
-        TCasoDoNomeTomado{"AbertoSemCompartilhar", TNomeTomadoPor::AbertoSemCompartilhar,
+        TCasoDoNomeTomado{"HeldOpenWithoutSharing", TNomeTomadoPor::AbertoSemCompartilhar,
                           ERROR_SHARING_VIOLATION},
-        TCasoDoNomeTomado{"SoDeLeitura", TNomeTomadoPor::SoDeLeitura, ERROR_ACCESS_DENIED},
+        TCasoDoNomeTomado{"ReadOnlyFile", TNomeTomadoPor::SoDeLeitura, ERROR_ACCESS_DENIED},
         TCasoDoNomeTomado{"Folder", TNomeTomadoPor::Pasta, ERROR_ACCESS_DENIED}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -536,52 +536,53 @@ TEST_F(TesteDoLote, UrlTooLongForTheSymbolEndsTheRunKeepingEarlierImages) {
         const std::size_t middle = (low + high) / 2;
         (encodingFailure(portOf(middle), 9).empty() ? low : high) = middle;
     }
-    host.porta = portOf(low);
-    const std::string libraryText = encodingFailure(host.porta, 10);
+    janela.porta = portOf(low);
+    const std::string libraryText = encodingFailure(janela.porta, 10);
     ASSERT_NE(libraryText, "");
 
-    host.atIni = "8";
-    host.atFim = "11";
+    janela.atIni = "8";
+    janela.atFim = "11";
     EXPECT_EQ(Executar(), libraryText);
     EXPECT_THAT(Listing(Saida()),
                 ElementsAre("abc_U0000002A0000008.bmp", "abc_U0000002A0000009.bmp"));
-    EXPECT_EQ(host.memTexto, UrlDoAtendimento("abc", host.porta, 2, 10));
-    EXPECT_EQ(host.Barcode().Data(), vcl::AnsiToWide(UrlDoAtendimento("abc", host.porta, 2, 9)));
-    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_EQ(janela.memTexto, UrlDoAtendimento("abc", janela.porta, 2, 10));
+    EXPECT_EQ(janela.Barcode().Data(),
+              vcl::AnsiToWide(UrlDoAtendimento("abc", janela.porta, 2, 9)));
+    EXPECT_THAT(abertas, IsEmpty());
 }
 
 // ---------------------------------------------------------------- folder and clearing failures
 
 TEST_F(TesteDoLote, FileNamedLikeTheFolderGivesTheFolderMessage) {
-    WriteFileText(folder.Path() + "QRCodes", "a file");
+    WriteFileText(pastaDoPrograma.Path() + "QRCodes", "a file");
     ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_THAT(TextosDeErro(),
-                ElementsAre("Veja as permissões da pasta \"" + folder.Path() +
+                ElementsAre("Veja as permissões da pasta \"" + pastaDoPrograma.Path() +
                             "\" pois não foi possível criar nela a pasta \"QRCodes\"."));
     EXPECT_THAT(Confirmacoes(), IsEmpty());
-    EXPECT_THAT(opened, IsEmpty());
-    EXPECT_EQ(ReadFileText(folder.Path() + "QRCodes"), "a file");
-    EXPECT_EQ(host.processamentos, 0);
+    EXPECT_THAT(abertas, IsEmpty());
+    EXPECT_EQ(ReadFileText(pastaDoPrograma.Path() + "QRCodes"), "a file");
+    EXPECT_EQ(janela.processamentos, 0);
 }
 
 // While the question is shown, the folder turns into a file: clearing cannot
 // remove it, and making the folder again fails.
 TEST_F(TesteDoLote, FolderThatCannotBeMadeAgainAfterClearingGivesTheFolderMessage) {
-    boxes.confirmationAnswer = TModalResult::mrYes;
-    boxes.onShow = [this](const vcl::TMessageBox&) {
+    caixas.confirmationAnswer = TModalResult::mrYes;
+    caixas.onShow = [this](const vcl::TMessageBox&) {
         RemoveDirectoryA(Saida().c_str());
-        WriteFileText(folder.Path() + "QRCodes", "a file");
+        WriteFileText(pastaDoPrograma.Path() + "QRCodes", "a file");
     };
     ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_THAT(TextosDeErro(),
-                ElementsAre("Veja as permissões da pasta \"" + folder.Path() +
+                ElementsAre("Veja as permissões da pasta \"" + pastaDoPrograma.Path() +
                             "\" pois não foi possível criar nela a pasta \"QRCodes\"."));
-    EXPECT_THAT(opened, IsEmpty());
-    EXPECT_EQ(host.processamentos, 0);
+    EXPECT_THAT(abertas, IsEmpty());
+    EXPECT_EQ(janela.processamentos, 0);
 }
 
 TEST_F(TesteDoLote, FailureWhileAskingGivesTheClearingMessage) {
-    boxes.onShow = [](const vcl::TMessageBox& box) {
+    caixas.onShow = [](const vcl::TMessageBox& box) {
         if (box.kind == TMessageBoxKind::ConfirmationBox)
             vcl::RaiseOutOfResources();
     };
@@ -589,8 +590,8 @@ TEST_F(TesteDoLote, FailureWhileAskingGivesTheClearingMessage) {
     EXPECT_THAT(TextosDeErro(), ElementsAre("Erro ao tentar limpar o diretório \"" + Saida() +
                                             "\".\"\r\nOut of system resources"));
     EXPECT_THAT(Listing(Saida()), IsEmpty());
-    EXPECT_THAT(opened, IsEmpty());
-    EXPECT_EQ(host.processamentos, 0);
+    EXPECT_THAT(abertas, IsEmpty());
+    EXPECT_EQ(janela.processamentos, 0);
 }
 
 // ---------------------------------------------------------------- the maximum per batch
@@ -607,20 +608,20 @@ class MaximoDoLote : public TesteDoLote, public testing::WithParamInterface<TCas
 
 TEST_P(MaximoDoLote, RangeAboveTheMaximumIsRefusedBeforeTheFolder) {
     const TCasoDoMaximo& c = GetParam();
-    host.atIni = c.atIni;
-    host.atFim = c.atFim;
-    host.qtdMax = c.qtdMax;
+    janela.atIni = c.atIni;
+    janela.atFim = c.atFim;
+    janela.qtdMax = c.qtdMax;
     ASSERT_EQ(Executar(), std::nullopt);
     if (c.refusal != nullptr) {
         EXPECT_THAT(TextosDeErro(), ElementsAre(c.refusal));
         EXPECT_FALSE(Exists(Saida()));
         EXPECT_THAT(Confirmacoes(), IsEmpty());
-        EXPECT_THAT(opened, IsEmpty());
-        EXPECT_EQ(host.processamentos, 0);
+        EXPECT_THAT(abertas, IsEmpty());
+        EXPECT_EQ(janela.processamentos, 0);
     } else {
         EXPECT_THAT(TextosDeErro(), IsEmpty());
-        EXPECT_EQ(static_cast<int>(Listing(Saida()).size()), host.processamentos);
-        EXPECT_THAT(opened, ElementsAre(Saida()));
+        EXPECT_EQ(static_cast<int>(Listing(Saida()).size()), janela.processamentos);
+        EXPECT_THAT(abertas, ElementsAre(Saida()));
     }
 }
 
@@ -643,29 +644,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, MaximoDoLote, testing::ValuesIn(casosDoMaximo),
 // ---------------------------------------------------------------- a second press
 
 TEST_F(TesteDoLote, SecondPressDuringARunIsIgnored) {
-    host.atFim = "3";
+    janela.atFim = "3";
     int nested = 0;
-    host.aoProcessarMensagens = [&] {
+    janela.aoProcessarMensagens = [&] {
         ++nested;
-        GerarLote(host);
+        GerarLote(janela);
         // The nested press left this image's URL in the symbol object.
-        EXPECT_EQ(host.Barcode().Data(), vcl::AnsiToWide(host.memTexto));
+        EXPECT_EQ(janela.Barcode().Data(), vcl::AnsiToWide(janela.memTexto));
     };
     ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_EQ(nested, 3);
     EXPECT_EQ(Confirmacoes().size(), 1u);
     EXPECT_EQ(Listing(Saida()).size(), 3u);
-    EXPECT_EQ(opened.size(), 1u);
-    EXPECT_EQ(host.processamentos, 3);
+    EXPECT_EQ(abertas.size(), 1u);
+    EXPECT_EQ(janela.processamentos, 3);
 
     // The guard is released after the run, and also after a failing one.
-    host.aoProcessarMensagens = nullptr;
-    host.dominio = "a*b";
+    janela.aoProcessarMensagens = nullptr;
+    janela.dominio = "a*b";
     ASSERT_TRUE(Executar().has_value());
-    host.dominio = "abc";
+    janela.dominio = "abc";
     ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_EQ(Confirmacoes().size(), 3u);
-    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(abertas.size(), 2u);
 }
 
 // ---------------------------------------------------------------- AtualizarCodigo
@@ -682,17 +683,17 @@ class TipoNoAtualizarCodigo : public TesteDoLote,
 // The type is set before the data: the first notification already has the
 // new type with the old data.
 TEST_P(TipoNoAtualizarCodigo, SetsTheTypeThenTheData) {
-    host.Barcode().SetBarcodeType(TZBType::tBARCODE_CODE128);
-    host.Barcode().SetData(L"old");
-    host.notificacoes.clear();
-    host.tipo = GetParam().index;
-    host.memTexto = "texto";
-    host.AtualizarCodigo();
-    ASSERT_EQ(host.notificacoes.size(), 2u);
-    EXPECT_EQ(host.notificacoes[0].type, GetParam().type);
-    EXPECT_EQ(host.notificacoes[0].data, L"old");
-    EXPECT_EQ(host.notificacoes[1].type, GetParam().type);
-    EXPECT_EQ(host.notificacoes[1].data, L"texto");
+    janela.Barcode().SetBarcodeType(TZBType::tBARCODE_CODE128);
+    janela.Barcode().SetData(L"old");
+    janela.notificacoes.clear();
+    janela.tipo = GetParam().index;
+    janela.memTexto = "texto";
+    janela.AtualizarCodigo();
+    ASSERT_EQ(janela.notificacoes.size(), 2u);
+    EXPECT_EQ(janela.notificacoes[0].type, GetParam().type);
+    EXPECT_EQ(janela.notificacoes[0].data, L"old");
+    EXPECT_EQ(janela.notificacoes[1].type, GetParam().type);
+    EXPECT_EQ(janela.notificacoes[1].data, L"texto");
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TipoNoAtualizarCodigo,
@@ -703,33 +704,33 @@ INSTANTIATE_TEST_SUITE_P(Types, TipoNoAtualizarCodigo,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TesteDoLote, AtualizarCodigoConvertsTheTextFromTheAnsiCodePage) {
-    host.memTexto = "ação";
-    host.AtualizarCodigo();
-    EXPECT_EQ(host.Barcode().Data(), L"a\u00e7\u00e3o");
+    janela.memTexto = "ação";
+    janela.AtualizarCodigo();
+    EXPECT_EQ(janela.Barcode().Data(), L"a\u00e7\u00e3o");
 }
 
 TEST_F(TesteDoLote, AtualizarCodigoWithEmptyTextAsksForTextAndLeavesTheSymbolAlone) {
     vcl::SetApplicationTitle("Mesavia");
-    host.memTexto = "";
-    host.AtualizarCodigo();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].kind, TMessageBoxKind::PlainMessageBox);
-    EXPECT_EQ(boxes.boxes[0].caption, "Mesavia");
-    EXPECT_EQ(boxes.boxes[0].text, "Entre com o texto do QRCode");
-    EXPECT_EQ(host.movimentosDoFoco, 1);
-    EXPECT_THAT(host.notificacoes, IsEmpty());
+    janela.memTexto = "";
+    janela.AtualizarCodigo();
+    ASSERT_EQ(caixas.boxes.size(), 1u);
+    EXPECT_EQ(caixas.boxes[0].kind, TMessageBoxKind::PlainMessageBox);
+    EXPECT_EQ(caixas.boxes[0].caption, "Mesavia");
+    EXPECT_EQ(caixas.boxes[0].text, "Entre com o texto do QRCode");
+    EXPECT_EQ(janela.movimentosDoFoco, 1);
+    EXPECT_THAT(janela.notificacoes, IsEmpty());
 
-    host.focoFalha = true;
-    EXPECT_THROW(host.AtualizarCodigo(), vcl::EInvalidOperation);
+    janela.focoFalha = true;
+    EXPECT_THROW(janela.AtualizarCodigo(), vcl::EInvalidOperation);
     vcl::SetApplicationTitle("");
 }
 
 TEST_F(TesteDoLote, AtualizarCodigoPassesTheSymbolsFailureOn) {
-    host.tipo = 1;
-    const std::wstring before = host.Barcode().Data();
-    host.memTexto = std::string(8000, 'a');
-    EXPECT_THROW(host.AtualizarCodigo(), vcl::Exception);
-    EXPECT_EQ(host.Barcode().Data(), before);
+    janela.tipo = 1;
+    const std::wstring before = janela.Barcode().Data();
+    janela.memTexto = std::string(8000, 'a');
+    EXPECT_THROW(janela.AtualizarCodigo(), vcl::Exception);
+    EXPECT_EQ(janela.Barcode().Data(), before);
 }
 
 // ---------------------------------------------------------------- links
@@ -759,12 +760,12 @@ TEST_P(LimpezaComLigacao, YesNeverTouchesWhatALinkPointsTo) {
         GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
     }
     const TCasoDaLigacao& c = GetParam();
-    host.programFolder = *base + c.programa + "\\";
-    const std::string saida = host.programFolder + "QRCodes\\";
+    janela.programFolder = *base + c.programa + "\\";
+    const std::string saida = janela.programFolder + "QRCodes\\";
     if (*c.apagado != '\0') {
         ASSERT_TRUE(Exists(saida + c.apagado)) << "the fixture is made once per test run";
     }
-    boxes.confirmationAnswer = TModalResult::mrYes;
+    caixas.confirmationAnswer = TModalResult::mrYes;
 
     ASSERT_EQ(Executar(), std::nullopt);
     EsperarForaIntacto(*base);
@@ -773,7 +774,7 @@ TEST_P(LimpezaComLigacao, YesNeverTouchesWhatALinkPointsTo) {
     }
     EsperarImagemBmp(saida + "abc_U0000002A0000001.bmp");
     EXPECT_THAT(TextosDeErro(), IsEmpty());
-    EXPECT_THAT(opened, ElementsAre(saida));
+    EXPECT_THAT(abertas, ElementsAre(saida));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LimpezaComLigacao,
@@ -792,10 +793,10 @@ TEST_F(TesteDoLote, ImageNameThatIsALinkIsReplacedNotWrittenThrough) {
     if (!base) {
         GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
     }
-    host.programFolder = *base + "named\\";
+    janela.programFolder = *base + "named\\";
     ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_EQ(ReadFileText(*base + "outside\\named.txt"), "precious\n");
-    EsperarImagemBmp(host.programFolder + "QRCodes\\abc_U0000002A0000001.bmp");
+    EsperarImagemBmp(janela.programFolder + "QRCodes\\abc_U0000002A0000001.bmp");
 }
 
 // Whatever stands at a temporary name before the run (a link to a file
@@ -808,8 +809,8 @@ TEST_F(TesteDoLote, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
     if (!base) {
         GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
     }
-    host.programFolder = *base + "planted\\";
-    const std::string saida = host.programFolder + "QRCodes\\";
+    janela.programFolder = *base + "planted\\";
+    const std::string saida = janela.programFolder + "QRCodes\\";
     std::vector<std::string> guesses;
     for (const char* name :
          {"guess-read-only", "guess-dangling", "guess-folder", "~abc_U0000002A0000001.bmp.tmp"})
@@ -818,7 +819,7 @@ TEST_F(TesteDoLote, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
         TBitmap bitmap;
         vcl::TWholeFileFolder pasta(saida, PlantedFirst(guesses));
         for (const std::int32_t atendimento : {1, 2})
-            GerarImagem(host, bitmap, pasta, host.Unidade(), atendimento);
+            GerarImagem(janela, bitmap, pasta, janela.Unidade(), atendimento);
     }
 
     EXPECT_EQ(ReadFileText(*base + "outside\\planted.txt"), "precious\n");
@@ -841,12 +842,12 @@ class DominioDeDispositivo : public TesteDoLote, public testing::WithParamInterf
 // A domain that makes the image's name a device's is refused as a name that
 // cannot be created: nothing is written, nothing reaches the device.
 TEST_P(DominioDeDispositivo, EndsWithTheFileMessageBeforeAnythingIsOpened) {
-    host.dominio = GetParam();
-    host.atFim = "2";
-    EXPECT_EQ(Executar(), MensagemDoArquivo(Arquivo(host.dominio + "_U0000002A0000001.bmp"),
+    janela.dominio = GetParam();
+    janela.atFim = "2";
+    EXPECT_EQ(Executar(), MensagemDoArquivo(Arquivo(janela.dominio + "_U0000002A0000001.bmp"),
                                             ERROR_INVALID_NAME));
     EXPECT_THAT(Listing(Saida()), IsEmpty());
-    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_THAT(abertas, IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Domains, DominioDeDispositivo,
@@ -855,7 +856,7 @@ INSTANTIATE_TEST_SUITE_P(Domains, DominioDeDispositivo,
 
 TEST_F(TesteDoLote, DomainsThatOnlyBeginLikeADeviceAreImages) {
     for (const char* dominio : {"console.com", "nulx.com", "com10.org"}) {
-        host.dominio = dominio;
+        janela.dominio = dominio;
         ASSERT_EQ(Executar(), std::nullopt) << dominio;
         EsperarImagemBmp(Arquivo(std::string(dominio) + "_U0000002A0000001.bmp"));
     }
@@ -883,23 +884,23 @@ TEST_F(TesteDoLote, DiskFullEndsTheRunWithoutACutImage) {
     ASSERT_EQ(Executar(), std::nullopt);
     const std::int64_t imageSize =
         static_cast<std::int64_t>(ReadFileText(Arquivo("abc_U0000002A0000001.bmp")).size());
-    host.programFolder = *disk + "half\\";
-    const std::string saida = host.programFolder + "QRCodes\\";
-    ASSERT_TRUE(CreateDirectoryA(host.programFolder.c_str(), nullptr));
+    janela.programFolder = *disk + "half\\";
+    const std::string saida = janela.programFolder + "QRCodes\\";
+    ASSERT_TRUE(CreateDirectoryA(janela.programFolder.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA(saida.c_str(), nullptr));
     WriteFileText(saida + "abc_U0000002A0000002.bmp", "an older image");
     // Room for the first image's whole pages and half of the second.
     constexpr std::int64_t kPage = 4096;
     FillDiskLeaving(*disk, (imageSize + kPage - 1) / kPage * kPage + imageSize / 2);
-    opened.clear();
-    host.atFim = "3";
+    abertas.clear();
+    janela.atFim = "3";
 
     EXPECT_EQ(Executar(), "Stream write error");
     EXPECT_THAT(Listing(saida),
                 ElementsAre("abc_U0000002A0000001.bmp", "abc_U0000002A0000002.bmp"));
     EsperarImagemBmp(saida + "abc_U0000002A0000001.bmp");
     EXPECT_EQ(ReadFileText(saida + "abc_U0000002A0000002.bmp"), "an older image");
-    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_THAT(abertas, IsEmpty());
 }
 
 // A real full disk: a small file system that a host-side step mounted
@@ -909,9 +910,9 @@ TEST_F(TesteDoLote, RealFullDiskLeavesOnlyWholeImages) {
     if (!disk) {
         GTEST_SKIP() << "MESAVIA_FULL_DISK_DIR is not set";
     }
-    host.programFolder = *disk;
-    host.atFim = "50";
-    boxes.confirmationAnswer = TModalResult::mrYes;
+    janela.programFolder = *disk;
+    janela.atFim = "50";
+    caixas.confirmationAnswer = TModalResult::mrYes;
     EXPECT_EQ(Executar(), "Stream write error");
     const std::vector<std::string> names = Listing(*disk + "QRCodes\\");
     EXPECT_FALSE(names.empty()) << "the disk is meant to take a few images first";
@@ -919,7 +920,7 @@ TEST_F(TesteDoLote, RealFullDiskLeavesOnlyWholeImages) {
         EXPECT_THAT(name, testing::EndsWith(".bmp"));
         EsperarImagemBmp(*disk + "QRCodes\\" + name);
     }
-    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_THAT(abertas, IsEmpty());
     ApagarPasta(*disk + "QRCodes\\");
 }
 
@@ -944,21 +945,22 @@ TEST(RodadaInterrompida, LeavesOnlyATemporaryThatTheNextClearingRemoves) {
     const std::string saida = programa + "QRCodes\\";
     const std::string imagem = "abc_U0000002A0000001.bmp";
     const auto run = [&](TModalResult answer) {
-        TRecordingMessageBoxes boxes;
-        boxes.confirmationAnswer = answer;
+        TRecordingMessageBoxes caixas;
+        caixas.confirmationAnswer = answer;
         TRecordingShellOpener shell;
-        TJanelaDeTeste host;
-        host.programFolder = programa;
-        GerarLote(host);
+        TJanelaDeTeste janela;
+        janela.programFolder = programa;
+        GerarLote(janela);
     };
 
     EXPECT_EXIT(
         {
             CreateDirectoryA(saida.c_str(), nullptr);
-            TJanelaDeTeste host;
-            host.DefinirMemTexto(UrlDoAtendimento(host.Dominio(), host.Porta(), host.Unidade(), 1));
+            TJanelaDeTeste janela;
+            janela.DefinirMemTexto(
+                UrlDoAtendimento(janela.Dominio(), janela.Porta(), janela.Unidade(), 1));
             TBitmap bitmap;
-            host.Barcode().RenderToBitmap(bitmap);
+            janela.Barcode().RenderToBitmap(bitmap);
             vcl::TWholeFileFolder pasta(saida);
             pasta.WriteWholeFile(saida + imagem, [&](vcl::TStream& stream) {
                 vcl::WriteBmp(bitmap, stream);
@@ -1009,13 +1011,13 @@ TEST_F(TesteDoLote, ImagesForTheDecoder) {
         MakeFolder(*decodeDir);
     }
     for (const TLoteLido& batch : batches) {
-        host.dominio = batch.dominio;
-        host.porta = batch.porta;
-        host.unidade = batch.unidade;
-        host.tipo = batch.tipo;
-        host.atIni = std::to_string(batch.primeiro);
-        host.atFim = std::to_string(batch.ultimo);
-        boxes.confirmationAnswer = TModalResult::mrYes;
+        janela.dominio = batch.dominio;
+        janela.porta = batch.porta;
+        janela.unidade = batch.unidade;
+        janela.tipo = batch.tipo;
+        janela.atIni = std::to_string(batch.primeiro);
+        janela.atFim = std::to_string(batch.ultimo);
+        caixas.confirmationAnswer = TModalResult::mrYes;
         ASSERT_EQ(Executar(), std::nullopt);
         const std::int32_t unidade = vcl::StrToInt(batch.unidade);
         ASSERT_EQ(Listing(Saida()).size(),
@@ -1044,22 +1046,22 @@ TEST_F(TesteDoLote, ImagesForTheDecoder) {
 class AndamentoDoLote : public TesteDoLote {
 protected:
     AndamentoDoLote() {
-        host.progresso.observar = [this] {
+        janela.progresso.observar = [this] {
             const std::vector<std::string> entries = Listing(Saida());
             const auto images = std::count_if(entries.begin(), entries.end(),
                                               [](auto& name) { return name.ends_with(".bmp"); });
-            return std::to_string(images) + (opened.empty() ? "" : " opened");
+            return std::to_string(images) + (abertas.empty() ? "" : " opened");
         };
     }
 };
 
 TEST_F(AndamentoDoLote, StartsBeforeTheFirstImageStepsAfterEachFileAndFinishesBeforeOpening) {
-    host.atIni = "7";
-    host.atFim = "9";
+    janela.atIni = "7";
+    janela.atFim = "9";
     ASSERT_EQ(Executar(), std::nullopt);
-    EXPECT_THAT(host.progresso.chamadas,
+    EXPECT_THAT(janela.progresso.chamadas,
                 ElementsAre("Start 3 0", "Step 1 1", "Step 2 2", "Step 3 3", "Finish 3"));
-    EXPECT_THAT(opened, ElementsAre(Saida()));
+    EXPECT_THAT(abertas, ElementsAre(Saida()));
 }
 
 // The clearing is the first part of the run's progress: one step for each
@@ -1070,31 +1072,31 @@ TEST_F(AndamentoDoLote, StartsWithTheClearingWhoseEntriesAreTheFirstSteps) {
     WriteFileText(Arquivo("old.bmp"), "old");
     MakeFolder(Arquivo("sub"));
     WriteFileText(Arquivo("sub\\inner.bmp"), "old");
-    host.atFim = "2";
-    boxes.confirmationAnswer = TModalResult::mrYes;
-    host.progresso.observar = [&] { return std::to_string(host.processamentos); };
+    janela.atFim = "2";
+    caixas.confirmationAnswer = TModalResult::mrYes;
+    janela.progresso.observar = [&] { return std::to_string(janela.processamentos); };
 
     ASSERT_EQ(Executar(), std::nullopt);
     // Observed: the messages processed so far. Each entry cleared is
     // followed by them; each image processes them before its file.
-    EXPECT_THAT(host.progresso.chamadas, ElementsAre("Start 4 0", "Step 1 0", "Step 2 1",
-                                                     "Step 3 3", "Step 4 4", "Finish 4"));
+    EXPECT_THAT(janela.progresso.chamadas, ElementsAre("Start 4 0", "Step 1 0", "Step 2 1",
+                                                       "Step 3 3", "Step 4 4", "Finish 4"));
     EXPECT_THAT(Listing(Saida()),
                 ElementsAre("abc_U0000002A0000001.bmp", "abc_U0000002A0000002.bmp"));
 }
 
 TEST_F(AndamentoDoLote, FinishesAlsoWhenAnImageFails) {
-    host.atFim = "3";
-    host.dominio = "a*b";
+    janela.atFim = "3";
+    janela.dominio = "a*b";
     ASSERT_NE(Executar(), std::nullopt);
-    EXPECT_THAT(host.progresso.chamadas, ElementsAre("Start 3 0", "Finish 0"));
+    EXPECT_THAT(janela.progresso.chamadas, ElementsAre("Start 3 0", "Finish 0"));
 }
 
 TEST_F(AndamentoDoLote, RunThatEndsBeforeItsImagesShowsNoProgress) {
-    boxes.confirmationAnswer = TModalResult::mrYes;
-    host.programFolder = folder.Path() + "missing\\";
+    caixas.confirmationAnswer = TModalResult::mrYes;
+    janela.programFolder = pastaDoPrograma.Path() + "missing\\";
     ASSERT_EQ(Executar(), std::nullopt);
-    EXPECT_THAT(host.progresso.chamadas, IsEmpty());
+    EXPECT_THAT(janela.progresso.chamadas, IsEmpty());
 }
 
 } // namespace

@@ -43,20 +43,20 @@ class TesteDaJanelaPrincipal : public testing::Test {
 protected:
     TesteDaJanelaPrincipal() {
         vcl::Application->SetTitle(kTitulo);
-        form = &vcl::Application->CreateForm<T_fmMain>();
-        form->Show();
+        janela = &vcl::Application->CreateForm<T_fmMain>();
+        janela->Show();
         Pump();
     }
 
     HWND JanelaDe(const char* name) const {
-        return dynamic_cast<vcl::TWinControl&>(*form->FindComponent(name)).Handle();
+        return dynamic_cast<vcl::TWinControl&>(*janela->FindComponent(name)).Handle();
     }
 
-    TTestApplication application;
-    TRecordingMessageBoxes boxes;
+    TTestApplication aplicacao;
+    TRecordingMessageBoxes caixas;
     TRecordingShellOpener shell;
-    std::vector<std::string>& opened = shell.opened;
-    T_fmMain* form = nullptr;
+    std::vector<std::string>& abertas = shell.opened;
+    T_fmMain* janela = nullptr;
 };
 
 // ---------------------------------------------------------------- the window as stored
@@ -97,7 +97,7 @@ const TLinhaDoComponente kComponentes[] = {
 TEST_F(TesteDaJanelaPrincipal, EveryComponentHasItsKindPlaceSizeAndText) {
     for (const auto& row : kComponentes) {
         SCOPED_TRACE(row.name);
-        auto* control = dynamic_cast<vcl::TControl*>(form->FindComponent(row.name));
+        auto* control = dynamic_cast<vcl::TControl*>(janela->FindComponent(row.name));
         ASSERT_NE(control, nullptr);
         EXPECT_STREQ(control->ClassName(), row.className);
         ASSERT_NE(control->Parent(), nullptr);
@@ -125,7 +125,7 @@ TEST_F(TesteDaJanelaPrincipal, EveryComponentHasItsKindPlaceSizeAndText) {
 }
 
 TEST_F(TesteDaJanelaPrincipal, WindowHasItsFixedFrameSizeCaptionAndPlace) {
-    HWND window = form->Handle();
+    HWND window = janela->Handle();
     EXPECT_EQ(WindowText(window), kTitulo);
     RECT client{};
     GetClientRect(window, &client);
@@ -136,9 +136,9 @@ TEST_F(TesteDaJanelaPrincipal, WindowHasItsFixedFrameSizeCaptionAndPlace) {
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     EXPECT_FALSE(style & WS_THICKFRAME);
-    EXPECT_EQ(vcl::ColorToRGB(form->Color()), vcl::ColorToRGB(vcl::clBtnFace));
-    EXPECT_EQ(form->Font().name, "MS Sans Serif");
-    EXPECT_EQ(form->Font().height, -11);
+    EXPECT_EQ(vcl::ColorToRGB(janela->Color()), vcl::ColorToRGB(vcl::clBtnFace));
+    EXPECT_EQ(janela->Font().name, "MS Sans Serif");
+    EXPECT_EQ(janela->Font().height, -11);
     RECT frame{};
     GetWindowRect(window, &frame);
     EXPECT_NEAR((frame.left + frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
@@ -150,45 +150,46 @@ TEST_F(TesteDaJanelaPrincipal, FieldsHoldTheirStoredDefaultsAndRanges) {
     struct TFaixaDoCampo {
         vcl::TSpinEdit* field;
         std::int32_t value, minimum, maximum;
-    } ranges[] = {{form->speUnidade, 1, 0, 0},
-                  {form->speAtIni, 1, 1, 1000000},
-                  {form->speAtFim, 1, 1, 1000000},
-                  {form->speQtdMax, 1000, 1, 10000}};
+    } ranges[] = {{janela->speUnidade, 1, 0, 0},
+                  {janela->speAtIni, 1, 1, 1000000},
+                  {janela->speAtFim, 1, 1, 1000000},
+                  {janela->speQtdMax, 1000, 1, 10000}};
     for (const auto& range : ranges) {
         SCOPED_TRACE(range.field->Name());
         EXPECT_EQ(range.field->Value(), range.value);
         EXPECT_EQ(range.field->MinValue(), range.minimum);
         EXPECT_EQ(range.field->MaxValue(), range.maximum);
     }
-    EXPECT_THAT(form->cbTipo->Items(), ElementsAre("AZTEC", "QRCODE"));
-    EXPECT_EQ(form->cbTipo->ItemIndex(), 1);
-    EXPECT_EQ(SendMessageA(form->cbTipo->Handle(), CB_GETITEMHEIGHT, 0, 0), 16);
-    EXPECT_TRUE(GetWindowLongA(form->cbTipo->Handle(), GWL_STYLE) & CBS_OWNERDRAWFIXED);
-    EXPECT_EQ(SendMessageA(form->memTexto->Handle(), EM_GETLIMITTEXT, 0, 0), 255);
-    EXPECT_TRUE(GetWindowLongA(form->memTexto->Handle(), GWL_STYLE) & ES_MULTILINE);
+    EXPECT_THAT(janela->cbTipo->Items(), ElementsAre("AZTEC", "QRCODE"));
+    EXPECT_EQ(janela->cbTipo->ItemIndex(), 1);
+    EXPECT_EQ(SendMessageA(janela->cbTipo->Handle(), CB_GETITEMHEIGHT, 0, 0), 16);
+    EXPECT_TRUE(GetWindowLongA(janela->cbTipo->Handle(), GWL_STYLE) & CBS_OWNERDRAWFIXED);
+    EXPECT_EQ(SendMessageA(janela->memTexto->Handle(), EM_GETLIMITTEXT, 0, 0), 255);
+    EXPECT_TRUE(GetWindowLongA(janela->memTexto->Handle(), GWL_STYLE) & ES_MULTILINE);
 }
 
 TEST_F(TesteDaJanelaPrincipal, HiddenPanelIsNeverShownAndTheParametersAre) {
-    EXPECT_FALSE(IsWindowVisible(form->GroupBox1->Handle()));
-    EXPECT_FALSE(IsWindowVisible(form->memTexto->Handle()));
-    EXPECT_TRUE(IsWindowVisible(form->GroupBox2->Handle()));
-    EXPECT_TRUE(IsWindowVisible(form->edDominio->Handle()));
+    EXPECT_FALSE(IsWindowVisible(janela->GroupBox1->Handle()));
+    EXPECT_FALSE(IsWindowVisible(janela->memTexto->Handle()));
+    EXPECT_TRUE(IsWindowVisible(janela->GroupBox2->Handle()));
+    EXPECT_TRUE(IsWindowVisible(janela->edDominio->Handle()));
     // Every key of a full tab round leaves the panel hidden.
     for (int i = 0; i < 8; ++i)
         PressKey(VK_TAB);
-    EXPECT_FALSE(IsWindowVisible(form->GroupBox1->Handle()));
+    EXPECT_FALSE(IsWindowVisible(janela->GroupBox1->Handle()));
 }
 
 // The batch's repaint and refresh: what was uncovered or changed on screen
 // (the window's margin, the parameters' panel, a field) is painted before the
 // call returns.
 TEST_F(TesteDaJanelaPrincipal, RepaintAndRefreshPaintWhatIsInvalidBeforeReturning) {
-    TJanelaDoLote& host = *form;
-    const HWND invalid[] = {form->Handle(), form->GroupBox2->Handle(), form->edDominio->Handle()};
+    TJanelaDoLote& janelaDoLote = *janela;
+    const HWND invalid[] = {janela->Handle(), janela->GroupBox2->Handle(),
+                            janela->edDominio->Handle()};
     for (void (TJanelaDoLote::*redraw)() : {&TJanelaDoLote::Repaint, &TJanelaDoLote::Refresh}) {
         for (HWND window : invalid)
             InvalidateRect(window, nullptr, TRUE);
-        (host.*redraw)();
+        (janelaDoLote.*redraw)();
         for (HWND window : invalid)
             EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE));
     }
@@ -196,22 +197,22 @@ TEST_F(TesteDaJanelaPrincipal, RepaintAndRefreshPaintWhatIsInvalidBeforeReturnin
 
 TEST_F(TesteDaJanelaPrincipal, NoteIsFourLinesInMaroonWrappedWithinItsWidth) {
     EXPECT_EQ(
-        form->Label6->Caption(),
+        janela->Label6->Caption(),
         "Obs.:\r\rOs QRCodes ser\xE3o gerados em uma pasta dentro da pasta aonde se encontra "
         "este execut\xE1vel.  O nome da pasta \xE9 QRCodes.\rUtilize as imagens QRCode geradas "
         "nesta pasta sobrepondo-as nos seus devidos lugares a serem utilizadas (cart\xF5"
         "es, crach\xE1s, porta guardanapos, etc...)");
-    EXPECT_EQ(form->Label6->Font().color, vcl::clMaroon);
-    EXPECT_EQ(form->Label1->Font().color, vcl::clWindowText);
-    EXPECT_TRUE(form->Label6->WordWrap());
-    EXPECT_EQ(form->Label6->Width(), 393);
+    EXPECT_EQ(janela->Label6->Font().color, vcl::clMaroon);
+    EXPECT_EQ(janela->Label1->Font().color, vcl::clWindowText);
+    EXPECT_TRUE(janela->Label6->WordWrap());
+    EXPECT_EQ(janela->Label6->Width(), 393);
     // Wrapped: more lines than the four of the text.
-    EXPECT_GT(form->Label6->Height(), 4 * 13);
+    EXPECT_GT(janela->Label6->Height(), 4 * 13);
 }
 
 TEST_F(TesteDaJanelaPrincipal, SymbolObjectHoldsTheStoredSettings) {
-    const TZintBarcode& barcode = form->Barcode();
-    EXPECT_EQ(&barcode, &form->qrCode->Barcode());
+    const TZintBarcode& barcode = janela->Barcode();
+    EXPECT_EQ(&barcode, &janela->qrCode->Barcode());
     EXPECT_EQ(barcode.BarcodeType(), TZBType::tBARCODE_QRCODE);
     EXPECT_EQ(barcode.Data(), L"www.example.com");
     EXPECT_EQ(barcode.Scale(), 3.0f);
@@ -229,17 +230,17 @@ TEST_F(TesteDaJanelaPrincipal, SymbolObjectHoldsTheStoredSettings) {
     EXPECT_TRUE(barcode.ShowHumanReadableText());
     EXPECT_FALSE(barcode.Stacked());
     EXPECT_EQ(barcode.Primary(), "");
-    EXPECT_TRUE(form->qrCode->Center());
-    EXPECT_FALSE(form->qrCode->Picture().Empty());
+    EXPECT_TRUE(janela->qrCode->Center());
+    EXPECT_FALSE(janela->qrCode->Picture().Empty());
     // The example domain is one value in its three places.
-    EXPECT_EQ(form->edDominio->Text(), "www.example.com");
-    EXPECT_NE(form->Label1->Caption().find("(ex.: www.example.com)"), std::string::npos);
+    EXPECT_EQ(janela->edDominio->Text(), "www.example.com");
+    EXPECT_NE(janela->Label1->Caption().find("(ex.: www.example.com)"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- keyboard
 
 TEST_F(TesteDaJanelaPrincipal, FocusStartsInTheDomainAndTabCyclesTheParameters) {
-    EXPECT_EQ(GetFocus(), form->edDominio->Handle());
+    EXPECT_EQ(GetFocus(), janela->edDominio->Handle());
     std::vector<std::string> visited;
     for (int i = 0; i < 7; ++i) {
         PressKey(VK_TAB);
@@ -257,7 +258,7 @@ TEST_F(TesteDaJanelaPrincipal, EnterInANumberFieldBeepsAndPressesNoButton) {
     int beeps = 0;
     const vcl::TScopedRefusalBeep beep([&] { ++beeps; });
     for (vcl::TSpinEdit* field :
-         {form->speUnidade, form->speAtIni, form->speAtFim, form->speQtdMax}) {
+         {janela->speUnidade, janela->speAtIni, janela->speAtFim, janela->speQtdMax}) {
         SCOPED_TRACE(field->Name());
         const std::string text = field->Text();
         SetFocus(field->Handle());
@@ -267,32 +268,32 @@ TEST_F(TesteDaJanelaPrincipal, EnterInANumberFieldBeepsAndPressesNoButton) {
         EXPECT_EQ(field->Text(), text);
         EXPECT_EQ(GetFocus(), field->Handle());
     }
-    EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(caixas.boxes.empty());
+    EXPECT_TRUE(abertas.empty());
 }
 
 // ---------------------------------------------------------------- events
 
 TEST_F(TesteDaJanelaPrincipal, TextBoxChangeFiresOncePerDifferentTextAlsoWhenTheProgramSetsIt) {
     int changes = 0;
-    auto original = form->memTexto->OnChange;
-    form->memTexto->OnChange = [&](vcl::TPersistent* sender) {
+    auto original = janela->memTexto->OnChange;
+    janela->memTexto->OnChange = [&](vcl::TPersistent* sender) {
         ++changes;
         original(sender);
     };
-    form->DefinirMemTexto("abc");
+    janela->DefinirMemTexto("abc");
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(form->Barcode().Data(), L"abc");
-    form->DefinirMemTexto("abc");
+    EXPECT_EQ(janela->Barcode().Data(), L"abc");
+    janela->DefinirMemTexto("abc");
     EXPECT_EQ(changes, 1);
-    SendMessageA(form->memTexto->Handle(), EM_SETSEL, 3, 3);
-    TypeText(form->memTexto->Handle(), "d");
+    SendMessageA(janela->memTexto->Handle(), EM_SETSEL, 3, 3);
+    TypeText(janela->memTexto->Handle(), "d");
     EXPECT_EQ(changes, 2);
-    EXPECT_EQ(form->Barcode().Data(), L"abcd");
+    EXPECT_EQ(janela->Barcode().Data(), L"abcd");
     // Text set by the program is not held to the typing limit.
     const std::string longText(400, 'x');
-    form->DefinirMemTexto(longText);
-    EXPECT_EQ(form->MemTexto(), longText);
+    janela->DefinirMemTexto(longText);
+    EXPECT_EQ(janela->MemTexto(), longText);
     EXPECT_EQ(changes, 3);
 }
 
@@ -301,17 +302,17 @@ TEST_F(TesteDaJanelaPrincipal, TextBoxChangeFiresOncePerDifferentTextAlsoWhenThe
 // second change event.
 TEST_F(TesteDaJanelaPrincipal, HiddenTextBoxGivesEveryReaderTheTextSetAndChangesOncePerText) {
     int changes = 0;
-    auto original = form->memTexto->OnChange;
-    form->memTexto->OnChange = [&](vcl::TPersistent* sender) {
+    auto original = janela->memTexto->OnChange;
+    janela->memTexto->OnChange = [&](vcl::TPersistent* sender) {
         ++changes;
         original(sender);
     };
-    HWND memo = form->memTexto->Handle();
-    form->DefinirMemTexto("http://a/1");
-    EXPECT_EQ(form->MemTexto(), "http://a/1");
+    HWND memo = janela->memTexto->Handle();
+    janela->DefinirMemTexto("http://a/1");
+    EXPECT_EQ(janela->MemTexto(), "http://a/1");
     EXPECT_EQ(SendMessageA(memo, WM_GETTEXTLENGTH, 0, 0), 10);
     EXPECT_EQ(WindowText(memo), "http://a/1");
-    form->DefinirMemTexto("http://a/2");
+    janela->DefinirMemTexto("http://a/2");
     // Another thread's WM_GETTEXT, answered while this thread takes messages.
     char fromOtherThread[64] = {};
     bool answered = false;
@@ -328,16 +329,16 @@ TEST_F(TesteDaJanelaPrincipal, HiddenTextBoxGivesEveryReaderTheTextSetAndChanges
     }
     reader.join();
     EXPECT_STREQ(fromOtherThread, "http://a/2");
-    EXPECT_EQ(form->MemTexto(), "http://a/2");
+    EXPECT_EQ(janela->MemTexto(), "http://a/2");
     EXPECT_EQ(changes, 2);
-    EXPECT_EQ(form->Barcode().Data(), L"http://a/2");
+    EXPECT_EQ(janela->Barcode().Data(), L"http://a/2");
 }
 
 // A single-line edit box, unlike the text box, announces WM_SETTEXT with
 // EN_CHANGE: handing it its text is no change event either.
 TEST_F(TesteDaJanelaPrincipal, HiddenEditBoxHandsItsTextOverWithoutASecondChange) {
-    auto& edit = form->CreateComponent<vcl::TEdit>();
-    edit.SetParent(form->GroupBox1);
+    auto& edit = janela->CreateComponent<vcl::TEdit>();
+    edit.SetParent(janela->GroupBox1);
     int changes = 0;
     edit.OnChange = [&](vcl::TPersistent*) { ++changes; };
     edit.SetText("kept");
@@ -347,39 +348,39 @@ TEST_F(TesteDaJanelaPrincipal, HiddenEditBoxHandsItsTextOverWithoutASecondChange
 }
 
 TEST_F(TesteDaJanelaPrincipal, TypingStopsAtTheTextBoxLimit) {
-    HWND memo = form->memTexto->Handle();
-    form->DefinirMemTexto(std::string(255, 'a'));
+    HWND memo = janela->memTexto->Handle();
+    janela->DefinirMemTexto(std::string(255, 'a'));
     SendMessageA(memo, EM_SETSEL, 255, 255);
     TypeText(memo, "b");
-    EXPECT_EQ(form->MemTexto(), std::string(255, 'a'));
+    EXPECT_EQ(janela->MemTexto(), std::string(255, 'a'));
 }
 
 TEST_F(TesteDaJanelaPrincipal, FailureOfTheTextBoxHandlerPassesOutOfTheSet) {
-    form->DefinirMemTexto("ok");
+    janela->DefinirMemTexto("ok");
     // Longer than any QR Code can hold: the library refuses it.
-    EXPECT_THROW(form->DefinirMemTexto(std::string(8000, '9')), vcl::Exception);
-    EXPECT_EQ(form->Barcode().Data(), L"ok");
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_THROW(janela->DefinirMemTexto(std::string(8000, '9')), vcl::Exception);
+    EXPECT_EQ(janela->Barcode().Data(), L"ok");
+    EXPECT_TRUE(caixas.boxes.empty());
 }
 
 TEST_F(TesteDaJanelaPrincipal, TypeChoiceAppliesOnlyWhenTheUserPicks) {
-    form->DefinirMemTexto("hello");
-    form->cbTipo->SetItemIndex(0);
+    janela->DefinirMemTexto("hello");
+    janela->cbTipo->SetItemIndex(0);
     Pump();
-    EXPECT_EQ(form->Barcode().BarcodeType(), TZBType::tBARCODE_QRCODE);
-    form->cbTipo->SetItemIndex(1);
+    EXPECT_EQ(janela->Barcode().BarcodeType(), TZBType::tBARCODE_QRCODE);
+    janela->cbTipo->SetItemIndex(1);
     // The user picks "AZTEC" with the keyboard.
-    SendMessageA(form->cbTipo->Handle(), WM_KEYDOWN, VK_UP, 1);
+    SendMessageA(janela->cbTipo->Handle(), WM_KEYDOWN, VK_UP, 1);
     Pump();
-    EXPECT_EQ(form->cbTipo->ItemIndex(), 0);
-    EXPECT_EQ(form->Barcode().BarcodeType(), TZBType::tBARCODE_AZTEC);
-    EXPECT_EQ(form->Barcode().Data(), L"hello");
+    EXPECT_EQ(janela->cbTipo->ItemIndex(), 0);
+    EXPECT_EQ(janela->Barcode().BarcodeType(), TZBType::tBARCODE_AZTEC);
+    EXPECT_EQ(janela->Barcode().Data(), L"hello");
 }
 
 TEST_F(TesteDaJanelaPrincipal, ReadButtonShowsTheDataInTheAnsiCodePage) {
-    form->Barcode().SetData(L"a\u00E7\u00E3o \u263A");
-    SendMessageA(form->btnLer->Handle(), BM_CLICK, 0, 0);
-    const auto shown = boxes.Of(TMessageBoxKind::PlainMessageBox);
+    janela->Barcode().SetData(L"a\u00E7\u00E3o \u263A");
+    SendMessageA(janela->btnLer->Handle(), BM_CLICK, 0, 0);
+    const auto shown = caixas.Of(TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "a\xE7\xE3o ?");
     EXPECT_EQ(shown[0].caption, kTitulo);
@@ -388,71 +389,71 @@ TEST_F(TesteDaJanelaPrincipal, ReadButtonShowsTheDataInTheAnsiCodePage) {
 TEST_F(TesteDaJanelaPrincipal, HandlerFailureGoesToTheDefaultErrorBoxAndTheWindowGoesOn) {
     // memTexto is empty: AtualizarCodigo asks for a text, then cannot focus
     // the hidden text box.
-    SendMessageA(form->btnGerar->Handle(), BM_CLICK, 0, 0);
-    ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[0].kind, TMessageBoxKind::PlainMessageBox);
-    EXPECT_EQ(boxes.boxes[0].text, "Entre com o texto do QRCode");
-    EXPECT_EQ(boxes.boxes[1].kind, TMessageBoxKind::DefaultErrorBox);
-    EXPECT_EQ(boxes.boxes[1].text, "Cannot focus a disabled or invisible window.");
-    EXPECT_EQ(boxes.boxes[1].caption, kTitulo);
-    EXPECT_THROW(form->FocarMemTexto(), vcl::EInvalidOperation);
+    SendMessageA(janela->btnGerar->Handle(), BM_CLICK, 0, 0);
+    ASSERT_EQ(caixas.boxes.size(), 2u);
+    EXPECT_EQ(caixas.boxes[0].kind, TMessageBoxKind::PlainMessageBox);
+    EXPECT_EQ(caixas.boxes[0].text, "Entre com o texto do QRCode");
+    EXPECT_EQ(caixas.boxes[1].kind, TMessageBoxKind::DefaultErrorBox);
+    EXPECT_EQ(caixas.boxes[1].text, "Cannot focus a disabled or invisible window.");
+    EXPECT_EQ(caixas.boxes[1].caption, kTitulo);
+    EXPECT_THROW(janela->FocarMemTexto(), vcl::EInvalidOperation);
     // Still live: another click is handled.
-    SendMessageA(form->btnLer->Handle(), BM_CLICK, 0, 0);
-    EXPECT_EQ(boxes.boxes.size(), 3u);
-    EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+    SendMessageA(janela->btnLer->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(caixas.boxes.size(), 3u);
+    EXPECT_TRUE(IsWindowEnabled(janela->Handle()));
 }
 
 // ---------------------------------------------------------------- the batch
 
 class LoteNaJanelaPrincipal : public TesteDaJanelaPrincipal {
 protected:
-    LoteNaJanelaPrincipal() { form->DefinirPastaDoPrograma(folder.Path()); }
+    LoteNaJanelaPrincipal() { janela->DefinirPastaDoPrograma(pastaDoPrograma.Path()); }
 
     std::string Imagem(int atendimento) const {
-        return folder.Path() + kPastaDeSaida +
+        return pastaDoPrograma.Path() + kPastaDeSaida +
                vcl::Format("www.example.com_U0000001A%07d.bmp", atendimento);
     }
 
     void DefinirFaixa(const char* first, const char* last) {
-        form->speAtIni->SetText(first);
-        form->speAtFim->SetText(last);
+        janela->speAtIni->SetText(first);
+        janela->speAtFim->SetText(last);
     }
 
-    TTempFolder folder;
+    TTempFolder pastaDoPrograma;
 };
 
 TEST_F(LoteNaJanelaPrincipal, GerarLoteWritesTheRangeAndOpensTheFolder) {
     DefinirFaixa("1", "3");
-    boxes.confirmationAnswer = TModalResult::mrYes;
-    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    caixas.confirmationAnswer = TModalResult::mrYes;
+    SendMessageA(janela->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     for (int n = 1; n <= 3; ++n)
         EXPECT_TRUE(Exists(Imagem(n))) << n;
-    EXPECT_THAT(opened, ElementsAre(folder.Path() + kPastaDeSaida));
-    EXPECT_EQ(form->MemTexto(), "http://www.example.com:8682/mesavia.html?und=1&atd=3");
-    EXPECT_EQ(form->Barcode().Data(), L"http://www.example.com:8682/mesavia.html?und=1&atd=3");
+    EXPECT_THAT(abertas, ElementsAre(pastaDoPrograma.Path() + kPastaDeSaida));
+    EXPECT_EQ(janela->MemTexto(), "http://www.example.com:8682/mesavia.html?und=1&atd=3");
+    EXPECT_EQ(janela->Barcode().Data(), L"http://www.example.com:8682/mesavia.html?und=1&atd=3");
 
     // Answered No, the images stay and the next run adds to them.
     DefinirFaixa("4", "4");
-    boxes.confirmationAnswer = TModalResult::mrNo;
-    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    caixas.confirmationAnswer = TModalResult::mrNo;
+    SendMessageA(janela->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     EXPECT_TRUE(Exists(Imagem(1)));
     EXPECT_TRUE(Exists(Imagem(4)));
     // Answered Yes, the folder is cleared first.
     DefinirFaixa("5", "5");
-    boxes.confirmationAnswer = TModalResult::mrYes;
-    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    caixas.confirmationAnswer = TModalResult::mrYes;
+    SendMessageA(janela->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     EXPECT_FALSE(Exists(Imagem(1)));
     EXPECT_TRUE(Exists(Imagem(5)));
-    EXPECT_EQ(boxes.Of(TMessageBoxKind::ConfirmationBox).size(), 3u);
-    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_EQ(caixas.Of(TMessageBoxKind::ConfirmationBox).size(), 3u);
+    EXPECT_EQ(abertas.size(), 3u);
 }
 
 TEST_F(LoteNaJanelaPrincipal, ClosingDuringABatchLetsItFinishThenEndsTheLoop) {
     DefinirFaixa("1", "6");
-    boxes.confirmationAnswer = TModalResult::mrYes;
+    caixas.confirmationAnswer = TModalResult::mrYes;
     // The user closes the window as soon as the run has begun.
-    boxes.onShow = [this](const vcl::TMessageBox&) {
-        PostMessageA(form->Handle(), WM_CLOSE, 0, 0);
+    caixas.onShow = [this](const vcl::TMessageBox&) {
+        PostMessageA(janela->Handle(), WM_CLOSE, 0, 0);
     };
     int imagesWhenOpened = -1;
     TTrocaDoExecutorNoShell countingShell{[&](HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
@@ -461,23 +462,23 @@ TEST_F(LoteNaJanelaPrincipal, ClosingDuringABatchLetsItFinishThenEndsTheLoop) {
             imagesWhenOpened += Exists(Imagem(n)) ? 1 : 0;
         return reinterpret_cast<HINSTANCE>(33);
     }};
-    PostMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    PostMessageA(janela->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     vcl::Application->Run(); // returns once the run is over and the close is taken
     EXPECT_EQ(imagesWhenOpened, 6);
     EXPECT_TRUE(vcl::Application->Terminated());
-    EXPECT_TRUE(IsWindow(form->Handle())); // not destroyed under the batch
+    EXPECT_TRUE(IsWindow(janela->Handle())); // not destroyed under the batch
 }
 
 TEST_F(LoteNaJanelaPrincipal, SecondPressDuringARunIsIgnored) {
     DefinirFaixa("1", "2");
-    boxes.confirmationAnswer = TModalResult::mrYes;
-    boxes.onShow = [this](const vcl::TMessageBox&) {
-        SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    caixas.confirmationAnswer = TModalResult::mrYes;
+    caixas.onShow = [this](const vcl::TMessageBox&) {
+        SendMessageA(janela->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     };
-    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
-    EXPECT_EQ(boxes.Of(TMessageBoxKind::ConfirmationBox).size(), 1u);
+    SendMessageA(janela->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(caixas.Of(TMessageBoxKind::ConfirmationBox).size(), 1u);
     EXPECT_TRUE(Exists(Imagem(2)));
-    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(abertas.size(), 1u);
 }
 
 struct TCasoDaSeguranca {
@@ -498,7 +499,7 @@ class SegurancaDosDados : public LoteNaJanelaPrincipal,
 // gui_full_disk test), filled up before the run.
 TEST_P(SegurancaDosDados, GerarLoteKeepsWhatIsNotItsOwnAndWritesOnlyWholeImages) {
     const TCasoDaSeguranca& c = GetParam();
-    std::string programa = folder.Path();
+    std::string programa = pastaDoPrograma.Path();
     const std::optional<std::string> disk = EnvironmentFolder("MESAVIA_FULL_DISK_DIR");
     if (c.onAFullDisk) {
         if (!disk)
@@ -506,32 +507,32 @@ TEST_P(SegurancaDosDados, GerarLoteKeepsWhatIsNotItsOwnAndWritesOnlyWholeImages)
         programa = *disk + "gui\\";
         ASSERT_TRUE(CreateDirectoryA(programa.c_str(), nullptr));
         FillDiskLeaving(*disk, 0);
-        form->DefinirPastaDoPrograma(programa);
+        janela->DefinirPastaDoPrograma(programa);
     }
     if (c.linkInTheFolder) {
         const char* base = std::getenv("MESAVIA_LINK_DIR");
         if (base == nullptr)
             GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
         programa = std::string(base) + "\\gui\\";
-        form->DefinirPastaDoPrograma(programa);
+        janela->DefinirPastaDoPrograma(programa);
     }
     const std::string saida = programa + kPastaDeSaida;
     const std::string imagem = saida + c.dominio + "_U0000001A0000001.bmp";
-    form->edDominio->SetText(c.dominio);
+    janela->edDominio->SetText(c.dominio);
     DefinirFaixa("1", "1");
-    boxes.confirmationAnswer = TModalResult::mrYes;
+    caixas.confirmationAnswer = TModalResult::mrYes;
 
-    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
-    const auto errors = boxes.Of(TMessageBoxKind::DefaultErrorBox);
+    SendMessageA(janela->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    const auto errors = caixas.Of(TMessageBoxKind::DefaultErrorBox);
     if (c.box == nullptr) {
         EXPECT_TRUE(errors.empty());
         EXPECT_THAT(Listing(saida), testing::Contains(vcl::ExtractFileName(imagem)));
-        EXPECT_THAT(opened, ElementsAre(saida));
+        EXPECT_THAT(abertas, ElementsAre(saida));
     } else {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].text, vcl::Format(c.box, imagem.c_str()));
         EXPECT_THAT(Listing(saida), testing::IsEmpty());
-        EXPECT_THAT(opened, testing::IsEmpty());
+        EXPECT_THAT(abertas, testing::IsEmpty());
     }
     if (c.linkInTheFolder) {
         EXPECT_EQ(ReadFileText(std::string(std::getenv("MESAVIA_LINK_DIR")) + "\\outside\\gui.txt"),
@@ -563,14 +564,14 @@ TEST_F(TesteDaJanelaPrincipal, BatchImagesGoToTheDecoderCheck) {
         GTEST_SKIP() << "MESAVIA_DECODE_DIR is not set";
     const std::string programFolder = std::string(decodeDir) + "\\";
     CreateDirectoryA(decodeDir, nullptr);
-    form->DefinirPastaDoPrograma(programFolder);
-    form->edDominio->SetText("qr.example.org");
-    form->edPorta->SetText("");
-    form->speUnidade->SetText("-5");
-    form->speAtIni->SetText("998");
-    form->speAtFim->SetText("1001");
-    boxes.confirmationAnswer = TModalResult::mrYes;
-    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    janela->DefinirPastaDoPrograma(programFolder);
+    janela->edDominio->SetText("qr.example.org");
+    janela->edPorta->SetText("");
+    janela->speUnidade->SetText("-5");
+    janela->speAtIni->SetText("998");
+    janela->speAtFim->SetText("1001");
+    caixas.confirmationAnswer = TModalResult::mrYes;
+    SendMessageA(janela->btnGerarLote->Handle(), BM_CLICK, 0, 0);
     std::ofstream manifest(programFolder + "expected.tsv", std::ios::binary);
     for (int n = 998; n <= 1001; ++n) {
         const std::string file = vcl::Format("QRCodes/qr.example.org_U-0000005A%07d.bmp", n);
@@ -612,21 +613,21 @@ private:
 // whose taskbar button is recorded and whose clock stands still.
 class AndamentoNaJanelaPrincipal : public LoteNaJanelaPrincipal {
 protected:
-    AndamentoNaJanelaPrincipal() : proprio_(form->TrocarProgressoDoLote(nullptr)) {
+    AndamentoNaJanelaPrincipal() : proprio_(janela->TrocarProgressoDoLote(nullptr)) {
         Observar(*proprio_);
-        boxes.confirmationAnswer = TModalResult::mrYes;
+        caixas.confirmationAnswer = TModalResult::mrYes;
     }
-    ~AndamentoNaJanelaPrincipal() override { form->TrocarProgressoDoLote(std::move(proprio_)); }
+    ~AndamentoNaJanelaPrincipal() override { janela->TrocarProgressoDoLote(std::move(proprio_)); }
 
     void Observar(TProgressoDoLote& shown) {
         auto watched = std::make_unique<TProgressoObservado>(shown, JanelaDe("edDominio"));
-        progress = watched.get();
-        form->TrocarProgressoDoLote(std::move(watched));
+        progresso = watched.get();
+        janela->TrocarProgressoDoLote(std::move(watched));
     }
 
-    TProgressoObservado* progress = nullptr;
-    TRecordingTaskbar taskbar;
-    TProgressoNaJanela recorded{taskbar.Opener(), [] { return std::uint64_t{1000}; }};
+    TProgressoObservado* progresso = nullptr;
+    TRecordingTaskbar barraDeTarefas;
+    TProgressoNaJanela gravado{barraDeTarefas.Opener(), [] { return std::uint64_t{1000}; }};
 
 private:
     std::unique_ptr<TProgressoDoLote> proprio_;
@@ -635,38 +636,38 @@ private:
 TEST_F(AndamentoNaJanelaPrincipal, PointerIsBusyOverTheWindowWhileImagesAreMadeAndNotAfter) {
     DefinirFaixa("1", "3");
     EXPECT_FALSE(TProgressoObservado::PonteiroOcupado(JanelaDe("edDominio")));
-    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
-    EXPECT_THAT(progress->ocupadoNosPassos, ElementsAre(true, true, true));
+    SendMessageA(janela->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    EXPECT_THAT(progresso->ocupadoNosPassos, ElementsAre(true, true, true));
     EXPECT_FALSE(vcl::BusyPointer());
     EXPECT_FALSE(TProgressoObservado::PonteiroOcupado(JanelaDe("edDominio")));
-    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(abertas.size(), 1u);
 }
 
 // The clearing that the question's Yes starts is the progress's first part:
 // the pointer is busy from its first entry, and the taskbar counts its
 // entries before the images.
 TEST_F(AndamentoNaJanelaPrincipal, ClearingIsTheFirstPartOfTheProgress) {
-    Observar(recorded);
-    const std::string saida = folder.Path() + kPastaDeSaida;
+    Observar(gravado);
+    const std::string saida = pastaDoPrograma.Path() + kPastaDeSaida;
     ASSERT_TRUE(CreateDirectoryA(saida.c_str(), nullptr));
     WriteFileText(saida + "old1.bmp", "old");
     WriteFileText(saida + "old2.bmp", "old");
     DefinirFaixa("1", "2");
-    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
-    EXPECT_THAT(progress->ocupadoNosPassos, ElementsAre(true, true, true, true));
-    EXPECT_EQ(taskbar.calls.front(), "0 of 4, busy");
+    SendMessageA(janela->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    EXPECT_THAT(progresso->ocupadoNosPassos, ElementsAre(true, true, true, true));
+    EXPECT_EQ(barraDeTarefas.calls.front(), "0 of 4, busy");
     EXPECT_FALSE(vcl::BusyPointer());
     EXPECT_THAT(Listing(saida), ElementsAre("www.example.com_U0000001A0000001.bmp",
                                             "www.example.com_U0000001A0000002.bmp"));
 }
 
 TEST_F(AndamentoNaJanelaPrincipal, PointerAndTaskbarProgressEndWhenTheRunFails) {
-    Observar(recorded);
+    Observar(gravado);
     DefinirFaixa("1", "3");
-    form->edDominio->SetText("a*b");
-    SendMessageA(form->btnGerarLote->Handle(), BM_CLICK, 0, 0);
-    EXPECT_EQ(boxes.Of(TMessageBoxKind::DefaultErrorBox).size(), 1u);
-    EXPECT_THAT(taskbar.calls, ElementsAre("0 of 3, busy", "no progress, busy"));
+    janela->edDominio->SetText("a*b");
+    SendMessageA(janela->btnGerarLote->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(caixas.Of(TMessageBoxKind::DefaultErrorBox).size(), 1u);
+    EXPECT_THAT(barraDeTarefas.calls, ElementsAre("0 of 3, busy", "no progress, busy"));
     EXPECT_FALSE(vcl::BusyPointer());
     EXPECT_FALSE(TProgressoObservado::PonteiroOcupado(JanelaDe("edDominio")));
 }
