@@ -16,17 +16,17 @@ namespace {
 // then not followed), and held open, shared, until it has been deleted.
 class TEntrada {
 public:
-    TEntrada(const std::string& path, DWORD flags)
-        : handle_(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+    TEntrada(const std::string& caminho, DWORD opcoes)
+        : handle_(CreateFileA(caminho.c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, flags, nullptr)) {
-        BY_HANDLE_FILE_INFORMATION info{};
+                              OPEN_EXISTING, opcoes, nullptr)) {
+        BY_HANDLE_FILE_INFORMATION informacao{};
         if (!handle_ || GetFileType(handle_.Get()) != FILE_TYPE_DISK ||
-            !GetFileInformationByHandle(handle_.Get(), &info))
+            !GetFileInformationByHandle(handle_.Get(), &informacao))
             return;
         finalPath_ = vcl::FinalPathName(handle_.Get());
         if (!finalPath_.empty())
-            attributes_ = info.dwFileAttributes;
+            attributes_ = informacao.dwFileAttributes;
     }
 
     // False when what was opened is not a file or folder on a disk, or the
@@ -76,18 +76,18 @@ enum class TEntradaAceita { Qualquer, SoPasta };
 void ApagarEntrada(const std::string& pasta, const std::string& finalDaPasta,
                    const std::string& nome, TEntradaAceita aceita,
                    const TAcompanhamentoDaLimpeza& acompanhamento = {}) {
-    const std::string path = vcl::IncludeTrailingPathDelimiter(pasta) + nome;
+    const std::string caminho = vcl::IncludeTrailingPathDelimiter(pasta) + nome;
     // Opening a device name would reach the device; no such entry is ours.
-    if (vcl::IsDeviceName(path))
+    if (vcl::IsDeviceName(caminho))
         return;
-    const TEntrada entrada(path, kSemSeguirLinks);
+    const TEntrada entrada(caminho, kSemSeguirLinks);
     const TTipoDeEntrada tipo = TipoDaEntrada(entrada, finalDaPasta, nome);
     if (tipo == TTipoDeEntrada::Pasta)
-        ApagarPastaVerificada(path, entrada.CaminhoFinal(), acompanhamento);
+        ApagarPastaVerificada(caminho, entrada.CaminhoFinal(), acompanhamento);
     else if (tipo == TTipoDeEntrada::Link && entrada.EhPasta())
-        RemoveDirectoryA(path.c_str());
+        RemoveDirectoryA(caminho.c_str());
     else if (tipo != TTipoDeEntrada::Incerto && aceita == TEntradaAceita::Qualquer)
-        DeleteFileA(path.c_str());
+        DeleteFileA(caminho.c_str());
 }
 
 // The names in a folder, without "." and "..".

@@ -25,7 +25,7 @@ TAcompanhamentoDaLimpeza Anotando(std::vector<std::string>& notas) {
         [&notas] { notas.push_back("tratada"); }};
 }
 
-TEST(ApagarPastaTest, RemovesEverythingAndTheFolder) {
+TEST(TesteDoApagarPasta, RemovesEverythingAndTheFolder) {
     TTempFolder folder;
     const std::string root = folder.Path() + "x\\";
     MakeFolder(root);
@@ -44,7 +44,7 @@ TEST(ApagarPastaTest, RemovesEverythingAndTheFolder) {
     EXPECT_THAT(Listing(folder.Path()), IsEmpty());
 }
 
-TEST(ApagarPastaTest, PathWithoutTrailingSeparatorToo) {
+TEST(TesteDoApagarPasta, PathWithoutTrailingSeparatorToo) {
     TTempFolder folder;
     MakeFolder(folder.Path() + "x");
     WriteFileText(folder.Path() + "x\\f", "x");
@@ -52,7 +52,7 @@ TEST(ApagarPastaTest, PathWithoutTrailingSeparatorToo) {
     EXPECT_FALSE(Exists(folder.Path() + "x"));
 }
 
-TEST(ApagarPastaTest, UndeletableFileStaysWithItsFoldersSilently) {
+TEST(TesteDoApagarPasta, UndeletableFileStaysWithItsFoldersSilently) {
     TTempFolder folder;
     const std::string root = folder.Path() + "x\\";
     MakeFolder(root);
@@ -72,7 +72,7 @@ TEST(ApagarPastaTest, UndeletableFileStaysWithItsFoldersSilently) {
 
 // Nothing to clear: nothing beside it is touched, nothing is reported, and
 // the folder is not made either.
-TEST(ApagarPastaTest, MissingFolderChangesAndReportsNothing) {
+TEST(TesteDoApagarPasta, MissingFolderChangesAndReportsNothing) {
     TTempFolder folder;
     WriteFileText(folder.Path() + "beside", "x");
     std::vector<std::string> notas;
@@ -84,7 +84,7 @@ TEST(ApagarPastaTest, MissingFolderChangesAndReportsNothing) {
 // A folder prepared on the host side (MESAVIA_LINK_DIR): victim\ holds a link
 // to the folder target\ (which holds precious.txt), a plain file and a
 // subfolder. Clearing victim\ empties the subfolder but never enters target\.
-TEST(ApagarPastaTest, NeverFollowsALinkToAFolder) {
+TEST(TesteDoApagarPasta, NeverFollowsALinkToAFolder) {
     const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
     if (!base) {
         GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";

@@ -94,7 +94,7 @@ private:
 // of the folder one step of the run's progress, the window answering
 // meanwhile. Gives false when the run has to end; any failure on the way is
 // reported here, once the progress has ended.
-bool LimparPastaSeConfirmado(TJanelaDoLote& host, const std::string& pastaPrograma,
+bool LimparPastaSeConfirmado(TJanelaDoLote& janela, const std::string& pastaPrograma,
                              const std::string& pastaSaida, std::int64_t imagens,
                              TAndamento& andamento) {
     try {
@@ -105,17 +105,17 @@ bool LimparPastaSeConfirmado(TJanelaDoLote& host, const std::string& pastaProgra
                     {[&](std::int64_t entradas) { andamento.Iniciar(entradas + imagens); },
                      [&] {
                          andamento.Passo();
-                         host.ProcessMessages();
+                         janela.ProcessMessages();
                      }});
         if (GarantirPasta(pastaSaida))
             return true;
         andamento.Encerrar();
         MostrarErroDaPasta(pastaPrograma);
         return false;
-    } catch (const std::exception& error) {
+    } catch (const std::exception& erro) {
         andamento.Encerrar();
         vcl::ShowErrorBox("Erro ao tentar limpar o diretório \"" + pastaSaida + "\".\"\r\n" +
-                          error.what());
+                          erro.what());
         return false;
     }
 }
@@ -132,19 +132,20 @@ void RecusarNomeInvalido(const std::string& arquivo, const std::string& pastaSai
 
 } // namespace
 
-void GerarImagem(TJanelaDoLote& host, TBitmap& bitmap, vcl::TWholeFileFolder& saida,
+void GerarImagem(TJanelaDoLote& janela, TBitmap& bitmap, vcl::TWholeFileFolder& saida,
                  std::int32_t unidade, std::int32_t atendimento) {
     const std::string& pastaSaida = saida.Folder();
-    const std::string url = UrlDoAtendimento(host.Dominio(), host.Porta(), unidade, atendimento);
+    const std::string url =
+        UrlDoAtendimento(janela.Dominio(), janela.Porta(), unidade, atendimento);
     const std::string arquivo =
-        ArquivoDoAtendimento(pastaSaida, host.Dominio(), unidade, atendimento);
-    host.DefinirMemTexto(url);
+        ArquivoDoAtendimento(pastaSaida, janela.Dominio(), unidade, atendimento);
+    janela.DefinirMemTexto(url);
     // Also when the text box held the URL already and raised no change event.
-    host.AtualizarCodigo();
-    host.Repaint();
-    host.Refresh();
-    host.ProcessMessages();
-    host.Barcode().RenderToBitmap(bitmap);
+    janela.AtualizarCodigo();
+    janela.Repaint();
+    janela.Refresh();
+    janela.ProcessMessages();
+    janela.Barcode().RenderToBitmap(bitmap);
     RecusarNomeInvalido(arquivo, pastaSaida);
     saida.WriteWholeFile(arquivo, [&](vcl::TStream& stream) { vcl::WriteBmp(bitmap, stream); });
 }
@@ -153,13 +154,13 @@ namespace {
 
 // One bitmap serves the whole run and is released, like the run's folder
 // for temporary files, before the folder opens.
-void GerarImagens(TJanelaDoLote& host, const TFaixa& faixa, const std::string& pastaSaida,
+void GerarImagens(TJanelaDoLote& janela, const TFaixa& faixa, const std::string& pastaSaida,
                   std::int32_t unidade, TAndamento& andamento) {
     andamento.Iniciar(faixa.Quantidade());
     TBitmap bitmap;
     vcl::TWholeFileFolder saida(pastaSaida);
     for (std::int64_t n = faixa.primeiro; n <= faixa.ultimo; ++n) {
-        GerarImagem(host, bitmap, saida, unidade, static_cast<std::int32_t>(n));
+        GerarImagem(janela, bitmap, saida, unidade, static_cast<std::int32_t>(n));
         andamento.Passo();
     }
 }
@@ -182,41 +183,41 @@ TProgressoDoLote& TJanelaDoLote::ProgressoDoLote() {
     return none;
 }
 
-void AtualizarCodigo(TJanelaDoCodigo& host) {
-    const int tipo = host.IndiceDoTipo();
-    if (host.MemTexto().empty()) {
+void AtualizarCodigo(TJanelaDoCodigo& janela) {
+    const int tipo = janela.IndiceDoTipo();
+    if (janela.MemTexto().empty()) {
         vcl::ShowMessage("Entre com o texto do QRCode");
-        host.FocarMemTexto();
+        janela.FocarMemTexto();
         return;
     }
-    TZintBarcode& barcode = host.Barcode();
+    TZintBarcode& barcode = janela.Barcode();
     barcode.SetBarcodeType(tipo == 0 ? TZBType::tBARCODE_AZTEC : TZBType::tBARCODE_QRCODE);
-    barcode.SetData(vcl::AnsiToWide(host.MemTexto()));
+    barcode.SetData(vcl::AnsiToWide(janela.MemTexto()));
 }
 
-void GerarLote(TJanelaDoLote& host) {
+void GerarLote(TJanelaDoLote& janela) {
     if (loteEmAndamento) {
         MessageBeep(MB_OK);
         return;
     }
     const TLoteEmAndamento emAndamento;
 
-    const std::int32_t unidade = host.Unidade();
-    const TFaixa faixa{host.AtIni(), host.AtFim()};
-    if (!DentroDoMaximo(faixa, host.QtdMax()))
+    const std::int32_t unidade = janela.Unidade();
+    const TFaixa faixa{janela.AtIni(), janela.AtFim()};
+    if (!DentroDoMaximo(faixa, janela.QtdMax()))
         return;
 
-    const std::string pastaPrograma = host.PastaDoPrograma();
+    const std::string pastaPrograma = janela.PastaDoPrograma();
     const std::string pastaSaida = pastaPrograma + "QRCodes\\";
     if (!GarantirPasta(pastaSaida)) {
         MostrarErroDaPasta(pastaPrograma);
         return;
     }
-    TAndamento andamento(host.ProgressoDoLote());
-    if (!LimparPastaSeConfirmado(host, pastaPrograma, pastaSaida, faixa.Quantidade(), andamento))
+    TAndamento andamento(janela.ProgressoDoLote());
+    if (!LimparPastaSeConfirmado(janela, pastaPrograma, pastaSaida, faixa.Quantidade(), andamento))
         return;
 
-    GerarImagens(host, faixa, pastaSaida, unidade, andamento);
+    GerarImagens(janela, faixa, pastaSaida, unidade, andamento);
     andamento.Encerrar();
     AbrirNoShell(pastaSaida);
 }

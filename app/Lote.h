@@ -25,7 +25,7 @@ class TProgressoDoLote {
 public:
     virtual ~TProgressoDoLote() = default;
     virtual void Iniciar(std::int64_t total) = 0;
-    virtual void Avancar(std::int64_t done) = 0;
+    virtual void Avancar(std::int64_t feitos) = 0;
     virtual void Encerrar() noexcept = 0;
 };
 
@@ -44,7 +44,7 @@ public:
     virtual std::string Porta() = 0;    // edPorta, unaltered
     // Sets memTexto's text; when it differs, the change event runs
     // AtualizarCodigo before this returns, and its failure passes out.
-    virtual void DefinirMemTexto(const std::string& text) = 0;
+    virtual void DefinirMemTexto(const std::string& texto) = 0;
     virtual void AtualizarCodigo() = 0;
     virtual void Repaint() = 0;
     virtual void Refresh() = 0;
@@ -71,18 +71,18 @@ public:
 };
 
 // The body of btnGerarLoteClick.
-void GerarLote(TJanelaDoLote& host);
+void GerarLote(TJanelaDoLote& janela);
 
 // One image of a run, attendance number n: its URL and file name, memTexto
 // set to the URL, AtualizarCodigo, the repaint and refresh, the pending
 // messages, the rendering into the run's bitmap and the file, written whole
 // into the run's output folder.
-void GerarImagem(TJanelaDoLote& host, TBitmap& bitmap, vcl::TWholeFileFolder& saida,
+void GerarImagem(TJanelaDoLote& janela, TBitmap& bitmap, vcl::TWholeFileFolder& saida,
                  std::int32_t unidade, std::int32_t atendimento);
 
 // The body of AtualizarCodigo: applies the type choice and memTexto to the
 // symbol object.
-void AtualizarCodigo(TJanelaDoCodigo& host);
+void AtualizarCodigo(TJanelaDoCodigo& janela);
 
 // The image file of attendance number n (its URL: UrlDoAtendimento).
 std::string ArquivoDoAtendimento(const std::string& pastaSaida, const std::string& dominio,

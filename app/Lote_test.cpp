@@ -42,7 +42,7 @@ using namespace testing_files;
 const char* const kPergunta = "Apagar os arquivos existentes na pasta antes?";
 
 // No test may reach the real shell, which would open a file browser window.
-const TTrocaDoExecutorNoShell noRealShell{[](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
+const TTrocaDoExecutorNoShell semShellReal{[](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
     ADD_FAILURE() << "the real shell was asked to open " << file;
     return reinterpret_cast<HINSTANCE>(33);
 }};
@@ -52,18 +52,18 @@ const TTrocaDoExecutorNoShell noRealShell{[](HWND, LPCSTR, LPCSTR file, LPCSTR, 
 // Records the run's progress calls, each with what the test observes then.
 class TProgressoGravado final : public TProgressoDoLote {
 public:
-    void Iniciar(std::int64_t total) override { Record("Start " + std::to_string(total)); }
-    void Avancar(std::int64_t done) override { Record("Step " + std::to_string(done)); }
-    void Encerrar() noexcept override { Record("Finish"); }
+    void Iniciar(std::int64_t total) override { Gravar("Start " + std::to_string(total)); }
+    void Avancar(std::int64_t done) override { Gravar("Step " + std::to_string(done)); }
+    void Encerrar() noexcept override { Gravar("Finish"); }
 
-    std::function<std::string()> observe;
-    std::vector<std::string> calls;
+    std::function<std::string()> observar;
+    std::vector<std::string> chamadas;
 
 private:
-    void Record(std::string call) {
-        if (observe)
-            call += " " + observe();
-        calls.push_back(std::move(call));
+    void Gravar(std::string call) {
+        if (observar)
+            call += " " + observar();
+        chamadas.push_back(std::move(call));
     }
 };
 
@@ -79,97 +79,98 @@ public:
         qtdMax = "1000";
         dominio = "abc";
         porta = "81";
-        Barcode().SetOnChange([this](vcl::TPersistent*) { OnBarcodeChange(); });
+        Barcode().SetOnChange([this](vcl::TPersistent*) { AoMudarOSimbolo(); });
     }
 
     void FocarMemTexto() override {
-        ++focusMoves;
-        if (focusFails)
+        ++movimentosDoFoco;
+        if (focoFalha)
             throw vcl::EInvalidOperation("Cannot focus a disabled or invisible window");
     }
-    void Repaint() override { ++repaints; }
+    void Repaint() override { ++repinturas; }
     void Refresh() override {
-        EXPECT_EQ(refreshes + 1, repaints) << "a refresh follows each repaint";
-        ++refreshes;
+        EXPECT_EQ(atualizacoes + 1, repinturas) << "a refresh follows each repaint";
+        ++atualizacoes;
     }
     void ProcessMessages() override {
-        ++processMessages;
-        if (onProcessMessages)
-            onProcessMessages();
+        ++processamentos;
+        if (aoProcessarMensagens)
+            aoProcessarMensagens();
     }
-    TProgressoDoLote& ProgressoDoLote() override { return progress; }
+    TProgressoDoLote& ProgressoDoLote() override { return progresso; }
 
     // What the symbol object held at each notification.
-    struct TNotification {
+    struct TNotificacao {
         TZBType type;
         std::wstring data;
     };
 
-    bool focusFails = false;
-    std::function<void()> onProcessMessages;
+    bool focoFalha = false;
+    std::function<void()> aoProcessarMensagens;
 
-    int changeEvents = 0, focusMoves = 0, repaints = 0, refreshes = 0, processMessages = 0;
-    std::vector<TNotification> notifications;
-    TProgressoGravado progress;
+    int eventosDeMudanca = 0, movimentosDoFoco = 0, repinturas = 0, atualizacoes = 0,
+        processamentos = 0;
+    std::vector<TNotificacao> notificacoes;
+    TProgressoGravado progresso;
 
 protected:
     void MemTextoChange() override {
-        ++changeEvents;
+        ++eventosDeMudanca;
         TInMemoryWindow::MemTextoChange();
     }
 
 private:
-    void OnBarcodeChange() {
-        notifications.push_back({Barcode().BarcodeType(), Barcode().Data()});
-        Barcode().RenderToBitmap(preview_);
+    void AoMudarOSimbolo() {
+        notificacoes.push_back({Barcode().BarcodeType(), Barcode().Data()});
+        Barcode().RenderToBitmap(previa_);
     }
 
-    TBitmap preview_;
+    TBitmap previa_;
 };
 
 // ---------------------------------------------------------------- fixture
 
-class LoteTest : public testing::Test {
+class TesteDoLote : public testing::Test {
 protected:
-    LoteTest() { host.programFolder = folder.Path(); }
+    TesteDoLote() { janela.programFolder = pastaDoPrograma.Path(); }
 
-    std::string Saida() const { return folder.Path() + "QRCodes\\"; }
+    std::string Saida() const { return pastaDoPrograma.Path() + "QRCodes\\"; }
     std::string Arquivo(const std::string& name) const { return Saida() + name; }
 
-    std::vector<vcl::TMessageBox> Confirmations() const {
-        return boxes.Of(TMessageBoxKind::ConfirmationBox);
+    std::vector<vcl::TMessageBox> Confirmacoes() const {
+        return caixas.Of(TMessageBoxKind::ConfirmationBox);
     }
-    std::vector<std::string> ErrorTexts() const {
+    std::vector<std::string> TextosDeErro() const {
         std::vector<std::string> texts;
-        for (const auto& box : boxes.Of(TMessageBoxKind::ErrorBox))
+        for (const auto& box : caixas.Of(TMessageBoxKind::ErrorBox))
             texts.push_back(box.text);
         return texts;
     }
 
     // Runs the batch; gives the message of the failure that left it, if any.
-    std::optional<std::string> Run() {
+    std::optional<std::string> Executar() {
         try {
-            GerarLote(host);
+            GerarLote(janela);
             return std::nullopt;
         } catch (const vcl::Exception& error) {
             return error.Message();
         }
     }
 
-    std::string FileMessage(const std::string& path, DWORD error) const {
+    std::string MensagemDoArquivo(const std::string& path, DWORD error) const {
         return vcl::Format("Cannot create file \"%s\". %s", path.c_str(),
                            vcl::SysErrorMessageTrimmed(error).c_str());
     }
 
-    TTempFolder folder;
-    TRecordingMessageBoxes boxes;
+    TTempFolder pastaDoPrograma;
+    TRecordingMessageBoxes caixas;
     TRecordingShellOpener shell;
-    std::vector<std::string>& opened = shell.opened;
-    TJanelaDeTeste host;
+    std::vector<std::string>& abertas = shell.opened;
+    TJanelaDeTeste janela;
 };
 
 // Reads a written image's header: "BM", 24 bits, a size that matches.
-void ExpectBmpImage(const std::string& path) {
+void EsperarImagemBmp(const std::string& path) {
     const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
     ASSERT_GE(bytes.size(), 54u) << path;
     EXPECT_EQ(bytes[0], 'B') << path;
@@ -180,43 +181,43 @@ void ExpectBmpImage(const std::string& path) {
 
 // ---------------------------------------------------------------- the main path
 
-TEST_F(LoteTest, WritesOneImagePerNumberAndOpensTheFolder) {
-    host.atIni = "3";
-    host.atFim = "5";
-    ASSERT_EQ(Run(), std::nullopt);
+TEST_F(TesteDoLote, WritesOneImagePerNumberAndOpensTheFolder) {
+    janela.atIni = "3";
+    janela.atFim = "5";
+    ASSERT_EQ(Executar(), std::nullopt);
 
     EXPECT_THAT(Listing(Saida()),
                 ElementsAre("abc_U0000002A0000003.bmp", "abc_U0000002A0000004.bmp",
                             "abc_U0000002A0000005.bmp"));
     for (const auto& name : Listing(Saida()))
-        ExpectBmpImage(Arquivo(name));
+        EsperarImagemBmp(Arquivo(name));
 
-    ASSERT_EQ(Confirmations().size(), 1u);
-    EXPECT_EQ(Confirmations()[0].text, kPergunta);
-    EXPECT_EQ(Confirmations()[0].caption, "Confirm");
-    EXPECT_THAT(ErrorTexts(), IsEmpty());
-    EXPECT_THAT(opened, ElementsAre(Saida()));
+    ASSERT_EQ(Confirmacoes().size(), 1u);
+    EXPECT_EQ(Confirmacoes()[0].text, kPergunta);
+    EXPECT_EQ(Confirmacoes()[0].caption, "Confirm");
+    EXPECT_THAT(TextosDeErro(), IsEmpty());
+    EXPECT_THAT(abertas, ElementsAre(Saida()));
 
     const std::string last = "http://abc:81/mesavia.html?und=2&atd=5";
-    EXPECT_EQ(host.memTexto, last);
-    EXPECT_EQ(host.Barcode().Data(), vcl::AnsiToWide(last));
-    EXPECT_EQ(host.Barcode().BarcodeType(), TZBType::tBARCODE_QRCODE);
-    EXPECT_EQ(host.changeEvents, 3);
-    EXPECT_EQ(host.repaints, 3);
-    EXPECT_EQ(host.refreshes, 3);
-    EXPECT_EQ(host.processMessages, 3);
+    EXPECT_EQ(janela.memTexto, last);
+    EXPECT_EQ(janela.Barcode().Data(), vcl::AnsiToWide(last));
+    EXPECT_EQ(janela.Barcode().BarcodeType(), TZBType::tBARCODE_QRCODE);
+    EXPECT_EQ(janela.eventosDeMudanca, 3);
+    EXPECT_EQ(janela.repinturas, 3);
+    EXPECT_EQ(janela.atualizacoes, 3);
+    EXPECT_EQ(janela.processamentos, 3);
 }
 
-TEST_F(LoteTest, CreatesTheFolderAndAsksOnEveryRun) {
+TEST_F(TesteDoLote, CreatesTheFolderAndAsksOnEveryRun) {
     ASSERT_FALSE(Exists(Saida()));
-    ASSERT_EQ(Run(), std::nullopt);
+    ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_TRUE(IsFolder(Saida()));
-    ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_EQ(Confirmations().size(), 2u);
-    EXPECT_EQ(opened.size(), 2u);
+    ASSERT_EQ(Executar(), std::nullopt);
+    EXPECT_EQ(Confirmacoes().size(), 2u);
+    EXPECT_EQ(abertas.size(), 2u);
 }
 
-TEST_F(LoteTest, YesClearsTheFolderFirst) {
+TEST_F(TesteDoLote, YesClearsTheFolderFirst) {
     MakeFolder(Saida());
     MakeFolder(Saida() + "sub");
     MakeFolder(Saida() + "sub\\deeper");
@@ -228,62 +229,62 @@ TEST_F(LoteTest, YesClearsTheFolderFirst) {
     SetFileAttributesA((Saida() + "hidden.txt").c_str(),
                        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     SetFileAttributesA((Saida() + "sub").c_str(), FILE_ATTRIBUTE_HIDDEN);
-    boxes.confirmationAnswer = TModalResult::mrYes;
+    caixas.confirmationAnswer = TModalResult::mrYes;
 
-    ASSERT_EQ(Run(), std::nullopt);
+    ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp"));
-    EXPECT_THAT(opened, ElementsAre(Saida()));
+    EXPECT_THAT(abertas, ElementsAre(Saida()));
 }
 
 // A folder made by hand under other letters is the same folder to the system.
-TEST_F(LoteTest, YesClearsTheFolderAlsoUnderOtherLetters) {
-    MakeFolder(folder.Path() + "qrcodes\\");
-    WriteFileText(folder.Path() + "qrcodes\\old.bmp", "old");
-    boxes.confirmationAnswer = TModalResult::mrYes;
+TEST_F(TesteDoLote, YesClearsTheFolderAlsoUnderOtherLetters) {
+    MakeFolder(pastaDoPrograma.Path() + "qrcodes\\");
+    WriteFileText(pastaDoPrograma.Path() + "qrcodes\\old.bmp", "old");
+    caixas.confirmationAnswer = TModalResult::mrYes;
 
-    ASSERT_EQ(Run(), std::nullopt);
+    ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp"));
 }
 
-TEST_F(LoteTest, NoKeepsOtherFilesAndReplacesImagesOfTheSameName) {
+TEST_F(TesteDoLote, NoKeepsOtherFilesAndReplacesImagesOfTheSameName) {
     MakeFolder(Saida());
     WriteFileText(Arquivo("other.txt"), "keep me");
     WriteFileText(Arquivo("abc_U0000002A0000001.bmp"), "stale");
 
-    ASSERT_EQ(Run(), std::nullopt);
+    ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp", "other.txt"));
     EXPECT_EQ(ReadFileText(Arquivo("other.txt")), "keep me");
-    ExpectBmpImage(Arquivo("abc_U0000002A0000001.bmp"));
+    EsperarImagemBmp(Arquivo("abc_U0000002A0000001.bmp"));
 }
 
 // Closing the box without a choice is not Yes.
-TEST_F(LoteTest, NoAnswerKeepsTheFolder) {
+TEST_F(TesteDoLote, NoAnswerKeepsTheFolder) {
     MakeFolder(Saida());
     WriteFileText(Arquivo("other.txt"), "keep me");
-    boxes.confirmationAnswer = TModalResult::mrNone;
-    ASSERT_EQ(Run(), std::nullopt);
+    caixas.confirmationAnswer = TModalResult::mrNone;
+    ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_TRUE(Exists(Arquivo("other.txt")));
 }
 
-TEST_F(LoteTest, EmptyRangeStillPreparesAsksClearsAndOpens) {
+TEST_F(TesteDoLote, EmptyRangeStillPreparesAsksClearsAndOpens) {
     MakeFolder(Saida());
     WriteFileText(Arquivo("old.bmp"), "old");
-    host.atIni = "5";
-    host.atFim = "4";
-    boxes.confirmationAnswer = TModalResult::mrYes;
+    janela.atIni = "5";
+    janela.atFim = "4";
+    caixas.confirmationAnswer = TModalResult::mrYes;
 
-    ASSERT_EQ(Run(), std::nullopt);
+    ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_TRUE(IsFolder(Saida()));
     EXPECT_THAT(Listing(Saida()), IsEmpty());
-    EXPECT_EQ(Confirmations().size(), 1u);
-    EXPECT_THAT(opened, ElementsAre(Saida()));
+    EXPECT_EQ(Confirmacoes().size(), 1u);
+    EXPECT_THAT(abertas, ElementsAre(Saida()));
     // Only while the one old file was cleared: no image was made.
-    EXPECT_EQ(host.processMessages, 1);
-    EXPECT_EQ(host.memTexto, "");
+    EXPECT_EQ(janela.processamentos, 1);
+    EXPECT_EQ(janela.memTexto, "");
 }
 
 // How the window's fields reach the image's name and the text box.
-struct TFieldsCase {
+struct TCasoDosCampos {
     const char* name;
     const char* dominio;
     const char* porta;
@@ -294,21 +295,21 @@ struct TFieldsCase {
     const char* url;
 };
 
-class FieldsTest : public LoteTest, public testing::WithParamInterface<TFieldsCase> {};
+class CamposDoLote : public TesteDoLote, public testing::WithParamInterface<TCasoDosCampos> {};
 
-TEST_P(FieldsTest, ReachTheImageNameAndTheTextBox) {
-    const TFieldsCase& c = GetParam();
-    host.dominio = c.dominio;
-    host.porta = c.porta;
-    host.unidade = c.unidade;
-    host.atIni = c.atIni;
-    host.atFim = c.atFim;
-    ASSERT_EQ(Run(), std::nullopt);
+TEST_P(CamposDoLote, ReachTheImageNameAndTheTextBox) {
+    const TCasoDosCampos& c = GetParam();
+    janela.dominio = c.dominio;
+    janela.porta = c.porta;
+    janela.unidade = c.unidade;
+    janela.atIni = c.atIni;
+    janela.atFim = c.atFim;
+    ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_THAT(Listing(Saida()), ElementsAre(c.arquivo));
-    EXPECT_EQ(host.memTexto, c.url);
+    EXPECT_EQ(janela.memTexto, c.url);
 }
 
-const TFieldsCase fieldsCases[] = {
+const TCasoDosCampos casosDosCampos[] = {
     {"NotNumbersGiveTheirMinimum", "abc", "81", "x", "abc", "", "abc_U0000000A0000001.bmp",
      "http://abc:81/mesavia.html?und=0&atd=1"},
     {"EmptyDomainPutsTheImageInsideTheFolder", "", "", "2", "1", "1", "_U0000002A0000001.bmp",
@@ -317,29 +318,29 @@ const TFieldsCase fieldsCases[] = {
      "abc-81_U0000002A0000001.bmp", "http://abc:81/mesavia.html?und=2&atd=1"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, FieldsTest, testing::ValuesIn(fieldsCases),
+INSTANTIATE_TEST_SUITE_P(Cases, CamposDoLote, testing::ValuesIn(casosDosCampos),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A repeated run finds its URL already in the text box: no change event, and
 // the second AtualizarCodigo still gives the symbol object that URL.
-TEST_F(LoteTest, RepeatedOneImageRunStillEncodesTheUrl) {
-    ASSERT_EQ(Run(), std::nullopt);
-    ASSERT_EQ(host.changeEvents, 1);
-    host.Barcode().SetData(L"something else");
-    host.Barcode().SetBarcodeType(TZBType::tBARCODE_AZTEC);
+TEST_F(TesteDoLote, RepeatedOneImageRunStillEncodesTheUrl) {
+    ASSERT_EQ(Executar(), std::nullopt);
+    ASSERT_EQ(janela.eventosDeMudanca, 1);
+    janela.Barcode().SetData(L"something else");
+    janela.Barcode().SetBarcodeType(TZBType::tBARCODE_AZTEC);
     const std::string before = ReadFileText(Arquivo("abc_U0000002A0000001.bmp"));
     DeleteFileA(Arquivo("abc_U0000002A0000001.bmp").c_str());
 
-    ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_EQ(host.changeEvents, 1);
-    EXPECT_EQ(host.Barcode().Data(), L"http://abc:81/mesavia.html?und=2&atd=1");
-    EXPECT_EQ(host.Barcode().BarcodeType(), TZBType::tBARCODE_QRCODE);
+    ASSERT_EQ(Executar(), std::nullopt);
+    EXPECT_EQ(janela.eventosDeMudanca, 1);
+    EXPECT_EQ(janela.Barcode().Data(), L"http://abc:81/mesavia.html?und=2&atd=1");
+    EXPECT_EQ(janela.Barcode().BarcodeType(), TZBType::tBARCODE_QRCODE);
     EXPECT_EQ(ReadFileText(Arquivo("abc_U0000002A0000001.bmp")), before);
 }
 
 // ---------------------------------------------------------------- names and URLs
 
-struct TNameCase {
+struct TCasoDoNome {
     const char* name;
     const char* dominio;
     const char* porta;
@@ -349,16 +350,16 @@ struct TNameCase {
     const char* arquivo;
 };
 
-class NamesTest : public testing::TestWithParam<TNameCase> {};
+class NomesDoLote : public testing::TestWithParam<TCasoDoNome> {};
 
-TEST_P(NamesTest, UrlAndFileName) {
-    const TNameCase& c = GetParam();
+TEST_P(NomesDoLote, UrlAndFileName) {
+    const TCasoDoNome& c = GetParam();
     EXPECT_EQ(UrlDoAtendimento(c.dominio, c.porta, c.unidade, c.atendimento), c.url);
     EXPECT_EQ(ArquivoDoAtendimento("C:\\Apps\\QRCodes\\", c.dominio, c.unidade, c.atendimento),
               std::string("C:\\Apps\\QRCodes\\") + c.arquivo);
 }
 
-const TNameCase nameCases[] = {
+const TCasoDoNome casosDosNomes[] = {
     {"Example", "abc", "81", 2, 15, "http://abc:81/mesavia.html?und=2&atd=15",
      "abc_U0000002A0000015.bmp"},
     {"UnitZero", "abc", "", 0, 1, "http://abc/mesavia.html?und=0&atd=1",
@@ -384,57 +385,57 @@ const TNameCase nameCases[] = {
      " abc _U0000001A0000001.bmp"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, NamesTest, testing::ValuesIn(nameCases),
+INSTANTIATE_TEST_SUITE_P(Cases, NomesDoLote, testing::ValuesIn(casosDosNomes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- files that cannot be made
 
-class ForbiddenCharacterTest : public LoteTest, public testing::WithParamInterface<const char*> {};
+class CaractereProibido : public TesteDoLote, public testing::WithParamInterface<const char*> {};
 
 // Wine and Windows refuse these in a file name: the first image fails.
-TEST_P(ForbiddenCharacterTest, EndsWithTheFileMessageBeforeAnyImage) {
-    host.dominio = std::string("a") + GetParam() + "b";
-    host.atFim = "3";
-    const std::optional<std::string> failure = Run();
+TEST_P(CaractereProibido, EndsWithTheFileMessageBeforeAnyImage) {
+    janela.dominio = std::string("a") + GetParam() + "b";
+    janela.atFim = "3";
+    const std::optional<std::string> failure = Executar();
     ASSERT_TRUE(failure.has_value());
-    const std::string path = Arquivo(host.dominio + "_U0000002A0000001.bmp");
+    const std::string path = Arquivo(janela.dominio + "_U0000002A0000001.bmp");
     EXPECT_THAT(*failure, testing::StartsWith("Cannot create file \"" + path + "\". "));
     EXPECT_THAT(Listing(Saida()), IsEmpty());
-    EXPECT_THAT(opened, IsEmpty());
-    EXPECT_EQ(host.memTexto,
+    EXPECT_THAT(abertas, IsEmpty());
+    EXPECT_EQ(janela.memTexto,
               "http://a" + std::string(GetParam()) + "b:81/mesavia.html?und=2&atd=1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Characters, ForbiddenCharacterTest,
+INSTANTIATE_TEST_SUITE_P(Characters, CaractereProibido,
                          testing::Values("*", "?", "\"", "<", ">", "|"));
 
-class SeparatorInDomainTest : public LoteTest, public testing::WithParamInterface<const char*> {};
+class SeparadorNoDominio : public TesteDoLote, public testing::WithParamInterface<const char*> {};
 
 // A separator would put the image outside the output folder (or into a
 // folder below it): such a name cannot be created, like a forbidden one.
-TEST_P(SeparatorInDomainTest, EndsWithTheFileMessageAndWritesNothing) {
-    host.dominio = GetParam();
+TEST_P(SeparadorNoDominio, EndsWithTheFileMessageAndWritesNothing) {
+    janela.dominio = GetParam();
     MakeFolder(Saida());
     MakeFolder(Saida() + "sub");
-    host.atFim = "2";
-    const std::optional<std::string> failure = Run();
+    janela.atFim = "2";
+    const std::optional<std::string> failure = Executar();
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(*failure,
-              FileMessage(Arquivo(host.dominio + "_U0000002A0000001.bmp"), ERROR_INVALID_NAME));
+    EXPECT_EQ(*failure, MensagemDoArquivo(Arquivo(janela.dominio + "_U0000002A0000001.bmp"),
+                                          ERROR_INVALID_NAME));
     EXPECT_THAT(Listing(Saida()), ElementsAre("sub"));
     EXPECT_THAT(Listing(Saida() + "sub\\"), IsEmpty());
-    EXPECT_THAT(Listing(folder.Path()), ElementsAre("QRCodes"));
-    EXPECT_THAT(opened, IsEmpty());
-    EXPECT_EQ(host.memTexto, "http://" + host.dominio + ":81/mesavia.html?und=2&atd=1");
+    EXPECT_THAT(Listing(pastaDoPrograma.Path()), ElementsAre("QRCodes"));
+    EXPECT_THAT(abertas, IsEmpty());
+    EXPECT_EQ(janela.memTexto, "http://" + janela.dominio + ":81/mesavia.html?und=2&atd=1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Separators, SeparatorInDomainTest,
+INSTANTIATE_TEST_SUITE_P(Separators, SeparadorNoDominio,
                          testing::Values("..\\x", "../x", "sub\\x", "sub/x", "a\\", "/"));
 
 // Another program holds the file open without sharing: clearing leaves it,
 // and the image of its name cannot replace it. (Under Wine run as root a
 // read-only file is not enough: it cannot be deleted, but it can be replaced.)
-TEST_F(LoteTest, FileThatCannotBeDeletedStaysAndTheImageOfItsNameFails) {
+TEST_F(TesteDoLote, FileThatCannotBeDeletedStaysAndTheImageOfItsNameFails) {
     MakeFolder(Saida());
     const std::string image = Arquivo("abc_U0000002A0000001.bmp");
     WriteFileText(image, "locked");
@@ -442,74 +443,76 @@ TEST_F(LoteTest, FileThatCannotBeDeletedStaysAndTheImageOfItsNameFails) {
     vcl::TScopedKernelHandle held(CreateFileA(image.c_str(), GENERIC_READ, 0, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held);
-    boxes.confirmationAnswer = TModalResult::mrYes;
+    caixas.confirmationAnswer = TModalResult::mrYes;
 
-    const std::optional<std::string> failure = Run();
+    const std::optional<std::string> failure = Executar();
     held.Reset();
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(*failure, FileMessage(image, ERROR_SHARING_VIOLATION));
-    EXPECT_THAT(ErrorTexts(), IsEmpty());
+    EXPECT_EQ(*failure, MensagemDoArquivo(image, ERROR_SHARING_VIOLATION));
+    EXPECT_THAT(TextosDeErro(), IsEmpty());
     EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp"));
     EXPECT_EQ(ReadFileText(image), "locked");
-    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_THAT(abertas, IsEmpty());
 }
 
 // An image's name taken by what the image may not replace: the run ends with
 // the file box naming the image, what was there stays as it was, and no
 // temporary file stays behind.
-enum class TNameTakenBy { HeldOpenWithoutSharing, ReadOnlyFile, Folder };
+enum class TNomeTomadoPor { AbertoSemCompartilhar, SoDeLeitura, Pasta };
 
-struct TNameTakenCase {
+struct TCasoDoNomeTomado {
     const char* name;
-    TNameTakenBy by;
+    TNomeTomadoPor by;
     DWORD error;
 };
 
-class ImageNameTakenTest : public LoteTest, public testing::WithParamInterface<TNameTakenCase> {};
+class NomeDaImagemTomado : public TesteDoLote,
+                           public testing::WithParamInterface<TCasoDoNomeTomado> {};
 
-TEST_P(ImageNameTakenTest, EndsWithTheFileBoxAndKeepsWhatWasThere) {
+TEST_P(NomeDaImagemTomado, EndsWithTheFileBoxAndKeepsWhatWasThere) {
     MakeFolder(Saida());
     const std::string image = Arquivo("abc_U0000002A0000001.bmp");
-    const TNameTakenBy by = GetParam().by;
-    if (by == TNameTakenBy::Folder) {
+    const TNomeTomadoPor by = GetParam().by;
+    if (by == TNomeTomadoPor::Pasta) {
         MakeFolder(image + "\\");
     } else {
         WriteFileText(image, "the operator's");
     }
-    if (by == TNameTakenBy::ReadOnlyFile)
+    if (by == TNomeTomadoPor::SoDeLeitura)
         SetFileAttributesA(image.c_str(), FILE_ATTRIBUTE_READONLY);
-    vcl::TScopedKernelHandle held(by == TNameTakenBy::HeldOpenWithoutSharing
+    vcl::TScopedKernelHandle held(by == TNomeTomadoPor::AbertoSemCompartilhar
                                       ? CreateFileA(image.c_str(), GENERIC_READ, 0, nullptr,
                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
                                       : nullptr);
-    host.atFim = "2";
+    janela.atFim = "2";
 
-    const std::optional<std::string> failure = Run();
+    const std::optional<std::string> failure = Executar();
     held.Reset();
-    EXPECT_EQ(failure, FileMessage(image, GetParam().error));
+    EXPECT_EQ(failure, MensagemDoArquivo(image, GetParam().error));
     EXPECT_THAT(Listing(Saida()), ElementsAre("abc_U0000002A0000001.bmp"));
-    if (by == TNameTakenBy::Folder) {
+    if (by == TNomeTomadoPor::Pasta) {
         EXPECT_TRUE(IsFolder(image));
     } else {
         EXPECT_EQ(ReadFileText(image), "the operator's");
     }
-    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_THAT(abertas, IsEmpty());
     SetFileAttributesA(image.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ImageNameTakenTest,
-    testing::Values(TNameTakenCase{"HeldOpenWithoutSharing", TNameTakenBy::HeldOpenWithoutSharing,
-                                   ERROR_SHARING_VIOLATION},
-                    TNameTakenCase{"ReadOnlyFile", TNameTakenBy::ReadOnlyFile, ERROR_ACCESS_DENIED},
-                    TNameTakenCase{"Folder", TNameTakenBy::Folder, ERROR_ACCESS_DENIED}),
+    Cases, NomeDaImagemTomado,
+    testing::Values(
+        TCasoDoNomeTomado{"HeldOpenWithoutSharing", TNomeTomadoPor::AbertoSemCompartilhar,
+                          ERROR_SHARING_VIOLATION},
+        TCasoDoNomeTomado{"ReadOnlyFile", TNomeTomadoPor::SoDeLeitura, ERROR_ACCESS_DENIED},
+        TCasoDoNomeTomado{"Folder", TNomeTomadoPor::Pasta, ERROR_ACCESS_DENIED}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The run ends at the first URL the symbol cannot hold, with the library's
 // text; the images before it stay. The length goes into the port text, which
 // is not part of the file name (a domain that long would make the file name
 // too long first).
-TEST_F(LoteTest, UrlTooLongForTheSymbolEndsTheRunKeepingEarlierImages) {
+TEST_F(TesteDoLote, UrlTooLongForTheSymbolEndsTheRunKeepingEarlierImages) {
     TBitmap scratch;
     // The library's text for the URL of number n with the port text, or an
     // empty text when the symbol holds it.
@@ -533,66 +536,67 @@ TEST_F(LoteTest, UrlTooLongForTheSymbolEndsTheRunKeepingEarlierImages) {
         const std::size_t middle = (low + high) / 2;
         (encodingFailure(portOf(middle), 9).empty() ? low : high) = middle;
     }
-    host.porta = portOf(low);
-    const std::string libraryText = encodingFailure(host.porta, 10);
+    janela.porta = portOf(low);
+    const std::string libraryText = encodingFailure(janela.porta, 10);
     ASSERT_NE(libraryText, "");
 
-    host.atIni = "8";
-    host.atFim = "11";
-    EXPECT_EQ(Run(), libraryText);
+    janela.atIni = "8";
+    janela.atFim = "11";
+    EXPECT_EQ(Executar(), libraryText);
     EXPECT_THAT(Listing(Saida()),
                 ElementsAre("abc_U0000002A0000008.bmp", "abc_U0000002A0000009.bmp"));
-    EXPECT_EQ(host.memTexto, UrlDoAtendimento("abc", host.porta, 2, 10));
-    EXPECT_EQ(host.Barcode().Data(), vcl::AnsiToWide(UrlDoAtendimento("abc", host.porta, 2, 9)));
-    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_EQ(janela.memTexto, UrlDoAtendimento("abc", janela.porta, 2, 10));
+    EXPECT_EQ(janela.Barcode().Data(),
+              vcl::AnsiToWide(UrlDoAtendimento("abc", janela.porta, 2, 9)));
+    EXPECT_THAT(abertas, IsEmpty());
 }
 
 // ---------------------------------------------------------------- folder and clearing failures
 
-TEST_F(LoteTest, FileNamedLikeTheFolderGivesTheFolderMessage) {
-    WriteFileText(folder.Path() + "QRCodes", "a file");
-    ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_THAT(ErrorTexts(),
-                ElementsAre("Veja as permissões da pasta \"" + folder.Path() +
+TEST_F(TesteDoLote, FileNamedLikeTheFolderGivesTheFolderMessage) {
+    WriteFileText(pastaDoPrograma.Path() + "QRCodes", "a file");
+    ASSERT_EQ(Executar(), std::nullopt);
+    EXPECT_THAT(TextosDeErro(),
+                ElementsAre("Veja as permissões da pasta \"" + pastaDoPrograma.Path() +
                             "\" pois não foi possível criar nela a pasta \"QRCodes\"."));
-    EXPECT_THAT(Confirmations(), IsEmpty());
-    EXPECT_THAT(opened, IsEmpty());
-    EXPECT_EQ(ReadFileText(folder.Path() + "QRCodes"), "a file");
-    EXPECT_EQ(host.processMessages, 0);
+    EXPECT_THAT(Confirmacoes(), IsEmpty());
+    EXPECT_THAT(abertas, IsEmpty());
+    EXPECT_EQ(ReadFileText(pastaDoPrograma.Path() + "QRCodes"), "a file");
+    EXPECT_EQ(janela.processamentos, 0);
 }
 
 // While the question is shown, the folder turns into a file: clearing cannot
 // remove it, and making the folder again fails.
-TEST_F(LoteTest, FolderThatCannotBeMadeAgainAfterClearingGivesTheFolderMessage) {
-    boxes.confirmationAnswer = TModalResult::mrYes;
-    boxes.onShow = [this](const vcl::TMessageBox&) {
+TEST_F(TesteDoLote, FolderThatCannotBeMadeAgainAfterClearingGivesTheFolderMessage) {
+    caixas.confirmationAnswer = TModalResult::mrYes;
+    caixas.onShow = [this](const vcl::TMessageBox&) {
         RemoveDirectoryA(Saida().c_str());
-        WriteFileText(folder.Path() + "QRCodes", "a file");
+        WriteFileText(pastaDoPrograma.Path() + "QRCodes", "a file");
     };
-    ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_THAT(ErrorTexts(),
-                ElementsAre("Veja as permissões da pasta \"" + folder.Path() +
+    ASSERT_EQ(Executar(), std::nullopt);
+    EXPECT_THAT(TextosDeErro(),
+                ElementsAre("Veja as permissões da pasta \"" + pastaDoPrograma.Path() +
                             "\" pois não foi possível criar nela a pasta \"QRCodes\"."));
-    EXPECT_THAT(opened, IsEmpty());
-    EXPECT_EQ(host.processMessages, 0);
+    EXPECT_THAT(abertas, IsEmpty());
+    EXPECT_EQ(janela.processamentos, 0);
 }
 
-TEST_F(LoteTest, FailureWhileAskingGivesTheClearingMessage) {
-    boxes.onShow = [](const vcl::TMessageBox& box) {
+TEST_F(TesteDoLote, FailureWhileAskingGivesTheClearingMessage) {
+    caixas.onShow = [](const vcl::TMessageBox& box) {
         if (box.kind == TMessageBoxKind::ConfirmationBox)
             vcl::RaiseOutOfResources();
     };
-    ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_THAT(ErrorTexts(), ElementsAre("Erro ao tentar limpar o diretório \"" + Saida() +
-                                          "\".\"\r\nOut of system resources"));
+    ASSERT_EQ(Executar(), std::nullopt);
+    EXPECT_THAT(TextosDeErro(), ElementsAre("Erro ao tentar limpar o diretório \"" + Saida() +
+                                            "\".\"\r\nOut of system resources"));
     EXPECT_THAT(Listing(Saida()), IsEmpty());
-    EXPECT_THAT(opened, IsEmpty());
-    EXPECT_EQ(host.processMessages, 0);
+    EXPECT_THAT(abertas, IsEmpty());
+    EXPECT_EQ(janela.processamentos, 0);
 }
 
 // ---------------------------------------------------------------- the maximum per batch
 
-struct TMaximumCase {
+struct TCasoDoMaximo {
     const char* name;
     const char* atIni;
     const char* atFim;
@@ -600,28 +604,28 @@ struct TMaximumCase {
     const char* refusal; // null: the run goes on
 };
 
-class MaximumTest : public LoteTest, public testing::WithParamInterface<TMaximumCase> {};
+class MaximoDoLote : public TesteDoLote, public testing::WithParamInterface<TCasoDoMaximo> {};
 
-TEST_P(MaximumTest, RangeAboveTheMaximumIsRefusedBeforeTheFolder) {
-    const TMaximumCase& c = GetParam();
-    host.atIni = c.atIni;
-    host.atFim = c.atFim;
-    host.qtdMax = c.qtdMax;
-    ASSERT_EQ(Run(), std::nullopt);
+TEST_P(MaximoDoLote, RangeAboveTheMaximumIsRefusedBeforeTheFolder) {
+    const TCasoDoMaximo& c = GetParam();
+    janela.atIni = c.atIni;
+    janela.atFim = c.atFim;
+    janela.qtdMax = c.qtdMax;
+    ASSERT_EQ(Executar(), std::nullopt);
     if (c.refusal != nullptr) {
-        EXPECT_THAT(ErrorTexts(), ElementsAre(c.refusal));
+        EXPECT_THAT(TextosDeErro(), ElementsAre(c.refusal));
         EXPECT_FALSE(Exists(Saida()));
-        EXPECT_THAT(Confirmations(), IsEmpty());
-        EXPECT_THAT(opened, IsEmpty());
-        EXPECT_EQ(host.processMessages, 0);
+        EXPECT_THAT(Confirmacoes(), IsEmpty());
+        EXPECT_THAT(abertas, IsEmpty());
+        EXPECT_EQ(janela.processamentos, 0);
     } else {
-        EXPECT_THAT(ErrorTexts(), IsEmpty());
-        EXPECT_EQ(static_cast<int>(Listing(Saida()).size()), host.processMessages);
-        EXPECT_THAT(opened, ElementsAre(Saida()));
+        EXPECT_THAT(TextosDeErro(), IsEmpty());
+        EXPECT_EQ(static_cast<int>(Listing(Saida()).size()), janela.processamentos);
+        EXPECT_THAT(abertas, ElementsAre(Saida()));
     }
 }
 
-const TMaximumCase maximumCases[] = {
+const TCasoDoMaximo casosDoMaximo[] = {
     {"OneAbove", "1", "6", "5",
      "O lote teria 6 QRCodes, mais que a quantidade máxima por lote (5)."},
     {"Equal", "1", "5", "5", nullptr},
@@ -634,104 +638,105 @@ const TMaximumCase maximumCases[] = {
      "O lote teria 4294967296 QRCodes, mais que a quantidade máxima por lote (10000)."},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, MaximumTest, testing::ValuesIn(maximumCases),
+INSTANTIATE_TEST_SUITE_P(Cases, MaximoDoLote, testing::ValuesIn(casosDoMaximo),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- a second press
 
-TEST_F(LoteTest, SecondPressDuringARunIsIgnored) {
-    host.atFim = "3";
+TEST_F(TesteDoLote, SecondPressDuringARunIsIgnored) {
+    janela.atFim = "3";
     int nested = 0;
-    host.onProcessMessages = [&] {
+    janela.aoProcessarMensagens = [&] {
         ++nested;
-        GerarLote(host);
+        GerarLote(janela);
         // The nested press left this image's URL in the symbol object.
-        EXPECT_EQ(host.Barcode().Data(), vcl::AnsiToWide(host.memTexto));
+        EXPECT_EQ(janela.Barcode().Data(), vcl::AnsiToWide(janela.memTexto));
     };
-    ASSERT_EQ(Run(), std::nullopt);
+    ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_EQ(nested, 3);
-    EXPECT_EQ(Confirmations().size(), 1u);
+    EXPECT_EQ(Confirmacoes().size(), 1u);
     EXPECT_EQ(Listing(Saida()).size(), 3u);
-    EXPECT_EQ(opened.size(), 1u);
-    EXPECT_EQ(host.processMessages, 3);
+    EXPECT_EQ(abertas.size(), 1u);
+    EXPECT_EQ(janela.processamentos, 3);
 
     // The guard is released after the run, and also after a failing one.
-    host.onProcessMessages = nullptr;
-    host.dominio = "a*b";
-    ASSERT_TRUE(Run().has_value());
-    host.dominio = "abc";
-    ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_EQ(Confirmations().size(), 3u);
-    EXPECT_EQ(opened.size(), 2u);
+    janela.aoProcessarMensagens = nullptr;
+    janela.dominio = "a*b";
+    ASSERT_TRUE(Executar().has_value());
+    janela.dominio = "abc";
+    ASSERT_EQ(Executar(), std::nullopt);
+    EXPECT_EQ(Confirmacoes().size(), 3u);
+    EXPECT_EQ(abertas.size(), 2u);
 }
 
 // ---------------------------------------------------------------- AtualizarCodigo
 
-struct TTypeCase {
+struct TCasoDoTipo {
     const char* name;
     int index;
     TZBType type;
 };
 
-class AtualizarCodigoTypeTest : public LoteTest, public testing::WithParamInterface<TTypeCase> {};
+class TipoNoAtualizarCodigo : public TesteDoLote,
+                              public testing::WithParamInterface<TCasoDoTipo> {};
 
 // The type is set before the data: the first notification already has the
 // new type with the old data.
-TEST_P(AtualizarCodigoTypeTest, SetsTheTypeThenTheData) {
-    host.Barcode().SetBarcodeType(TZBType::tBARCODE_CODE128);
-    host.Barcode().SetData(L"old");
-    host.notifications.clear();
-    host.tipo = GetParam().index;
-    host.memTexto = "texto";
-    host.AtualizarCodigo();
-    ASSERT_EQ(host.notifications.size(), 2u);
-    EXPECT_EQ(host.notifications[0].type, GetParam().type);
-    EXPECT_EQ(host.notifications[0].data, L"old");
-    EXPECT_EQ(host.notifications[1].type, GetParam().type);
-    EXPECT_EQ(host.notifications[1].data, L"texto");
+TEST_P(TipoNoAtualizarCodigo, SetsTheTypeThenTheData) {
+    janela.Barcode().SetBarcodeType(TZBType::tBARCODE_CODE128);
+    janela.Barcode().SetData(L"old");
+    janela.notificacoes.clear();
+    janela.tipo = GetParam().index;
+    janela.memTexto = "texto";
+    janela.AtualizarCodigo();
+    ASSERT_EQ(janela.notificacoes.size(), 2u);
+    EXPECT_EQ(janela.notificacoes[0].type, GetParam().type);
+    EXPECT_EQ(janela.notificacoes[0].data, L"old");
+    EXPECT_EQ(janela.notificacoes[1].type, GetParam().type);
+    EXPECT_EQ(janela.notificacoes[1].data, L"texto");
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, AtualizarCodigoTypeTest,
-                         testing::Values(TTypeCase{"Aztec", 0, TZBType::tBARCODE_AZTEC},
-                                         TTypeCase{"QrCode", 1, TZBType::tBARCODE_QRCODE},
-                                         TTypeCase{"NothingSelected", -1,
-                                                   TZBType::tBARCODE_QRCODE}),
+INSTANTIATE_TEST_SUITE_P(Types, TipoNoAtualizarCodigo,
+                         testing::Values(TCasoDoTipo{"Aztec", 0, TZBType::tBARCODE_AZTEC},
+                                         TCasoDoTipo{"QrCode", 1, TZBType::tBARCODE_QRCODE},
+                                         TCasoDoTipo{"NothingSelected", -1,
+                                                     TZBType::tBARCODE_QRCODE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LoteTest, AtualizarCodigoConvertsTheTextFromTheAnsiCodePage) {
-    host.memTexto = "ação";
-    host.AtualizarCodigo();
-    EXPECT_EQ(host.Barcode().Data(), L"a\u00e7\u00e3o");
+TEST_F(TesteDoLote, AtualizarCodigoConvertsTheTextFromTheAnsiCodePage) {
+    janela.memTexto = "ação";
+    janela.AtualizarCodigo();
+    EXPECT_EQ(janela.Barcode().Data(), L"a\u00e7\u00e3o");
 }
 
-TEST_F(LoteTest, AtualizarCodigoWithEmptyTextAsksForTextAndLeavesTheSymbolAlone) {
+TEST_F(TesteDoLote, AtualizarCodigoWithEmptyTextAsksForTextAndLeavesTheSymbolAlone) {
     vcl::SetApplicationTitle("Mesavia");
-    host.memTexto = "";
-    host.AtualizarCodigo();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].kind, TMessageBoxKind::PlainMessageBox);
-    EXPECT_EQ(boxes.boxes[0].caption, "Mesavia");
-    EXPECT_EQ(boxes.boxes[0].text, "Entre com o texto do QRCode");
-    EXPECT_EQ(host.focusMoves, 1);
-    EXPECT_THAT(host.notifications, IsEmpty());
+    janela.memTexto = "";
+    janela.AtualizarCodigo();
+    ASSERT_EQ(caixas.boxes.size(), 1u);
+    EXPECT_EQ(caixas.boxes[0].kind, TMessageBoxKind::PlainMessageBox);
+    EXPECT_EQ(caixas.boxes[0].caption, "Mesavia");
+    EXPECT_EQ(caixas.boxes[0].text, "Entre com o texto do QRCode");
+    EXPECT_EQ(janela.movimentosDoFoco, 1);
+    EXPECT_THAT(janela.notificacoes, IsEmpty());
 
-    host.focusFails = true;
-    EXPECT_THROW(host.AtualizarCodigo(), vcl::EInvalidOperation);
+    janela.focoFalha = true;
+    EXPECT_THROW(janela.AtualizarCodigo(), vcl::EInvalidOperation);
     vcl::SetApplicationTitle("");
 }
 
-TEST_F(LoteTest, AtualizarCodigoPassesTheSymbolsFailureOn) {
-    host.tipo = 1;
-    const std::wstring before = host.Barcode().Data();
-    host.memTexto = std::string(8000, 'a');
-    EXPECT_THROW(host.AtualizarCodigo(), vcl::Exception);
-    EXPECT_EQ(host.Barcode().Data(), before);
+TEST_F(TesteDoLote, AtualizarCodigoPassesTheSymbolsFailureOn) {
+    janela.tipo = 1;
+    const std::wstring before = janela.Barcode().Data();
+    janela.memTexto = std::string(8000, 'a');
+    EXPECT_THROW(janela.AtualizarCodigo(), vcl::Exception);
+    EXPECT_EQ(janela.Barcode().Data(), before);
 }
 
 // ---------------------------------------------------------------- links
 
 // What the host-side step put outside the cleared folders, as it made it.
-void ExpectOutsideUntouched(const std::string& base) {
+void EsperarForaIntacto(const std::string& base) {
     EXPECT_EQ(ReadFileText(base + "outside\\precious.txt"), "precious\n");
     EXPECT_TRUE(IsFolder(base + "outside\\empty"));
     EXPECT_THAT(Listing(base + "outside\\empty\\"), IsEmpty());
@@ -739,58 +744,59 @@ void ExpectOutsideUntouched(const std::string& base) {
     EXPECT_EQ(ReadFileText(base + "outside\\photos\\photo.jpg"), "photo\n");
 }
 
-struct TLinkCase {
+struct TCasoDaLigacao {
     const char* name;
     const char* programa; // the fixture's program folder for the case
     const char* apagado;  // a plain file in QRCodes that the clearing deletes; "" none
 };
 
-class LinkClearingTest : public LoteTest, public testing::WithParamInterface<TLinkCase> {};
+class LimpezaComLigacao : public TesteDoLote, public testing::WithParamInterface<TCasoDaLigacao> {};
 
 // Yes clears the output folder without ever deleting what a link in it (or
 // the folder itself, when it is a link) points to; the image is written.
-TEST_P(LinkClearingTest, YesNeverTouchesWhatALinkPointsTo) {
+TEST_P(LimpezaComLigacao, YesNeverTouchesWhatALinkPointsTo) {
     const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
     if (!base) {
         GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
     }
-    const TLinkCase& c = GetParam();
-    host.programFolder = *base + c.programa + "\\";
-    const std::string saida = host.programFolder + "QRCodes\\";
+    const TCasoDaLigacao& c = GetParam();
+    janela.programFolder = *base + c.programa + "\\";
+    const std::string saida = janela.programFolder + "QRCodes\\";
     if (*c.apagado != '\0') {
         ASSERT_TRUE(Exists(saida + c.apagado)) << "the fixture is made once per test run";
     }
-    boxes.confirmationAnswer = TModalResult::mrYes;
+    caixas.confirmationAnswer = TModalResult::mrYes;
 
-    ASSERT_EQ(Run(), std::nullopt);
-    ExpectOutsideUntouched(*base);
+    ASSERT_EQ(Executar(), std::nullopt);
+    EsperarForaIntacto(*base);
     if (*c.apagado != '\0') {
         EXPECT_FALSE(Exists(saida + c.apagado));
     }
-    ExpectBmpImage(saida + "abc_U0000002A0000001.bmp");
-    EXPECT_THAT(ErrorTexts(), IsEmpty());
-    EXPECT_THAT(opened, ElementsAre(saida));
+    EsperarImagemBmp(saida + "abc_U0000002A0000001.bmp");
+    EXPECT_THAT(TextosDeErro(), IsEmpty());
+    EXPECT_THAT(abertas, ElementsAre(saida));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LinkClearingTest,
-                         testing::Values(TLinkCase{"LinkToAFile", "file", "old.bmp"},
-                                         TLinkCase{"LinkToAnEmptyFolder", "empty", "old.bmp"},
-                                         TLinkCase{"LinkToAFolderWithFiles", "full", "old.bmp"},
-                                         TLinkCase{"LinkInASubfolder", "deep", "sub\\old.bmp"},
-                                         TLinkCase{"OutputFolderIsALink", "folder", ""}),
+INSTANTIATE_TEST_SUITE_P(Cases, LimpezaComLigacao,
+                         testing::Values(TCasoDaLigacao{"LinkToAFile", "file", "old.bmp"},
+                                         TCasoDaLigacao{"LinkToAnEmptyFolder", "empty", "old.bmp"},
+                                         TCasoDaLigacao{"LinkToAFolderWithFiles", "full",
+                                                        "old.bmp"},
+                                         TCasoDaLigacao{"LinkInASubfolder", "deep", "sub\\old.bmp"},
+                                         TCasoDaLigacao{"OutputFolderIsALink", "folder", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A link under an image's name (answered No, so nothing is cleared) is
 // replaced by the image; the file it pointed to is not written through it.
-TEST_F(LoteTest, ImageNameThatIsALinkIsReplacedNotWrittenThrough) {
+TEST_F(TesteDoLote, ImageNameThatIsALinkIsReplacedNotWrittenThrough) {
     const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
     if (!base) {
         GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
     }
-    host.programFolder = *base + "named\\";
-    ASSERT_EQ(Run(), std::nullopt);
+    janela.programFolder = *base + "named\\";
+    ASSERT_EQ(Executar(), std::nullopt);
     EXPECT_EQ(ReadFileText(*base + "outside\\named.txt"), "precious\n");
-    ExpectBmpImage(host.programFolder + "QRCodes\\abc_U0000002A0000001.bmp");
+    EsperarImagemBmp(janela.programFolder + "QRCodes\\abc_U0000002A0000001.bmp");
 }
 
 // Whatever stands at a temporary name before the run (a link to a file
@@ -798,13 +804,13 @@ TEST_F(LoteTest, ImageNameThatIsALinkIsReplacedNotWrittenThrough) {
 // the first image's temporary file once had) is never opened, written,
 // followed or deleted: the images are written whole beside it. The run's
 // folder and each image's temporary file meet the planted names first.
-TEST_F(LoteTest, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
+TEST_F(TesteDoLote, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
     const std::optional<std::string> base = EnvironmentFolder("MESAVIA_LINK_DIR");
     if (!base) {
         GTEST_SKIP() << "MESAVIA_LINK_DIR is not set";
     }
-    host.programFolder = *base + "planted\\";
-    const std::string saida = host.programFolder + "QRCodes\\";
+    janela.programFolder = *base + "planted\\";
+    const std::string saida = janela.programFolder + "QRCodes\\";
     std::vector<std::string> guesses;
     for (const char* name :
          {"guess-read-only", "guess-dangling", "guess-folder", "~abc_U0000002A0000001.bmp.tmp"})
@@ -813,7 +819,7 @@ TEST_F(LoteTest, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
         TBitmap bitmap;
         vcl::TWholeFileFolder pasta(saida, PlantedFirst(guesses));
         for (const std::int32_t atendimento : {1, 2})
-            GerarImagem(host, bitmap, pasta, host.Unidade(), atendimento);
+            GerarImagem(janela, bitmap, pasta, janela.Unidade(), atendimento);
     }
 
     EXPECT_EQ(ReadFileText(*base + "outside\\planted.txt"), "precious\n");
@@ -825,34 +831,34 @@ TEST_F(LoteTest, EntriesPlantedAtTemporaryNamesAreLeftAlone) {
     EXPECT_THAT(Listing(saida),
                 ElementsAre("abc_U0000002A0000001.bmp", "abc_U0000002A0000002.bmp", "guess-folder",
                             "guess-read-only", "~abc_U0000002A0000001.bmp.tmp"));
-    ExpectBmpImage(saida + "abc_U0000002A0000001.bmp");
-    ExpectBmpImage(saida + "abc_U0000002A0000002.bmp");
+    EsperarImagemBmp(saida + "abc_U0000002A0000001.bmp");
+    EsperarImagemBmp(saida + "abc_U0000002A0000002.bmp");
 }
 
 // ---------------------------------------------------------------- device names
 
-class DeviceNameDomainTest : public LoteTest, public testing::WithParamInterface<const char*> {};
+class DominioDeDispositivo : public TesteDoLote, public testing::WithParamInterface<const char*> {};
 
 // A domain that makes the image's name a device's is refused as a name that
 // cannot be created: nothing is written, nothing reaches the device.
-TEST_P(DeviceNameDomainTest, EndsWithTheFileMessageBeforeAnythingIsOpened) {
-    host.dominio = GetParam();
-    host.atFim = "2";
-    EXPECT_EQ(Run(),
-              FileMessage(Arquivo(host.dominio + "_U0000002A0000001.bmp"), ERROR_INVALID_NAME));
+TEST_P(DominioDeDispositivo, EndsWithTheFileMessageBeforeAnythingIsOpened) {
+    janela.dominio = GetParam();
+    janela.atFim = "2";
+    EXPECT_EQ(Executar(), MensagemDoArquivo(Arquivo(janela.dominio + "_U0000002A0000001.bmp"),
+                                            ERROR_INVALID_NAME));
     EXPECT_THAT(Listing(Saida()), IsEmpty());
-    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_THAT(abertas, IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Domains, DeviceNameDomainTest,
+INSTANTIATE_TEST_SUITE_P(Domains, DominioDeDispositivo,
                          testing::Values("nul.com.br", "aux.net", "com1.org", "con.com.br",
                                          "LPT9.x", "Nul .x", "prn.example"));
 
-TEST_F(LoteTest, DomainsThatOnlyBeginLikeADeviceAreImages) {
+TEST_F(TesteDoLote, DomainsThatOnlyBeginLikeADeviceAreImages) {
     for (const char* dominio : {"console.com", "nulx.com", "com10.org"}) {
-        host.dominio = dominio;
-        ASSERT_EQ(Run(), std::nullopt) << dominio;
-        ExpectBmpImage(Arquivo(std::string(dominio) + "_U0000002A0000001.bmp"));
+        janela.dominio = dominio;
+        ASSERT_EQ(Executar(), std::nullopt) << dominio;
+        EsperarImagemBmp(Arquivo(std::string(dominio) + "_U0000002A0000001.bmp"));
     }
 }
 
@@ -862,7 +868,7 @@ TEST_F(LoteTest, DomainsThatOnlyBeginLikeADeviceAreImages) {
 // error, the first image is whole, and the second name keeps what it held.
 // The disk is a real one, a small file system that a host-side step mounted
 // (MESAVIA_FULL_DISK_DIR), filled up but for one image and a half.
-TEST_F(LoteTest, DiskFullEndsTheRunWithoutACutImage) {
+TEST_F(TesteDoLote, DiskFullEndsTheRunWithoutACutImage) {
     const std::optional<std::string> disk = EnvironmentFolder("MESAVIA_FULL_DISK_DIR");
     if (!disk) {
         GTEST_SKIP() << "MESAVIA_FULL_DISK_DIR is not set";
@@ -875,46 +881,46 @@ TEST_F(LoteTest, DiskFullEndsTheRunWithoutACutImage) {
             DeleteFileA((disk + "filler.bin").c_str());
         }
     } emptied{*disk};
-    ASSERT_EQ(Run(), std::nullopt);
+    ASSERT_EQ(Executar(), std::nullopt);
     const std::int64_t imageSize =
         static_cast<std::int64_t>(ReadFileText(Arquivo("abc_U0000002A0000001.bmp")).size());
-    host.programFolder = *disk + "half\\";
-    const std::string saida = host.programFolder + "QRCodes\\";
-    ASSERT_TRUE(CreateDirectoryA(host.programFolder.c_str(), nullptr));
+    janela.programFolder = *disk + "half\\";
+    const std::string saida = janela.programFolder + "QRCodes\\";
+    ASSERT_TRUE(CreateDirectoryA(janela.programFolder.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA(saida.c_str(), nullptr));
     WriteFileText(saida + "abc_U0000002A0000002.bmp", "an older image");
     // Room for the first image's whole pages and half of the second.
     constexpr std::int64_t kPage = 4096;
     FillDiskLeaving(*disk, (imageSize + kPage - 1) / kPage * kPage + imageSize / 2);
-    opened.clear();
-    host.atFim = "3";
+    abertas.clear();
+    janela.atFim = "3";
 
-    EXPECT_EQ(Run(), "Stream write error");
+    EXPECT_EQ(Executar(), "Stream write error");
     EXPECT_THAT(Listing(saida),
                 ElementsAre("abc_U0000002A0000001.bmp", "abc_U0000002A0000002.bmp"));
-    ExpectBmpImage(saida + "abc_U0000002A0000001.bmp");
+    EsperarImagemBmp(saida + "abc_U0000002A0000001.bmp");
     EXPECT_EQ(ReadFileText(saida + "abc_U0000002A0000002.bmp"), "an older image");
-    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_THAT(abertas, IsEmpty());
 }
 
 // A real full disk: a small file system that a host-side step mounted
 // (MESAVIA_FULL_DISK_DIR) holds the program folder.
-TEST_F(LoteTest, RealFullDiskLeavesOnlyWholeImages) {
+TEST_F(TesteDoLote, RealFullDiskLeavesOnlyWholeImages) {
     const std::optional<std::string> disk = EnvironmentFolder("MESAVIA_FULL_DISK_DIR");
     if (!disk) {
         GTEST_SKIP() << "MESAVIA_FULL_DISK_DIR is not set";
     }
-    host.programFolder = *disk;
-    host.atFim = "50";
-    boxes.confirmationAnswer = TModalResult::mrYes;
-    EXPECT_EQ(Run(), "Stream write error");
+    janela.programFolder = *disk;
+    janela.atFim = "50";
+    caixas.confirmationAnswer = TModalResult::mrYes;
+    EXPECT_EQ(Executar(), "Stream write error");
     const std::vector<std::string> names = Listing(*disk + "QRCodes\\");
     EXPECT_FALSE(names.empty()) << "the disk is meant to take a few images first";
     for (const std::string& name : names) {
         EXPECT_THAT(name, testing::EndsWith(".bmp"));
-        ExpectBmpImage(*disk + "QRCodes\\" + name);
+        EsperarImagemBmp(*disk + "QRCodes\\" + name);
     }
-    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_THAT(abertas, IsEmpty());
     ApagarPasta(*disk + "QRCodes\\");
 }
 
@@ -924,7 +930,7 @@ TEST_F(LoteTest, RealFullDiskLeavesOnlyWholeImages) {
 // process of this program that writes the first image as the batch does
 // (its bitmap into the run's folder of whole files) and ends itself once the
 // image's bytes are complete, before the move.
-TEST(StoppedRunTest, LeavesOnlyATemporaryThatTheNextClearingRemoves) {
+TEST(RodadaInterrompida, LeavesOnlyATemporaryThatTheNextClearingRemoves) {
     // The stopped process runs this body again and takes this folder from the
     // environment it inherits.
     char inherited[MAX_PATH] = {};
@@ -939,21 +945,22 @@ TEST(StoppedRunTest, LeavesOnlyATemporaryThatTheNextClearingRemoves) {
     const std::string saida = programa + "QRCodes\\";
     const std::string imagem = "abc_U0000002A0000001.bmp";
     const auto run = [&](TModalResult answer) {
-        TRecordingMessageBoxes boxes;
-        boxes.confirmationAnswer = answer;
+        TRecordingMessageBoxes caixas;
+        caixas.confirmationAnswer = answer;
         TRecordingShellOpener shell;
-        TJanelaDeTeste host;
-        host.programFolder = programa;
-        GerarLote(host);
+        TJanelaDeTeste janela;
+        janela.programFolder = programa;
+        GerarLote(janela);
     };
 
     EXPECT_EXIT(
         {
             CreateDirectoryA(saida.c_str(), nullptr);
-            TJanelaDeTeste host;
-            host.DefinirMemTexto(UrlDoAtendimento(host.Dominio(), host.Porta(), host.Unidade(), 1));
+            TJanelaDeTeste janela;
+            janela.DefinirMemTexto(
+                UrlDoAtendimento(janela.Dominio(), janela.Porta(), janela.Unidade(), 1));
             TBitmap bitmap;
-            host.Barcode().RenderToBitmap(bitmap);
+            janela.Barcode().RenderToBitmap(bitmap);
             vcl::TWholeFileFolder pasta(saida);
             pasta.WriteWholeFile(saida + imagem, [&](vcl::TStream& stream) {
                 vcl::WriteBmp(bitmap, stream);
@@ -971,26 +978,26 @@ TEST(StoppedRunTest, LeavesOnlyATemporaryThatTheNextClearingRemoves) {
     const std::vector<std::string> inside = Listing(temporarios);
     ASSERT_THAT(inside, ElementsAre(testing::AllOf(testing::StartsWith("~" + imagem + "."),
                                                    testing::EndsWith(".tmp"))));
-    ExpectBmpImage(temporarios + inside[0]);
+    EsperarImagemBmp(temporarios + inside[0]);
 
     run(TModalResult::mrYes);
     EXPECT_THAT(Listing(saida), ElementsAre(imagem));
-    ExpectBmpImage(saida + imagem);
+    EsperarImagemBmp(saida + imagem);
 }
 
 // ---------------------------------------------------------------- images read back
 
 // Writes batches into MESAVIA_DECODE_DIR with the URL each image must decode
 // to; a decoder on the host reads them back.
-TEST_F(LoteTest, ImagesForTheDecoder) {
-    struct TBatch {
+TEST_F(TesteDoLote, ImagesForTheDecoder) {
+    struct TLoteLido {
         const char* dominio;
         const char* porta;
         const char* unidade;
         int tipo;
         int primeiro, ultimo;
     };
-    const TBatch batches[] = {
+    const TLoteLido batches[] = {
         {"abc.com.br", "8682", "2", 1, 1, 3},
         {"abc:81", "", "-5", 1, 999999, 1000000},
         {"", " 81", "12345678", 1, 7, 7},
@@ -1003,21 +1010,21 @@ TEST_F(LoteTest, ImagesForTheDecoder) {
         RemoveTree(*decodeDir);
         MakeFolder(*decodeDir);
     }
-    for (const TBatch& batch : batches) {
-        host.dominio = batch.dominio;
-        host.porta = batch.porta;
-        host.unidade = batch.unidade;
-        host.tipo = batch.tipo;
-        host.atIni = std::to_string(batch.primeiro);
-        host.atFim = std::to_string(batch.ultimo);
-        boxes.confirmationAnswer = TModalResult::mrYes;
-        ASSERT_EQ(Run(), std::nullopt);
+    for (const TLoteLido& batch : batches) {
+        janela.dominio = batch.dominio;
+        janela.porta = batch.porta;
+        janela.unidade = batch.unidade;
+        janela.tipo = batch.tipo;
+        janela.atIni = std::to_string(batch.primeiro);
+        janela.atFim = std::to_string(batch.ultimo);
+        caixas.confirmationAnswer = TModalResult::mrYes;
+        ASSERT_EQ(Executar(), std::nullopt);
         const std::int32_t unidade = vcl::StrToInt(batch.unidade);
         ASSERT_EQ(Listing(Saida()).size(),
                   static_cast<std::size_t>(batch.ultimo - batch.primeiro + 1));
         for (int n = batch.primeiro; n <= batch.ultimo; ++n) {
             const std::string file = ArquivoDoAtendimento(Saida(), batch.dominio, unidade, n);
-            ExpectBmpImage(file);
+            EsperarImagemBmp(file);
             const std::string copy = std::to_string(expected.size()) + ".bmp";
             expected.emplace_back(copy, UrlDoAtendimento(batch.dominio, batch.porta, unidade, n));
             if (decodeDir) {
@@ -1036,60 +1043,60 @@ TEST_F(LoteTest, ImagesForTheDecoder) {
 
 // ---------------------------------------------------------------- progress of a run
 
-class LoteProgressTest : public LoteTest {
+class AndamentoDoLote : public TesteDoLote {
 protected:
-    LoteProgressTest() {
-        host.progress.observe = [this] {
+    AndamentoDoLote() {
+        janela.progresso.observar = [this] {
             const std::vector<std::string> entries = Listing(Saida());
             const auto images = std::count_if(entries.begin(), entries.end(),
                                               [](auto& name) { return name.ends_with(".bmp"); });
-            return std::to_string(images) + (opened.empty() ? "" : " opened");
+            return std::to_string(images) + (abertas.empty() ? "" : " opened");
         };
     }
 };
 
-TEST_F(LoteProgressTest, StartsBeforeTheFirstImageStepsAfterEachFileAndFinishesBeforeOpening) {
-    host.atIni = "7";
-    host.atFim = "9";
-    ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_THAT(host.progress.calls,
+TEST_F(AndamentoDoLote, StartsBeforeTheFirstImageStepsAfterEachFileAndFinishesBeforeOpening) {
+    janela.atIni = "7";
+    janela.atFim = "9";
+    ASSERT_EQ(Executar(), std::nullopt);
+    EXPECT_THAT(janela.progresso.chamadas,
                 ElementsAre("Start 3 0", "Step 1 1", "Step 2 2", "Step 3 3", "Finish 3"));
-    EXPECT_THAT(opened, ElementsAre(Saida()));
+    EXPECT_THAT(abertas, ElementsAre(Saida()));
 }
 
 // The clearing is the first part of the run's progress: one step for each
 // entry of the folder (a subfolder with what it holds is one), and the window
 // answers after each.
-TEST_F(LoteProgressTest, StartsWithTheClearingWhoseEntriesAreTheFirstSteps) {
+TEST_F(AndamentoDoLote, StartsWithTheClearingWhoseEntriesAreTheFirstSteps) {
     MakeFolder(Saida());
     WriteFileText(Arquivo("old.bmp"), "old");
     MakeFolder(Arquivo("sub"));
     WriteFileText(Arquivo("sub\\inner.bmp"), "old");
-    host.atFim = "2";
-    boxes.confirmationAnswer = TModalResult::mrYes;
-    host.progress.observe = [&] { return std::to_string(host.processMessages); };
+    janela.atFim = "2";
+    caixas.confirmationAnswer = TModalResult::mrYes;
+    janela.progresso.observar = [&] { return std::to_string(janela.processamentos); };
 
-    ASSERT_EQ(Run(), std::nullopt);
+    ASSERT_EQ(Executar(), std::nullopt);
     // Observed: the messages processed so far. Each entry cleared is
     // followed by them; each image processes them before its file.
-    EXPECT_THAT(host.progress.calls, ElementsAre("Start 4 0", "Step 1 0", "Step 2 1", "Step 3 3",
-                                                 "Step 4 4", "Finish 4"));
+    EXPECT_THAT(janela.progresso.chamadas, ElementsAre("Start 4 0", "Step 1 0", "Step 2 1",
+                                                       "Step 3 3", "Step 4 4", "Finish 4"));
     EXPECT_THAT(Listing(Saida()),
                 ElementsAre("abc_U0000002A0000001.bmp", "abc_U0000002A0000002.bmp"));
 }
 
-TEST_F(LoteProgressTest, FinishesAlsoWhenAnImageFails) {
-    host.atFim = "3";
-    host.dominio = "a*b";
-    ASSERT_NE(Run(), std::nullopt);
-    EXPECT_THAT(host.progress.calls, ElementsAre("Start 3 0", "Finish 0"));
+TEST_F(AndamentoDoLote, FinishesAlsoWhenAnImageFails) {
+    janela.atFim = "3";
+    janela.dominio = "a*b";
+    ASSERT_NE(Executar(), std::nullopt);
+    EXPECT_THAT(janela.progresso.chamadas, ElementsAre("Start 3 0", "Finish 0"));
 }
 
-TEST_F(LoteProgressTest, RunThatEndsBeforeItsImagesShowsNoProgress) {
-    boxes.confirmationAnswer = TModalResult::mrYes;
-    host.programFolder = folder.Path() + "missing\\";
-    ASSERT_EQ(Run(), std::nullopt);
-    EXPECT_THAT(host.progress.calls, IsEmpty());
+TEST_F(AndamentoDoLote, RunThatEndsBeforeItsImagesShowsNoProgress) {
+    caixas.confirmationAnswer = TModalResult::mrYes;
+    janela.programFolder = pastaDoPrograma.Path() + "missing\\";
+    ASSERT_EQ(Executar(), std::nullopt);
+    EXPECT_THAT(janela.progresso.chamadas, IsEmpty());
 }
 
 } // namespace

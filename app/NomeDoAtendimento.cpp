@@ -20,14 +20,14 @@ bool LerNumero(std::string_view texto, std::int32_t& valor) {
 }
 
 // Trims characters of code 32 or below at both ends.
-std::string SemBrancos(const std::string& text) {
+std::string SemBrancos(const std::string& texto) {
     std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+    std::size_t last = texto.size();
+    while (first < last && static_cast<unsigned char>(texto[first]) <= ' ')
         ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+    while (last > first && static_cast<unsigned char>(texto[last - 1]) <= ' ')
         --last;
-    return text.substr(first, last - first);
+    return texto.substr(first, last - first);
 }
 
 } // namespace

@@ -6,18 +6,18 @@
 
 namespace {
 
-std::uint64_t SemSinal(std::int64_t value) {
-    return value > 0 ? static_cast<std::uint64_t>(value) : 0;
+std::uint64_t SemSinal(std::int64_t valor) {
+    return valor > 0 ? static_cast<std::uint64_t>(valor) : 0;
 }
 
 } // namespace
 
-TProgressoNaJanela::TProgressoNaJanela(HWND window)
-    : TProgressoNaJanela([window] { return std::make_unique<vcl::TTaskbarProgress>(window); },
+TProgressoNaJanela::TProgressoNaJanela(HWND janela)
+    : TProgressoNaJanela([janela] { return std::make_unique<vcl::TTaskbarProgress>(janela); },
                          GetTickCount64) {}
 
-TProgressoNaJanela::TProgressoNaJanela(TAbrirBotao abrirBotao, vcl::TThrottle::TClock clock)
-    : abrirBotao_(std::move(abrirBotao)), relogio_(std::move(clock)) {}
+TProgressoNaJanela::TProgressoNaJanela(TAbrirBotao abrirBotao, vcl::TThrottle::TClock relogio)
+    : abrirBotao_(std::move(abrirBotao)), relogio_(std::move(relogio)) {}
 
 void TProgressoNaJanela::Iniciar(std::int64_t total) {
     total_ = total;
@@ -30,9 +30,9 @@ void TProgressoNaJanela::Iniciar(std::int64_t total) {
     botao_->SetValue(0, SemSinal(total_));
 }
 
-void TProgressoNaJanela::Avancar(std::int64_t done) {
+void TProgressoNaJanela::Avancar(std::int64_t feitos) {
     if (botao_ && limitador_->Due())
-        botao_->SetValue(SemSinal(done), SemSinal(total_));
+        botao_->SetValue(SemSinal(feitos), SemSinal(total_));
 }
 
 void TProgressoNaJanela::Encerrar() noexcept {

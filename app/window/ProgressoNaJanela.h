@@ -21,14 +21,14 @@ public:
     using TAbrirBotao = std::function<std::unique_ptr<vcl::TButtonProgress>()>;
 
     // The window's own taskbar button, by the system's clock.
-    explicit TProgressoNaJanela(HWND window);
-    TProgressoNaJanela(TAbrirBotao abrirBotao, vcl::TThrottle::TClock clock);
+    explicit TProgressoNaJanela(HWND janela);
+    TProgressoNaJanela(TAbrirBotao abrirBotao, vcl::TThrottle::TClock relogio);
 
     // The busy pointer on, the button opened with 0 of total.
     void Iniciar(std::int64_t total) override;
     // Done of total on the button, unless a value was shown less than 100 ms
     // ago.
-    void Avancar(std::int64_t done) override;
+    void Avancar(std::int64_t feitos) override;
     // The progress removed from the button, the busy pointer off.
     void Encerrar() noexcept override;
 

@@ -41,16 +41,16 @@ void PrintTo(const TCasoDoProgresso& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ProgressoNaJanelaTest : public testing::TestWithParam<TCasoDoProgresso> {
+class TesteDoProgressoNaJanela : public testing::TestWithParam<TCasoDoProgresso> {
 protected:
-    ~ProgressoNaJanelaTest() override { vcl::SetBusyPointer(false); }
+    ~TesteDoProgressoNaJanela() override { vcl::SetBusyPointer(false); }
 
     TRecordingTaskbar taskbar;
     std::uint64_t now = 0;
     TProgressoNaJanela progress{taskbar.Opener(), [this] { return now; }};
 };
 
-TEST_P(ProgressoNaJanelaTest, ShowsOnTheButtonAndWithThePointer) {
+TEST_P(TesteDoProgressoNaJanela, ShowsOnTheButtonAndWithThePointer) {
     const TCasoDoProgresso& c = GetParam();
     ASSERT_FALSE(vcl::BusyPointer());
     for (const TChamada& call : c.run) {
@@ -96,7 +96,7 @@ const TCasoDoProgresso kCasosDoProgresso[] = {
      true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProgressoNaJanelaTest, testing::ValuesIn(kCasosDoProgresso),
+INSTANTIATE_TEST_SUITE_P(Cases, TesteDoProgressoNaJanela, testing::ValuesIn(kCasosDoProgresso),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

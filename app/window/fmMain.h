@@ -91,8 +91,8 @@ public:
     std::string MemTexto() override {
         return memTexto->Text();
     }
-    void DefinirMemTexto(const std::string& text) override {
-        memTexto->SetText(text);
+    void DefinirMemTexto(const std::string& texto) override {
+        memTexto->SetText(texto);
     }
     void FocarMemTexto() override {
         memTexto->SetFocus();
@@ -122,13 +122,13 @@ public:
     }
     // Puts another in its place and gives back the one it replaces.
     std::unique_ptr<TProgressoDoLote>
-    TrocarProgressoDoLote(std::unique_ptr<TProgressoDoLote> progress) {
-        progressoDoLote_.swap(progress);
-        return progress;
+    TrocarProgressoDoLote(std::unique_ptr<TProgressoDoLote> progresso) {
+        progressoDoLote_.swap(progresso);
+        return progresso;
     }
     // The folder that the batch writes beside; the program's own by default.
-    void DefinirPastaDoPrograma(std::string folder) {
-        pastaDoPrograma_ = std::move(folder);
+    void DefinirPastaDoPrograma(std::string pasta) {
+        pastaDoPrograma_ = std::move(pasta);
     }
 
     vcl::TNotifyEvent MethodAddress(std::string_view name) override;

@@ -11,14 +11,14 @@
 
 namespace {
 
-const char* const kTitle = "Orvandel - Brisolt - Mesavia 1.0";
+const char* const kTitulo = "Orvandel - Brisolt - Mesavia 1.0";
 
-std::string ProgramPath() {
+std::string CaminhoDoPrograma() {
     return vcl::ExtractFilePath(vcl::ProgramFileName()) + "mesavia.exe";
 }
 
-std::string VersionString(const std::vector<char>& record, const char* name) {
-    struct TTranslation {
+std::string TextoDaVersao(const std::vector<char>& record, const char* name) {
+    struct TTraducao {
         WORD language, codePage;
     }* translation = nullptr;
     UINT size = 0;
@@ -34,8 +34,8 @@ std::string VersionString(const std::vector<char>& record, const char* name) {
     return value;
 }
 
-TEST(ProgramFileTest, VersionRecordNamesTheProduct) {
-    const std::string path = ProgramPath();
+TEST(ArquivoDoPrograma, VersionRecordNamesTheProduct) {
+    const std::string path = CaminhoDoPrograma();
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
     ASSERT_GT(size, 0u) << path;
@@ -48,36 +48,36 @@ TEST(ProgramFileTest, VersionRecordNamesTheProduct) {
     EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(1, 0));
     EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(0, 1));
     EXPECT_EQ(fixed->dwProductVersionLS, 0u);
-    EXPECT_EQ(VersionString(record, "FileDescription"), "Brisolt");
-    EXPECT_EQ(VersionString(record, "InternalName"), "Brisolt");
-    EXPECT_EQ(VersionString(record, "ProductName"), "Brisolt - Mesavia");
-    EXPECT_EQ(VersionString(record, "CompanyName"), "Orvandel");
-    EXPECT_EQ(VersionString(record, "FileVersion"), "1.1.0.1");
-    EXPECT_EQ(VersionString(record, "ProductVersion"), "1.0.0.0");
-    EXPECT_NE(VersionString(record, "LegalCopyright").find("Orvandel"), std::string::npos);
+    EXPECT_EQ(TextoDaVersao(record, "FileDescription"), "Brisolt");
+    EXPECT_EQ(TextoDaVersao(record, "InternalName"), "Brisolt");
+    EXPECT_EQ(TextoDaVersao(record, "ProductName"), "Brisolt - Mesavia");
+    EXPECT_EQ(TextoDaVersao(record, "CompanyName"), "Orvandel");
+    EXPECT_EQ(TextoDaVersao(record, "FileVersion"), "1.1.0.1");
+    EXPECT_EQ(TextoDaVersao(record, "ProductVersion"), "1.0.0.0");
+    EXPECT_NE(TextoDaVersao(record, "LegalCopyright").find("Orvandel"), std::string::npos);
 }
 
-TEST(ProgramFileTest, CarriesTheMainIconAndTheWindowIcon) {
+TEST(ArquivoDoPrograma, CarriesTheMainIconAndTheWindowIcon) {
     const vcl::TScopedHandle<HMODULE, FreeLibrary> program(
-        LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+        LoadLibraryExA(CaminhoDoPrograma().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(program);
     EXPECT_NE(FindResourceA(program.Get(), "MAINICON", RT_GROUP_ICON), nullptr);
     EXPECT_NE(FindResourceA(program.Get(), "WINDOWICON", RT_GROUP_ICON), nullptr);
     EXPECT_NE(FindResourceA(program.Get(), "T_FMMAIN", RT_RCDATA), nullptr);
 }
 
-struct TFoundWindow {
+struct TJanelaAchada {
     DWORD process;
     HWND window = nullptr;
 };
 
-BOOL CALLBACK FindProgramWindow(HWND window, LPARAM data) {
-    auto& found = *reinterpret_cast<TFoundWindow*>(data);
+BOOL CALLBACK AcharJanelaDoPrograma(HWND window, LPARAM data) {
+    auto& found = *reinterpret_cast<TJanelaAchada*>(data);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     char title[128] = {};
     GetWindowTextA(window, title, sizeof title);
-    if (process == found.process && IsWindowVisible(window) && std::string(title) == kTitle) {
+    if (process == found.process && IsWindowVisible(window) && std::string(title) == kTitulo) {
         found.window = window;
         return FALSE;
     }
@@ -85,18 +85,18 @@ BOOL CALLBACK FindProgramWindow(HWND window, LPARAM data) {
 }
 
 // The real program starts, shows its window, and ends with 0 when closed.
-TEST(ProgramRunTest, ClosingTheWindowEndsTheProgramWithZero) {
-    std::string commandLine = vcl::Format("\"%s\"", ProgramPath().c_str());
+TEST(ExecucaoDoPrograma, ClosingTheWindowEndsTheProgramWithZero) {
+    std::string commandLine = vcl::Format("\"%s\"", CaminhoDoPrograma().c_str());
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &startup, &process));
     const vcl::TScopedKernelHandle heldProcess(process.hProcess), heldThread(process.hThread);
-    TFoundWindow found{process.dwProcessId};
+    TJanelaAchada found{process.dwProcessId};
     for (int i = 0; i < 300 && found.window == nullptr; ++i) {
         Sleep(100);
-        EnumWindows(FindProgramWindow, reinterpret_cast<LPARAM>(&found));
+        EnumWindows(AcharJanelaDoPrograma, reinterpret_cast<LPARAM>(&found));
     }
     EXPECT_NE(found.window, nullptr) << "the window did not appear";
     if (found.window != nullptr)
