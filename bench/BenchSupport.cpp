@@ -68,7 +68,7 @@ const std::vector<std::uint8_t>& BatchImageBytes() {
         TZintBarcode barcode;
         ConfigureLikeTheWindow(barcode);
         barcode.SetData(
-            vcl::AnsiToWide(UrlDoAtendimento(kDominio, kPorta, kUnidade, kAtendimentos)));
+            vcl::AnsiToWide(UrlDoAtendimento(kDomain, kPort, kUnit, kAttendanceNumbers)));
         TBitmap image;
         barcode.RenderToBitmap(image);
         testing_files::TLimitedStream stream;
@@ -78,14 +78,14 @@ const std::vector<std::uint8_t>& BatchImageBytes() {
     return bytes;
 }
 
-std::string BareFileName(const std::string& folder, int atendimento) {
-    return folder + NomeDoAtendimento("bare.example.com:8682", kUnidade, atendimento);
+std::string BareFileName(const std::string& folder, int attendanceNumber) {
+    return folder + NomeDoAtendimento("bare.example.com:8682", kUnit, attendanceNumber);
 }
 
 void BareImage(zint_symbol& symbol, const std::vector<std::uint8_t>& bytes,
-               const std::string& folder, int atendimento) {
-    EncodeBare(symbol, UrlDoAtendimento(kDominio, kPorta, kUnidade, atendimento));
-    PlainSave(BareFileName(folder, atendimento), bytes);
+               const std::string& folder, int attendanceNumber) {
+    EncodeBare(symbol, UrlDoAtendimento(kDomain, kPort, kUnit, attendanceNumber));
+    PlainSave(BareFileName(folder, attendanceNumber), bytes);
 }
 
 void TMemoryWatch::Sample() {
@@ -93,17 +93,18 @@ void TMemoryWatch::Sample() {
         largestWorkingSet_ = std::max(largestWorkingSet_, MemoryNow().WorkingSetSize);
 }
 
-TBenchHost::TBenchHost(TZintBarcode& barcode, std::string programFolder, std::int32_t ultimo)
+TBenchHost::TBenchHost(TZintBarcode& barcode, std::string programFolder, std::int32_t last)
     : TInMemoryWindow(std::move(programFolder), barcode) {
-    unidade = std::to_string(kUnidade);
-    atFim = std::to_string(ultimo);
+    unidade = std::to_string(kUnit);
+    atFim = std::to_string(last);
     qtdMax = atFim;
-    dominio = kDominio;
-    porta = kPorta;
+    dominio = kDomain;
+    porta = kPort;
 }
 
-void BatchImage(TBenchHost& host, TBitmap& image, vcl::TWholeFileFolder& saida, int atendimento) {
-    GerarImagem(host, image, saida, kUnidade, atendimento);
+void BatchImage(TBenchHost& host, TBitmap& image, vcl::TWholeFileFolder& output,
+                int attendanceNumber) {
+    GerarImagem(host, image, output, kUnit, attendanceNumber);
 }
 
 double SecondsNow() {

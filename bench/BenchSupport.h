@@ -33,13 +33,13 @@ using testing_files::TTempFolder;
 
 // The benchmarks take attendance numbers 1 to 1000 in turn, as a batch of
 // 1000 does, so the URLs and file names have the same lengths everywhere.
-inline constexpr int kAtendimentos = 1000;
-inline const std::string kDominio = "www.example.com";
-inline const std::string kPorta = "8682";
-inline constexpr std::int32_t kUnidade = 1;
+inline constexpr int kAttendanceNumbers = 1000;
+inline const std::string kDomain = "www.example.com";
+inline const std::string kPort = "8682";
+inline constexpr std::int32_t kUnit = 1;
 
-inline int AtendimentoDaVolta(std::int64_t volta) {
-    return 1 + static_cast<int>(volta % kAtendimentos);
+inline int AttendanceNumberAt(std::int64_t iteration) {
+    return 1 + static_cast<int>(iteration % kAttendanceNumbers);
 }
 
 // Runs a benchmark body; a failure ends the benchmark with its message
@@ -68,11 +68,11 @@ const std::vector<std::uint8_t>& BatchImageBytes();
 
 // The name of the bare file of attendance number n, in the batch's pattern
 // under a domain of its own (a few characters longer than the batch's).
-std::string BareFileName(const std::string& folder, int atendimento);
+std::string BareFileName(const std::string& folder, int attendanceNumber);
 // One bare image: the library encoding of n's URL and the plain save of
 // that many bytes as n's bare file.
 void BareImage(zint_symbol& symbol, const std::vector<std::uint8_t>& bytes,
-               const std::string& folder, int atendimento);
+               const std::string& folder, int attendanceNumber);
 // The largest working set seen while a batch runs. A sample costs about
 // 50 us under Wine, so only every tenth call takes one.
 class TMemoryWatch {
@@ -86,11 +86,11 @@ private:
 };
 
 // The window as the batch sees it, without its windows: the window's
-// default fields and the range 1 to ultimo, the symbol object given, and
+// default fields and the range 1 to last, the symbol object given, and
 // message processing that samples memory.
 class TBenchHost final : public TInMemoryWindow {
 public:
-    TBenchHost(TZintBarcode& barcode, std::string programFolder, std::int32_t ultimo);
+    TBenchHost(TZintBarcode& barcode, std::string programFolder, std::int32_t last);
 
     void ProcessMessages() override { watch_.Sample(); }
 
@@ -102,7 +102,8 @@ private:
 
 // One image as the batch makes it (GerarImagem), on a host without windows,
 // into the output folder of a run.
-void BatchImage(TBenchHost& host, TBitmap& image, vcl::TWholeFileFolder& saida, int atendimento);
+void BatchImage(TBenchHost& host, TBitmap& image, vcl::TWholeFileFolder& output,
+                int attendanceNumber);
 
 // Seconds since an arbitrary start, from the performance counter.
 double SecondsNow();

@@ -35,10 +35,10 @@ namespace {
 void BM_BareEncode(benchmark::State& state) {
     RunGuarded(state, [&] {
         auto symbol = CreateQrSymbol();
-        std::int64_t volta = 0;
+        std::int64_t iteration = 0;
         for (auto _ : state) {
-            const int n = AtendimentoDaVolta(volta++);
-            EncodeBare(*symbol, UrlDoAtendimento(kDominio, kPorta, kUnidade, n));
+            const int n = AttendanceNumberAt(iteration++);
+            EncodeBare(*symbol, UrlDoAtendimento(kDomain, kPort, kUnit, n));
             benchmark::DoNotOptimize(symbol->bitmap);
         }
     });
@@ -49,9 +49,9 @@ void BM_PlainSave(benchmark::State& state) {
     RunGuarded(state, [&] {
         TTempFolder folder("batch_bench_write");
         const std::vector<std::uint8_t>& bytes = BatchImageBytes();
-        std::int64_t volta = 0;
+        std::int64_t iteration = 0;
         for (auto _ : state)
-            PlainSave(BareFileName(folder.Path(), AtendimentoDaVolta(volta++)), bytes);
+            PlainSave(BareFileName(folder.Path(), AttendanceNumberAt(iteration++)), bytes);
         state.counters["bytes"] = static_cast<double>(bytes.size());
     });
 }
@@ -94,11 +94,10 @@ void BM_RenderToBitmap(benchmark::State& state) {
     RunGuarded(state, [&] {
         TPreviewedBarcode symbol(false);
         TBitmap image;
-        std::int64_t volta = 0;
+        std::int64_t iteration = 0;
         for (auto _ : state) {
-            const int n = AtendimentoDaVolta(volta++);
-            symbol.Barcode().SetData(
-                vcl::AnsiToWide(UrlDoAtendimento(kDominio, kPorta, kUnidade, n)));
+            const int n = AttendanceNumberAt(iteration++);
+            symbol.Barcode().SetData(vcl::AnsiToWide(UrlDoAtendimento(kDomain, kPort, kUnit, n)));
             symbol.Barcode().RenderToBitmap(image);
         }
     });
@@ -110,13 +109,13 @@ void BM_SaveToFile(benchmark::State& state) {
         TTempFolder folder("batch_bench_save");
         TPreviewedBarcode symbol(false);
         symbol.Barcode().SetData(
-            vcl::AnsiToWide(UrlDoAtendimento(kDominio, kPorta, kUnidade, kAtendimentos)));
+            vcl::AnsiToWide(UrlDoAtendimento(kDomain, kPort, kUnit, kAttendanceNumbers)));
         TBitmap image;
         symbol.Barcode().RenderToBitmap(image);
-        std::int64_t volta = 0;
+        std::int64_t iteration = 0;
         for (auto _ : state) {
-            const int n = AtendimentoDaVolta(volta++);
-            image.SaveToFile(ArquivoDoAtendimento(folder.Path(), kDominio, kUnidade, n));
+            const int n = AttendanceNumberAt(iteration++);
+            image.SaveToFile(ArquivoDoAtendimento(folder.Path(), kDomain, kUnit, n));
         }
     });
 }
@@ -128,12 +127,12 @@ void BM_BatchImage(benchmark::State& state) {
     RunGuarded(state, [&] {
         TTempFolder folder("batch_bench_image");
         TPreviewedBarcode symbol(state.range(0) != 0);
-        TBenchHost host(symbol.Barcode(), folder.Path(), kAtendimentos);
+        TBenchHost host(symbol.Barcode(), folder.Path(), kAttendanceNumbers);
         TBitmap image;
-        vcl::TWholeFileFolder saida(folder.Path());
-        std::int64_t volta = 0;
+        vcl::TWholeFileFolder output(folder.Path());
+        std::int64_t iteration = 0;
         for (auto _ : state)
-            BatchImage(host, image, saida, AtendimentoDaVolta(volta++));
+            BatchImage(host, image, output, AttendanceNumberAt(iteration++));
     });
 }
 BENCHMARK(BM_BatchImage)
@@ -153,18 +152,18 @@ void BM_ImageVsBare(benchmark::State& state) {
         auto bare = CreateQrSymbol();
         const std::vector<std::uint8_t>& bytes = BatchImageBytes();
         TPreviewedBarcode symbol(state.range(0) != 0);
-        TBenchHost host(symbol.Barcode(), imageFolder.Path(), kAtendimentos);
+        TBenchHost host(symbol.Barcode(), imageFolder.Path(), kAttendanceNumbers);
         TBitmap image;
-        vcl::TWholeFileFolder saida(imageFolder.Path());
+        vcl::TWholeFileFolder output(imageFolder.Path());
         double bareSeconds = 0;
         double imageSeconds = 0;
-        std::int64_t volta = 0;
+        std::int64_t iteration = 0;
         for (auto _ : state) {
-            const int n = AtendimentoDaVolta(volta++);
+            const int n = AttendanceNumberAt(iteration++);
             const double start = SecondsNow();
             BareImage(*bare, bytes, bareFolder.Path(), n);
             const double middle = SecondsNow();
-            BatchImage(host, image, saida, n);
+            BatchImage(host, image, output, n);
             bareSeconds += middle - start;
             imageSeconds += SecondsNow() - middle;
         }
@@ -267,9 +266,10 @@ public:
                    Value("BM_PlainSaveFiles/files:1000/iterations:1/real_time", "us_per_file")),
             0);
         const double bare = Value(kBareEncode, kTime) + Value(kPlainSave, kTime);
-        PrintRatio("apart: GerarLote per image, range 1000 / (bare encode + plain save)",
-                   Divide(Value("BM_GerarLote/range:1000/real_time", kTime) / kAtendimentos, bare),
-                   0);
+        PrintRatio(
+            "apart: GerarLote per image, range 1000 / (bare encode + plain save)",
+            Divide(Value("BM_GerarLote/range:1000/real_time", kTime) / kAttendanceNumbers, bare),
+            0);
     }
 
 private:

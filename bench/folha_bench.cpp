@@ -7,6 +7,8 @@
 // ratio and the PDF's bytes per card. Then the sheet's steps apart: reading
 // the images into their grids, checking every card with the decoder, and
 // writing the PDF; and what the check adds to the sheet of 1000 cards.
+#include "bench/BenchSupport.h"
+
 #include "app/Limpeza.h"
 #include "app/Lote.h"
 #include "app/NomeDoAtendimento.h"
@@ -32,113 +34,107 @@
 
 namespace {
 
-constexpr int kCartoes = 1000;
+using bench::SecondsNow;
 
-double SegundosAgora() {
-    LARGE_INTEGER agora, frequencia;
-    QueryPerformanceCounter(&agora);
-    QueryPerformanceFrequency(&frequencia);
-    return static_cast<double>(agora.QuadPart) / static_cast<double>(frequencia.QuadPart);
-}
+constexpr int kCards = 1000;
 
-std::int64_t TamanhoDoArquivo(const std::string& arquivo) {
-    WIN32_FILE_ATTRIBUTE_DATA dados{};
-    if (!GetFileAttributesExA(arquivo.c_str(), GetFileExInfoStandard, &dados))
+std::int64_t FileSize(const std::string& fileName) {
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &attributes))
         return 0;
-    return static_cast<std::int64_t>(dados.nFileSizeHigh) << 32 | dados.nFileSizeLow;
+    return static_cast<std::int64_t>(attributes.nFileSizeHigh) << 32 | attributes.nFileSizeLow;
 }
 
-void BM_FolhaContraLote(benchmark::State& state) {
-    const testing_files::TTempFolder programa("folha_bench");
-    TInMemoryWindow lote(programa.Path());
-    double segundosDoLote = 0;
-    double segundosDaFolha = 0;
+void BM_SheetVsBatch(benchmark::State& state) {
+    const testing_files::TTempFolder programFolder("folha_bench");
+    TInMemoryWindow host(programFolder.Path());
+    double batchSeconds = 0;
+    double sheetSeconds = 0;
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        const double inicio = SegundosAgora();
-        lote.RunBatch(1, 1, kCartoes);
-        const double meio = SegundosAgora();
-        TRecordingMessageBoxes caixas;
-        const TTrocaDoAbridorDoShell semVisualizador(
-            [](HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) {
-                return reinterpret_cast<HINSTANCE>(33); // above 32: opened
-            });
-        if (ExecutarFolha({}, programa.Path()) != kFolhaPronta) {
-            state.SkipWithError(caixas.boxes.empty() ? "the sheet failed"
-                                                     : caixas.boxes.back().text.c_str());
+        const double start = SecondsNow();
+        host.RunBatch(1, 1, kCards);
+        const double middle = SecondsNow();
+        TRecordingMessageBoxes boxes;
+        const TTrocaDoAbridorDoShell noViewer([](HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) {
+            return reinterpret_cast<HINSTANCE>(33); // above 32: opened
+        });
+        if (ExecutarFolha({}, programFolder.Path()) != kFolhaPronta) {
+            state.SkipWithError(boxes.boxes.empty() ? "the sheet failed"
+                                                    : boxes.boxes.back().text.c_str());
             break;
         }
-        segundosDoLote += meio - inicio;
-        segundosDaFolha += SegundosAgora() - meio;
-        bytes = TamanhoDoArquivo(programa.Path() + "QRCodes.pdf");
-        ApagarPasta(programa.Path() + "QRCodes");
+        batchSeconds += middle - start;
+        sheetSeconds += SecondsNow() - middle;
+        bytes = FileSize(programFolder.Path() + "QRCodes.pdf");
+        ApagarPasta(programFolder.Path() + "QRCodes");
     }
     using benchmark::Counter;
-    state.counters["lote_s"] = Counter(segundosDoLote, Counter::kAvgIterations);
-    state.counters["folha_s"] = Counter(segundosDaFolha, Counter::kAvgIterations);
-    state.counters["folha_por_lote"] = segundosDaFolha / segundosDoLote;
-    state.counters["bytes_por_cartao"] = static_cast<double>(bytes) / kCartoes;
+    state.counters["lote_s"] = Counter(batchSeconds, Counter::kAvgIterations);
+    state.counters["folha_s"] = Counter(sheetSeconds, Counter::kAvgIterations);
+    state.counters["folha_por_lote"] = sheetSeconds / batchSeconds;
+    state.counters["bytes_por_cartao"] = static_cast<double>(bytes) / kCards;
 }
-BENCHMARK(BM_FolhaContraLote)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SheetVsBatch)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The folder of 1000 images, written once for the benchmarks below.
-class TFolhaPronta : public benchmark::Fixture {
+class TBatchFolder : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        if (!programa_) {
-            programa_ = std::make_unique<testing_files::TTempFolder>("folha_bench");
-            TInMemoryWindow lote(programa_->Path());
-            lote.RunBatch(1, 1, kCartoes);
-            for (int n = 1; n <= kCartoes; ++n)
-                arquivos_.push_back(programa_->Path() + "QRCodes\\" +
-                                    NomeDoAtendimento(lote.dominio, 1, n));
+        if (!programFolder_) {
+            programFolder_ = std::make_unique<testing_files::TTempFolder>("folha_bench");
+            TInMemoryWindow host(programFolder_->Path());
+            host.RunBatch(1, 1, kCards);
+            for (int n = 1; n <= kCards; ++n)
+                imageFiles_.push_back(programFolder_->Path() + "QRCodes\\" +
+                                      NomeDoAtendimento(host.dominio, 1, n));
         }
     }
 
 protected:
-    static std::vector<TCartao> LerCartoes() {
-        std::vector<TCartao> cartoes;
-        for (const std::string& arquivo : arquivos_) {
-            vcl::TFileStream stream(arquivo, vcl::TFileMode::fmOpenRead);
-            cartoes.push_back({*LerNomeDoAtendimento(vcl::ExtractFileName(arquivo)),
-                               LerGradeDeModulos(vcl::ReadBmp(stream)),
-                               vcl::ExtractFileName(arquivo),
-                               {}});
+    static std::vector<TCartao> ReadCards() {
+        std::vector<TCartao> cards;
+        for (const std::string& imageFile : imageFiles_) {
+            vcl::TFileStream stream(imageFile, vcl::TFileMode::fmOpenRead);
+            cards.push_back({*LerNomeDoAtendimento(vcl::ExtractFileName(imageFile)),
+                             LerGradeDeModulos(vcl::ReadBmp(stream)),
+                             vcl::ExtractFileName(imageFile),
+                             {}});
         }
-        return cartoes;
+        return cards;
     }
 
     // Every card read back and checked, as the sheet does before anything is
     // written.
-    static void Conferir(std::vector<TCartao>& cartoes) {
-        ConferirCartoes(programa_->Path() + "QRCodes", cartoes);
+    static void CheckCards(std::vector<TCartao>& cards) {
+        ConferirCartoes(programFolder_->Path() + "QRCodes", cards);
     }
 
-    static inline std::unique_ptr<testing_files::TTempFolder> programa_;
-    static inline std::vector<std::string> arquivos_;
+    static inline std::unique_ptr<testing_files::TTempFolder> programFolder_;
+    static inline std::vector<std::string> imageFiles_;
 };
 
-BENCHMARK_DEFINE_F(TFolhaPronta, LerImagens)(benchmark::State& state) {
+BENCHMARK_DEFINE_F(TBatchFolder, LerImagens)(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(LerCartoes());
+        benchmark::DoNotOptimize(ReadCards());
 }
-BENCHMARK_REGISTER_F(TFolhaPronta, LerImagens)
+BENCHMARK_REGISTER_F(TBatchFolder, LerImagens)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-BENCHMARK_DEFINE_F(TFolhaPronta, ConferirCartoes)(benchmark::State& state) {
-    std::vector<TCartao> cartoes = LerCartoes();
-    double segundos = 0;
+BENCHMARK_DEFINE_F(TBatchFolder, ConferirCartoes)(benchmark::State& state) {
+    std::vector<TCartao> cards = ReadCards();
+    double seconds = 0;
     for (auto _ : state) {
-        const double inicio = SegundosAgora();
-        Conferir(cartoes);
-        segundos += SegundosAgora() - inicio;
+        const double start = SecondsNow();
+        CheckCards(cards);
+        seconds += SecondsNow() - start;
     }
     state.counters["ms_por_cartao"] =
-        segundos * 1000 / (static_cast<double>(state.iterations()) * kCartoes);
+        seconds * 1000 / (static_cast<double>(state.iterations()) * kCards);
 }
-BENCHMARK_REGISTER_F(TFolhaPronta, ConferirCartoes)
+BENCHMARK_REGISTER_F(TBatchFolder, ConferirCartoes)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -147,46 +143,44 @@ BENCHMARK_REGISTER_F(TFolhaPronta, ConferirCartoes)
 // same iteration the check of its cards alone: the sheet without the check is
 // the difference, and conferencia_por_folha what the check adds to it (goal:
 // at most 0.25).
-BENCHMARK_DEFINE_F(TFolhaPronta, FolhaComEsemConferencia)(benchmark::State& state) {
-    double segundosDaFolha = 0;
-    double segundosDaConferencia = 0;
+BENCHMARK_DEFINE_F(TBatchFolder, FolhaComEsemConferencia)(benchmark::State& state) {
+    double sheetSeconds = 0;
+    double checkSeconds = 0;
     for (auto _ : state) {
-        TRecordingMessageBoxes caixas;
-        const TTrocaDoAbridorDoShell semVisualizador(
-            [](HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) {
-                return reinterpret_cast<HINSTANCE>(33); // above 32: opened
-            });
-        const double inicio = SegundosAgora();
-        if (ExecutarFolha({}, programa_->Path()) != kFolhaPronta) {
-            state.SkipWithError(caixas.boxes.empty() ? "the sheet failed"
-                                                     : caixas.boxes.back().text.c_str());
+        TRecordingMessageBoxes boxes;
+        const TTrocaDoAbridorDoShell noViewer([](HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) {
+            return reinterpret_cast<HINSTANCE>(33); // above 32: opened
+        });
+        const double start = SecondsNow();
+        if (ExecutarFolha({}, programFolder_->Path()) != kFolhaPronta) {
+            state.SkipWithError(boxes.boxes.empty() ? "the sheet failed"
+                                                    : boxes.boxes.back().text.c_str());
             break;
         }
-        const double meio = SegundosAgora();
-        std::vector<TCartao> cartoes = LerCartoes();
-        const double lidos = SegundosAgora();
-        Conferir(cartoes);
-        segundosDaFolha += meio - inicio;
-        segundosDaConferencia += SegundosAgora() - lidos;
+        const double middle = SecondsNow();
+        std::vector<TCartao> cards = ReadCards();
+        const double cardsRead = SecondsNow();
+        CheckCards(cards);
+        sheetSeconds += middle - start;
+        checkSeconds += SecondsNow() - cardsRead;
     }
     using benchmark::Counter;
-    state.counters["folha_s"] = Counter(segundosDaFolha, Counter::kAvgIterations);
-    state.counters["conferencia_s"] = Counter(segundosDaConferencia, Counter::kAvgIterations);
-    state.counters["conferencia_por_folha"] =
-        segundosDaConferencia / (segundosDaFolha - segundosDaConferencia);
+    state.counters["folha_s"] = Counter(sheetSeconds, Counter::kAvgIterations);
+    state.counters["conferencia_s"] = Counter(checkSeconds, Counter::kAvgIterations);
+    state.counters["conferencia_por_folha"] = checkSeconds / (sheetSeconds - checkSeconds);
 }
-BENCHMARK_REGISTER_F(TFolhaPronta, FolhaComEsemConferencia)
+BENCHMARK_REGISTER_F(TBatchFolder, FolhaComEsemConferencia)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-BENCHMARK_DEFINE_F(TFolhaPronta, EscreverPdf)(benchmark::State& state) {
-    const std::vector<TCartao> cartoes = LerCartoes();
+BENCHMARK_DEFINE_F(TBatchFolder, EscreverPdf)(benchmark::State& state) {
+    const std::vector<TCartao> cards = ReadCards();
     const TLayoutDaFolha layout{TOpcoesDaFolha{}};
     for (auto _ : state)
-        benchmark::DoNotOptimize(PdfDaFolha(cartoes, layout, "QRCodes"));
+        benchmark::DoNotOptimize(PdfDaFolha(cards, layout, "QRCodes"));
 }
-BENCHMARK_REGISTER_F(TFolhaPronta, EscreverPdf)
+BENCHMARK_REGISTER_F(TBatchFolder, EscreverPdf)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

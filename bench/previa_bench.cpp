@@ -17,65 +17,65 @@
 
 namespace {
 
-constexpr int kCartoes = 20;
+constexpr int kCards = 20;
 
 // The window shown over a program folder whose QRCodes holds one page of cards.
-class TJanelaComLote : public benchmark::Fixture {
+class TWindowOverBatch : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        programa_ = std::make_unique<testing_files::TTempFolder>("previa_bench");
-        TInMemoryWindow(programa_->Path()).RunBatch(1, 1, kCartoes);
+        programFolder_ = std::make_unique<testing_files::TTempFolder>("previa_bench");
+        TInMemoryWindow(programFolder_->Path()).RunBatch(1, 1, kCards);
         application_ = std::make_unique<TTestApplication>();
-        janela_ = &vcl::Application->CreateForm<T_fmFolha>();
-        janela_->Iniciar(programa_->Path(), std::nullopt);
-        janela_->Show();
+        window_ = &vcl::Application->CreateForm<T_fmFolha>();
+        window_->Iniciar(programFolder_->Path(), std::nullopt);
+        window_->Show();
         PumpFor(200);
     }
     void TearDown(const benchmark::State&) override {
         application_.reset();
-        programa_.reset();
+        programFolder_.reset();
     }
 
 protected:
     // Another size each time, so that every change is one.
-    void MudarOTamanho(int vez) { janela_->edSimbolo->SetText(vez % 2 == 0 ? "30" : "30,5"); }
+    void ChangeTheSize(int turn) { window_->edSimbolo->SetText(turn % 2 == 0 ? "30" : "30,5"); }
 
-    std::unique_ptr<testing_files::TTempFolder> programa_;
+    std::unique_ptr<testing_files::TTempFolder> programFolder_;
     std::unique_ptr<TTestApplication> application_;
-    TRecordingMessageBoxes caixas_;
-    T_fmFolha* janela_ = nullptr;
+    TRecordingMessageBoxes boxes_;
+    T_fmFolha* window_ = nullptr;
 };
 
-BENCHMARK_DEFINE_F(TJanelaComLote, RedesenhoAposUmaOpcao)(benchmark::State& state) {
-    int vez = 0;
+BENCHMARK_DEFINE_F(TWindowOverBatch, RedesenhoAposUmaOpcao)(benchmark::State& state) {
+    int turn = 0;
     for (auto _ : state) {
-        MudarOTamanho(++vez);
-        janela_->pbPrevia->Repaint();
+        ChangeTheSize(++turn);
+        window_->pbPrevia->Repaint();
         GdiFlush();
     }
-    state.counters["cartoes"] = static_cast<double>(janela_->Cartoes().size());
+    state.counters["cartoes"] = static_cast<double>(window_->Cartoes().size());
 }
-BENCHMARK_REGISTER_F(TJanelaComLote, RedesenhoAposUmaOpcao)
+BENCHMARK_REGISTER_F(TWindowOverBatch, RedesenhoAposUmaOpcao)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-BENCHMARK_DEFINE_F(TJanelaComLote, SoAsOpcoes)(benchmark::State& state) {
-    int vez = 0;
+BENCHMARK_DEFINE_F(TWindowOverBatch, OptionsOnly)(benchmark::State& state) {
+    int turn = 0;
     for (auto _ : state)
-        MudarOTamanho(++vez);
+        ChangeTheSize(++turn);
     Pump();
 }
-BENCHMARK_REGISTER_F(TJanelaComLote, SoAsOpcoes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_REGISTER_F(TWindowOverBatch, OptionsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_DEFINE_F(TJanelaComLote, SoODesenho)(benchmark::State& state) {
-    TPreviaDaFolha previa;
-    const TLayoutDaFolha& layout = *janela_->Layout();
+BENCHMARK_DEFINE_F(TWindowOverBatch, DrawingOnly)(benchmark::State& state) {
+    TPreviaDaFolha preview;
+    const TLayoutDaFolha& layout = *window_->Layout();
     for (auto _ : state) {
-        previa.Desenhar(layout, janela_->Cartoes(), janela_->pbPrevia->Width(),
-                        janela_->pbPrevia->Height());
+        preview.Desenhar(layout, window_->Cartoes(), window_->pbPrevia->Width(),
+                         window_->pbPrevia->Height());
         GdiFlush();
     }
 }
-BENCHMARK_REGISTER_F(TJanelaComLote, SoODesenho)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_REGISTER_F(TWindowOverBatch, DrawingOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -25,22 +25,22 @@
 
 namespace {
 
-using bench::kAtendimentos;
+using bench::kAttendanceNumbers;
 
-std::string ImageName(const std::string& folder, int atendimento) {
-    return ArquivoDoAtendimento(folder, bench::kDominio, bench::kUnidade, atendimento);
+std::string ImageName(const std::string& folder, int attendanceNumber) {
+    return ArquivoDoAtendimento(folder, bench::kDomain, bench::kUnit, attendanceNumber);
 }
 
 // A folder that already holds the 1,000 images of a batch.
 class TFullFolder {
 public:
     TFullFolder() : folder_("mesavia-save-bench"), bytes_(bench::BatchImageBytes().size(), 0xFF) {
-        for (int n = 1; n <= kAtendimentos; ++n)
+        for (int n = 1; n <= kAttendanceNumbers; ++n)
             bench::CreateWriteClose(ImageName(folder_.Path(), n), bytes_);
     }
 
-    std::string Image(std::int64_t volta) const {
-        return ImageName(folder_.Path(), bench::AtendimentoDaVolta(volta));
+    std::string Image(std::int64_t iteration) const {
+        return ImageName(folder_.Path(), bench::AttendanceNumberAt(iteration));
     }
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
@@ -51,18 +51,18 @@ private:
 
 enum class TName { Replacing, New };
 
-// One save of the folder's bytes under the name of round `volta`.
+// One save of the folder's bytes under the name of an iteration.
 using TSave = void (*)(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
 
 void Save(benchmark::State& state, TSave save, TName name) {
     const TFullFolder folder;
-    std::int64_t volta = 0;
+    std::int64_t iteration = 0;
     bench::RunGuarded(state, [&] {
         for (auto _ : state) {
             const std::string fileName =
-                name == TName::New ? folder.Image(volta) + ".new.bmp" : folder.Image(volta);
+                name == TName::New ? folder.Image(iteration) + ".new.bmp" : folder.Image(iteration);
             save(fileName, folder.Bytes());
-            ++volta;
+            ++iteration;
             if (name == TName::New) {
                 state.PauseTiming();
                 DeleteFileA(fileName.c_str());
@@ -70,7 +70,7 @@ void Save(benchmark::State& state, TSave save, TName name) {
             }
         }
     });
-    state.SetBytesProcessed(volta * static_cast<std::int64_t>(folder.Bytes().size()));
+    state.SetBytesProcessed(iteration * static_cast<std::int64_t>(folder.Bytes().size()));
 }
 
 BENCHMARK_CAPTURE(Save, PlainReplacing, bench::CreateWriteClose, TName::Replacing)
@@ -101,7 +101,7 @@ void Clear(benchmark::State& state, void (*clear)(const std::string& folder)) {
         for (auto _ : state) {
             state.PauseTiming();
             CreateDirectoryA(folder.c_str(), nullptr);
-            for (int n = 1; n <= kAtendimentos; ++n)
+            for (int n = 1; n <= kAttendanceNumbers; ++n)
                 bench::WholeFileSave(ImageName(folder, n), bytes);
             state.ResumeTiming();
             clear(folder);

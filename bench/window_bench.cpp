@@ -258,15 +258,15 @@ void BM_WindowFixedCost(benchmark::State& state) {
 // The window's own steps of one image apart: the URL into memTexto and
 // AtualizarCodigo (change events and the hidden preview), then the repaint,
 // the refresh and the message processing.
-void BM_WindowAtualizar(benchmark::State& state) {
+void BM_AtualizarCodigo(benchmark::State& state) {
     RunGuarded(state, [&] {
         TTempFolder programFolder("batch_bench_window_steps");
         TShownMainWindow window(programFolder.Path());
         T_fmMain& form = window.Form();
-        std::int64_t volta = 0;
+        std::int64_t iteration = 0;
         for (auto _ : state) {
-            const int n = AtendimentoDaVolta(volta++);
-            form.DefinirMemTexto(UrlDoAtendimento(kDominio, kPorta, kUnidade, n));
+            const int n = AttendanceNumberAt(iteration++);
+            form.DefinirMemTexto(UrlDoAtendimento(kDomain, kPort, kUnit, n));
             form.AtualizarCodigo();
         }
     });
@@ -288,7 +288,7 @@ void BM_WindowRepaint(benchmark::State& state) {
 } // namespace
 
 void RegisterWindowBenchmarks() {
-    benchmark::RegisterBenchmark("BM_WindowAtualizar", BM_WindowAtualizar)
+    benchmark::RegisterBenchmark("BM_AtualizarCodigo", BM_AtualizarCodigo)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("BM_WindowRepaint", BM_WindowRepaint)
