@@ -119,6 +119,14 @@ std::string SemOEndereco(const std::string& arquivo, const std::string& pedido,
            "\r\nO código tem: " + lido + "\r\nNenhuma folha foi gravada.";
 }
 
+std::string ComOutraPorta(const std::string& arquivo, const std::string& primeiro,
+                          const std::string& pedido, const std::string& lido) {
+    return "O código do arquivo \"" + arquivo +
+           "\" tem outra porta que o do primeiro cartão de \"" + kNosso + "\", \"" + primeiro +
+           "\": os cartões de um domínio têm uma só porta.\r\nO nome pede: " + pedido +
+           "\r\nO código tem: " + lido + "\r\nNenhuma folha foi gravada.";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pastas, ConferenciaRecusa,
     testing::Values(
@@ -134,35 +142,25 @@ INSTANTIATE_TEST_SUITE_P(
                                                 Url(kNosso, "8682", 50));
                         }},
         // A batch made again with another port, its clearing answered No.
-        TCartaoEstranho{
-            "AStrayPort",
-            [](TesteDaConferencia& f) {
-                f.Lote(kNosso, "8682", 1, 1, 4);
-                f.Lote(kNosso, "9000", 1, 3, 3);
-            },
-            [](TesteDaConferencia& f) {
-                return "O código do arquivo \"" + f.Imagem(kNosso, 1, 3) +
-                       "\" tem outra porta que o do primeiro cartão de \"" + kNosso + "\", \"" +
-                       f.Imagem(kNosso, 1, 1) +
-                       "\": os cartões de um domínio têm uma só porta.\r\nO nome pede: " +
-                       Url(kNosso, "8682", 3) + "\r\nO código tem: " + Url(kNosso, "9000", 3) +
-                       "\r\nNenhuma folha foi gravada.";
-            }},
+        TCartaoEstranho{"AStrayPort",
+                        [](TesteDaConferencia& f) {
+                            f.Lote(kNosso, "8682", 1, 1, 4);
+                            f.Lote(kNosso, "9000", 1, 3, 3);
+                        },
+                        [](TesteDaConferencia& f) {
+                            return ComOutraPorta(f.Imagem(kNosso, 1, 3), f.Imagem(kNosso, 1, 1),
+                                                 Url(kNosso, "8682", 3), Url(kNosso, "9000", 3));
+                        }},
         // The address without its port beside the ones with it.
-        TCartaoEstranho{
-            "APortMissing",
-            [](TesteDaConferencia& f) {
-                f.Lote(kNosso, "8682", 1, 1, 2);
-                f.Lote(kNosso, "", 1, 2, 2);
-            },
-            [](TesteDaConferencia& f) {
-                return "O código do arquivo \"" + f.Imagem(kNosso, 1, 2) +
-                       "\" tem outra porta que o do primeiro cartão de \"" + kNosso + "\", \"" +
-                       f.Imagem(kNosso, 1, 1) +
-                       "\": os cartões de um domínio têm uma só porta.\r\nO nome pede: " +
-                       Url(kNosso, "8682", 2) + "\r\nO código tem: " + Url(kNosso, "", 2) +
-                       "\r\nNenhuma folha foi gravada.";
-            }},
+        TCartaoEstranho{"APortMissing",
+                        [](TesteDaConferencia& f) {
+                            f.Lote(kNosso, "8682", 1, 1, 2);
+                            f.Lote(kNosso, "", 1, 2, 2);
+                        },
+                        [](TesteDaConferencia& f) {
+                            return ComOutraPorta(f.Imagem(kNosso, 1, 2), f.Imagem(kNosso, 1, 1),
+                                                 Url(kNosso, "8682", 2), Url(kNosso, "", 2));
+                        }},
         TCartaoEstranho{"AStrayDomainUnderOurName",
                         [](TesteDaConferencia& f) {
                             f.Lote(kNosso, "8682", 1, 1, 3);
