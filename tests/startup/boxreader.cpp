@@ -1,9 +1,12 @@
 // Waits for a top-level window of a given title in the same Wine prefix and
 // acts on it:
 //   boxreader <title> <timeout-ms> ok     prints the message box's text, then presses OK
-//   boxreader <title> <timeout-ms> close  sends WM_CLOSE
+//   boxreader <title> <timeout-ms> close  sends WM_CLOSE until the window is gone
 // A title ending in "*" stands for every title that starts with what precedes it.
-// Exits 0 when the window was found, 3 when it did not appear in time.
+// Only visible windows count: a window found while its program is still setting
+// it up may take a close before its message loop runs and lose it.
+// Exits 0 when the window was found (and, with close, went), 3 when it did not
+// appear in time (the visible titles are listed), 4 when it stayed open.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,30 +54,44 @@ BOOL CALLBACK CollectStatic(HWND child, LPARAM data) {
     return TRUE;
 }
 
-struct TTitleStart {
-    std::string start;
+struct TTitleMatch {
+    std::string title;
+    bool prefix = false;
     HWND window = nullptr;
 };
 
-BOOL CALLBACK MatchTitleStart(HWND window, LPARAM data) {
-    auto& wanted = *reinterpret_cast<TTitleStart*>(data);
+std::string TitleOf(HWND window) {
     char title[512] = {};
     GetWindowTextA(window, title, sizeof title);
-    if (!IsWindowVisible(window) || std::strncmp(title, wanted.start.c_str(), wanted.start.size()))
+    return title;
+}
+
+BOOL CALLBACK MatchTitle(HWND window, LPARAM data) {
+    auto& wanted = *reinterpret_cast<TTitleMatch*>(data);
+    if (!IsWindowVisible(window))
+        return TRUE;
+    const std::string title = TitleOf(window);
+    if (wanted.prefix ? title.compare(0, wanted.title.size(), wanted.title) != 0
+                      : title != wanted.title)
         return TRUE;
     wanted.window = window;
     return FALSE;
 }
 
-// The window of that title, or with "*" at its end, of a title that starts
-// so ("Err*": a box captioned "Error" or "Erro").
+// The visible window of that title, or with "*" at its end, of a title that
+// starts so ("Err*": a box captioned "Error" or "Erro").
 HWND FindTitled(const char* title) {
     const std::size_t length = std::strlen(title);
-    if (length == 0 || title[length - 1] != '*')
-        return FindWindowA(nullptr, title);
-    TTitleStart wanted{std::string(title, length - 1)};
-    EnumWindows(MatchTitleStart, reinterpret_cast<LPARAM>(&wanted));
+    const bool prefix = length > 0 && title[length - 1] == '*';
+    TTitleMatch wanted{std::string(title, prefix ? length - 1 : length), prefix};
+    EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&wanted));
     return wanted.window;
+}
+
+BOOL CALLBACK PrintVisibleTitle(HWND window, LPARAM) {
+    if (IsWindowVisible(window))
+        std::printf("visible: \"%s\"\n", Escaped(TitleOf(window)).c_str());
+    return TRUE;
 }
 
 HWND WaitForWindow(const char* title, DWORD timeoutMs) {
@@ -101,6 +118,19 @@ void ReadAndConfirm(HWND box) {
                  reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
 }
 
+// Asks the window to close, once a second, until it is gone.
+bool CloseUntilGone(HWND window, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (IsWindow(window)) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 10 && IsWindow(window); ++i)
+            Sleep(100);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -108,15 +138,22 @@ int main(int argc, char** argv) {
         std::fputs("usage: boxreader <title> <timeout-ms> ok|close\n", stderr);
         return 2;
     }
-    HWND window = WaitForWindow(argv[1], static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)));
+    const DWORD timeoutMs = static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10));
+    HWND window = WaitForWindow(argv[1], timeoutMs);
     if (window == nullptr) {
         std::printf("boxreader: no window \"%s\"\n", argv[1]);
+        EnumWindows(PrintVisibleTitle, 0);
         return 3;
     }
     std::printf("boxreader: found \"%s\"\n", argv[1]);
-    if (std::strcmp(argv[3], "ok") == 0)
+    std::fflush(stdout);
+    if (std::strcmp(argv[3], "ok") == 0) {
         ReadAndConfirm(window);
-    else
-        PostMessageA(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    if (!CloseUntilGone(window, timeoutMs)) {
+        std::printf("boxreader: \"%s\" stayed open\n", argv[1]);
+        return 4;
+    }
     return 0;
 }

@@ -26,6 +26,8 @@ import zipfile
 BOX_TITLE = "Application Error"
 BODY_MARKER = "provisioning-probe: body ran"
 WAIT_SECONDS = 90
+# boxreader's wait for a window, and then for its close, within the program's.
+READER_SECONDS = 40
 SKIP = 77
 
 
@@ -147,13 +149,20 @@ class Case:
         if window:
             reader = subprocess.Popen(
                 [self.args.wine_run, os.path.join(self.args.bin, "boxreader.exe"), window,
-                 str(WAIT_SECONDS * 1000 // 2), action],
+                 str(READER_SECONDS * 1000), action],
                 env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                 encoding="utf-8", errors="replace")
         try:
             done = subprocess.run([self.args.wine_run, program, *program_args], env=self.env,
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                                   timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            seen = ""
+            if reader:
+                reader.kill()
+                seen = "; boxreader printed %r" % reader.communicate()[0]
+            raise CaseFailed("%s did not end in %d s%s" % (os.path.basename(program), WAIT_SECONDS, seen))
+        try:
             reader_out = reader.communicate(timeout=WAIT_SECONDS)[0] if reader else ""
         finally:
             if reader and reader.poll() is None:
