@@ -26,8 +26,8 @@ import zipfile
 BOX_TITLE = "Application Error"
 BODY_MARKER = "provisioning-probe: body ran"
 WAIT_SECONDS = 90
-# boxreader's wait for a window, and then for its close, within the program's.
-READER_SECONDS = 40
+# boxreader's wait for a window, and then for its close; the program's own wait ends first.
+READER_SECONDS = 60
 SKIP = 77
 
 
