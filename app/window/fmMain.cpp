@@ -63,16 +63,10 @@ vcl::TNotifyEvent T_fmMain::MethodAddress(std::string_view name) {
 }
 
 void T_fmMain::BindField(std::string_view name, vcl::TComponent& component) {
-#define T_FMMAIN_LIGAR_CAMPO(Type, field)                                                          \
-    if (vcl::BindFieldNamed(name, #field, component, field))                                       \
-        return;
-    T_FMMAIN_CAMPOS(T_FMMAIN_LIGAR_CAMPO)
-#undef T_FMMAIN_LIGAR_CAMPO
+    T_FMMAIN_CAMPOS(VCL_BIND_FIELD)
 }
 
 // A description that lacks a component would leave a field empty.
 void T_fmMain::ConferirCampos() const {
-#define T_FMMAIN_ENDERECO_DO_CAMPO(Type, field) field,
-    vcl::CheckFieldsBound({T_FMMAIN_CAMPOS(T_FMMAIN_ENDERECO_DO_CAMPO)}, "T_fmMain");
-#undef T_FMMAIN_ENDERECO_DO_CAMPO
+    vcl::CheckFieldsBound({T_FMMAIN_CAMPOS(VCL_FIELD_ADDRESS)}, "T_fmMain");
 }

@@ -53,9 +53,7 @@ public:
     CAMPO(vcl::TLabel, Label6)                                                                     \
     CAMPO(vcl::TEdit, edPorta)                                                                     \
     CAMPO(vcl::TLabel, Label7)
-#define T_FMMAIN_DECLARAR_CAMPO(Type, name) Type* name = nullptr;
-    T_FMMAIN_CAMPOS(T_FMMAIN_DECLARAR_CAMPO)
-#undef T_FMMAIN_DECLARAR_CAMPO
+    T_FMMAIN_CAMPOS(VCL_DECLARE_FIELD)
 
     void btnLerClick(vcl::TPersistent* sender);
     void btnGerarClick(vcl::TPersistent* sender);

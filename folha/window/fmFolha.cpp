@@ -219,17 +219,12 @@ vcl::TNotifyEvent T_fmFolha::MethodAddress(std::string_view nome) {
     return vcl::TForm::MethodAddress(nome);
 }
 
-void T_fmFolha::BindField(std::string_view nome, vcl::TComponent& componente) {
-#define T_FMFOLHA_LIGAR_CAMPO(Type, campo)                                                         \
-    if (vcl::BindFieldNamed(nome, #campo, componente, campo))                                      \
-        return;
-    T_FMFOLHA_CAMPOS(T_FMFOLHA_LIGAR_CAMPO)
-#undef T_FMFOLHA_LIGAR_CAMPO
+// The parameters keep the names that the shared binding expects.
+void T_fmFolha::BindField(std::string_view name, vcl::TComponent& component) {
+    T_FMFOLHA_CAMPOS(VCL_BIND_FIELD)
 }
 
 // A description that lacks a component would leave a field empty.
 void T_fmFolha::ConferirCampos() const {
-#define T_FMFOLHA_ENDERECO_DO_CAMPO(Type, campo) campo,
-    vcl::CheckFieldsBound({T_FMFOLHA_CAMPOS(T_FMFOLHA_ENDERECO_DO_CAMPO)}, "T_fmFolha");
-#undef T_FMFOLHA_ENDERECO_DO_CAMPO
+    vcl::CheckFieldsBound({T_FMFOLHA_CAMPOS(VCL_FIELD_ADDRESS)}, "T_fmFolha");
 }

@@ -61,9 +61,7 @@ public:
     CAMPO(vcl::TPaintBox, pbPrevia)                                                                \
     CAMPO(vcl::TLabel, lblContagem)                                                                \
     CAMPO(vcl::TLabel, lblEndereco)
-#define T_FMFOLHA_DECLARAR_CAMPO(Type, nome) Type* nome = nullptr;
-    T_FMFOLHA_CAMPOS(T_FMFOLHA_DECLARAR_CAMPO)
-#undef T_FMFOLHA_DECLARAR_CAMPO
+    T_FMFOLHA_CAMPOS(VCL_DECLARE_FIELD)
 
     // Takes the choices kept beside the program (pastaDoPrograma ends in a
     // separator) and reads the folder: the one given, or QRCodes beside the
@@ -90,7 +88,7 @@ public:
     }
 
     vcl::TNotifyEvent MethodAddress(std::string_view nome) override;
-    void BindField(std::string_view nome, vcl::TComponent& componente) override;
+    void BindField(std::string_view name, vcl::TComponent& component) override;
 
 protected:
     LRESULT WndProc(UINT mensagem, WPARAM wParam, LPARAM lParam) override;

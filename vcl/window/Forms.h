@@ -129,6 +129,15 @@ bool BindFieldNamed(std::string_view name, const char* fieldName, TComponent& co
 // its component.
 void CheckFieldsBound(std::initializer_list<const void*> fields, const char* className);
 
+// A form keeps one list of its fields, FIELDS(X) naming each as X(Type, field),
+// and expands it with these: the declarations in the class, the binding as the
+// body of BindField(name, component), the addresses for CheckFieldsBound.
+#define VCL_DECLARE_FIELD(Type, field) Type* field = nullptr;
+#define VCL_BIND_FIELD(Type, field)                                                                \
+    if (vcl::BindFieldNamed(name, #field, component, field))                                       \
+        return;
+#define VCL_FIELD_ADDRESS(Type, field) field,
+
 class TApplication {
 public:
     TApplication();
