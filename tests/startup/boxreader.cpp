@@ -3,8 +3,7 @@
 //   boxreader <title> <timeout-ms> ok     prints the message box's text, then presses OK
 //   boxreader <title> <timeout-ms> close  sends WM_CLOSE until the window is gone
 // A title ending in "*" stands for every title that starts with what precedes it.
-// Only visible windows count: a window found while its program is still setting
-// it up may take a close before its message loop runs and lose it.
+// Only shown windows count, as for a user: one still hidden is not yet ready.
 // Exits 0 when the window was found (and, with close, went), 3 when it did not
 // appear in time (the visible titles are listed), 4 when it stayed open.
 #include <cstdio>

@@ -26,7 +26,7 @@ import zipfile
 BOX_TITLE = "Application Error"
 BODY_MARKER = "provisioning-probe: body ran"
 WAIT_SECONDS = 90
-# boxreader's wait for a window, and then for its close; the program's own wait ends first.
+# boxreader's wait for a window, and then as long again for its close.
 READER_SECONDS = 60
 SKIP = 77
 
@@ -161,7 +161,8 @@ class Case:
             if reader:
                 reader.kill()
                 seen = "; boxreader printed %r" % reader.communicate()[0]
-            raise CaseFailed("%s did not end in %d s%s" % (os.path.basename(program), WAIT_SECONDS, seen))
+            raise CaseFailed("%s did not end in %d s%s"
+                             % (os.path.basename(program), WAIT_SECONDS, seen))
         try:
             reader_out = reader.communicate(timeout=WAIT_SECONDS)[0] if reader else ""
         finally:
