@@ -73,13 +73,13 @@ protected:
         TInMemoryWindow(programa.Path()).RunBatch(1, primeiro, ultimo);
     }
     // The user's typing, replacing the field's text: the characters as the
-    // keyboard gives them to a window that takes UTF-16.
+    // keyboard's translation posts them, taken by the application's loop.
     void Digitar(vcl::TWinControl& campo, const std::string& texto) {
         campo.SetFocus();
         SelectAll(campo.Handle());
         SendMessageW(campo.Handle(), WM_CHAR, VK_BACK, 1);
         for (const wchar_t c : vcl::Utf8ToWide(texto))
-            SendMessageW(campo.Handle(), WM_CHAR, c, 1);
+            PostMessageW(campo.Handle(), WM_CHAR, c, 1);
         Pump();
     }
     // The user's pick of the layout list's item, with the keyboard: Home,
@@ -150,6 +150,26 @@ TEST_F(TesteDaJanelaDaFolha, TabGoesThroughTheFieldsInOrder) {
         PressKey(VK_TAB);
         EXPECT_EQ(GetFocus(), proximo->Handle()) << proximo->Name();
     }
+}
+
+// Typed through the window's loop (the dialog manager included), every
+// script reaches the fields whole: the folder is found and the caption kept.
+TEST_F(TesteDaJanelaDaFolha, TypedTextOfEveryScriptReachesTheFieldsWhole) {
+    Abrir();
+    const std::string pasta = programa.Path() + "Cardápio 日本";
+    ASSERT_TRUE(CreateDirectoryW(vcl::Utf8ToWide(pasta).c_str(), nullptr));
+    const struct TRemover {
+        const std::string& pasta;
+        ~TRemover() { RemoveDirectoryW(vcl::Utf8ToWide(pasta).c_str()); }
+    } remover{pasta};
+    Digitar(*janela->edPasta, pasta);
+    EXPECT_EQ(janela->edPasta->Text(), pasta);
+    EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("não tem nenhuma imagem do lote"));
+    const std::string legenda = "Меню {atendimento} · 菜单 · Μενού · תפריט · قائمة · मेनू · 😀";
+    Digitar(*janela->edLegenda, legenda);
+    EXPECT_EQ(janela->edLegenda->Text(), legenda);
+    ASSERT_TRUE(janela->Layout().has_value());
+    EXPECT_EQ(janela->Layout()->Opcoes().legenda, legenda);
 }
 
 // ---------------------------------------------------------------- the preview follows the fields

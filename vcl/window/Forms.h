@@ -179,6 +179,9 @@ private:
     void AdoptForm(std::unique_ptr<TForm> form);
     // Handles one message; false for WM_QUIT.
     bool HandleMessage(MSG& message);
+    // The next message of the thread, waiting for one when asked; false when
+    // none is there and not waiting.
+    static bool TakeMessage(MSG& message, bool wait);
 
     std::unique_ptr<TForm> mainForm_;
     bool terminated_ = false;
