@@ -7,6 +7,7 @@
 #include <charconv>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -236,6 +237,17 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
 
 std::span<const TOpcaoDaFolha> TabelaDasOpcoes() {
     return kOpcoes;
+}
+
+bool LerValorDaOpcao(const TOpcaoDaFolha& opcao, const std::string& valor, TOpcoesDaFolha& opcoes) {
+    TOpcoesDaFolha lidas = opcoes;
+    try {
+        opcao.ler(std::string("--") + opcao.nome + "=" + valor, valor, lidas);
+    } catch (const EOpcaoInvalida&) {
+        return false;
+    }
+    opcoes = std::move(lidas);
+    return true;
 }
 
 std::string TextoDeMilimetros(double mm) {

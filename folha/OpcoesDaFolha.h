@@ -73,6 +73,11 @@ struct TOpcaoDaFolha {
 // Every option, in the order the refusal lists them.
 std::span<const TOpcaoDaFolha> TabelaDasOpcoes();
 
+// Takes the value over the options when that option reads it; false, the
+// options unchanged, when it refuses it (a kept choice or a field's value
+// read on its own).
+bool LerValorDaOpcao(const TOpcaoDaFolha& opcao, const std::string& valor, TOpcoesDaFolha& opcoes);
+
 // Millimetres as the options read them: the shortest exact decimal, with a
 // point ("30", "25.5").
 std::string TextoDeMilimetros(double mm);

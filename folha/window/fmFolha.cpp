@@ -15,12 +15,25 @@ namespace {
 
 const vcl::THandlerEntry<T_fmFolha> kTratadores[] = {
     {"edPastaChange", &T_fmFolha::edPastaChange},
+    {"edPastaExit", &T_fmFolha::edPastaExit},
     {"btnProcurarClick", &T_fmFolha::btnProcurarClick},
     {"cbModeloChange", &T_fmFolha::cbModeloChange},
     {"OpcaoChange", &T_fmFolha::OpcaoChange},
     {"pbPreviaPaint", &T_fmFolha::pbPreviaPaint},
     {"btnGerarPdfClick", &T_fmFolha::btnGerarPdfClick},
 };
+
+// The folder's field is read this long after the last keystroke.
+constexpr UINT_PTR kTemporizadorDaPasta = 1;
+constexpr UINT kEsperaDaPastaMs = 500;
+
+// Clicks given while a sheet was being made were meant for the window as it
+// was: the second click of a double-click makes no second sheet.
+void DescartarCliques() {
+    MSG mensagem{};
+    while (PeekMessageW(&mensagem, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+}
 
 // Millimetres as the operator writes them, with a decimal comma.
 std::string MilimetrosNoCampo(const std::string& mm) {
@@ -92,13 +105,15 @@ T_fmFolha::T_fmFolha(vcl::TComponent* dono) : vcl::TForm(dono, vcl::TTextEncodin
         nomes.push_back(NomeDoModelo(modelo));
     cbModelo->SetItems(std::move(nomes));
     OnDropFiles = [this](const std::vector<std::string>& nomes) { SoltarArquivos(nomes); };
+    AncorarControles();
 }
 
 void T_fmFolha::Iniciar(const std::string& pastaDoPrograma,
                         const std::optional<std::string>& pasta) {
     pastaDoPrograma_ = pastaDoPrograma;
     mostrando_ = true;
-    MostrarOpcoes(CarregarConfiguracao(ArquivoDaConfiguracao(pastaDoPrograma_)));
+    escolhas_ = CarregarConfiguracao(ArquivoDaConfiguracao(pastaDoPrograma_));
+    MostrarOpcoes(escolhas_);
     edPasta->SetText(pasta.value_or(pastaDoPrograma_ + "QRCodes"));
     mostrando_ = false;
     LerPasta();
@@ -189,23 +204,43 @@ void T_fmFolha::AtualizarPrevia() {
     pbPrevia->Invalidate();
 }
 
+// Reading a folder of thousands of images at every keystroke would freeze the
+// typing: the folder waits for a pause, Enter or the field's exit.
 void T_fmFolha::edPastaChange(vcl::TPersistent*) {
     if (mostrando_)
         return;
+    pastaPendente_ = true;
+    SetTimer(Handle(), kTemporizadorDaPasta, kEsperaDaPastaMs, nullptr);
+}
+
+void T_fmFolha::edPastaExit(vcl::TPersistent*) {
+    LerPastaPendente();
+}
+
+// Reads the folder if its field changed since it was last read.
+bool T_fmFolha::LerPastaPendente() {
+    if (!pastaPendente_)
+        return false;
+    KillTimer(Handle(), kTemporizadorDaPasta);
+    pastaPendente_ = false;
     LerPasta();
     AtualizarPrevia();
+    return true;
 }
 
 void T_fmFolha::btnProcurarClick(vcl::TPersistent*) {
     if (const auto pasta =
-            vcl::SelectFolder(Handle(), "Escolha a pasta das imagens do lote:", edPasta->Text()))
+            vcl::SelectFolder(Handle(), "Escolha a pasta das imagens do lote:", edPasta->Text())) {
         edPasta->SetText(*pasta);
+        LerPastaPendente();
+    }
 }
 
 void T_fmFolha::SoltarArquivos(const std::vector<std::string>& nomes) {
     const std::string& nome = nomes.front();
     edPasta->SetText(vcl::DirectoryExists(vcl::Utf8ToWide(nome)) ? nome
                                                                  : vcl::ExtractFilePath(nome));
+    LerPastaPendente();
 }
 
 void T_fmFolha::cbModeloChange(vcl::TPersistent*) {
@@ -229,27 +264,102 @@ void T_fmFolha::pbPreviaPaint(vcl::TPersistent*) {
     pbPrevia->Canvas().Draw(0, 0, previa_.Imagem());
 }
 
+// Enter in the folder's field reads the folder it names: the sheet waits for
+// the operator to see it.
 void T_fmFolha::btnGerarPdfClick(vcl::TPersistent*) {
-    if (!podeGerar_)
+    if (LerPastaPendente() || !podeGerar_ || gerando_)
         return;
     const TOpcoesDaFolha opcoes = layout_->Opcoes();
     {
         const vcl::TBusyPointerScope ocupado;
+        gerando_ = true;
+        btnGerarPdf->SetEnabled(false);
         GerarNaPasta(opcoes, PastaDasImagens(opcoes, pastaDoPrograma_));
+        gerando_ = false;
+        DescartarCliques();
     }
     GuardarEscolhas();
     LerPasta();
     AtualizarPrevia();
 }
 
-void T_fmFolha::GuardarEscolhas() const {
-    if (layout_ && !pastaDoPrograma_.empty())
-        GuardarConfiguracao(ArquivoDaConfiguracao(pastaDoPrograma_), layout_->Opcoes());
+// Every kept option as its field holds it, each read on its own: a value its
+// option refuses leaves the one kept before, and a field that the chosen
+// sheet does not use (the free sheet's size while a label sheet is chosen)
+// keeps its own value for that sheet.
+TOpcoesDaFolha T_fmFolha::EscolhasDosCampos() const {
+    TOpcoesDaFolha escolhas = escolhas_;
+    for (const TOpcaoDaFolha& opcao : TabelaDasOpcoes())
+        if (opcao.guardada && opcao.campo)
+            LerValorDaOpcao(opcao, ValorDoCampo(*this, *opcao.campo), escolhas);
+    return escolhas;
+}
+
+void T_fmFolha::GuardarEscolhas() {
+    if (pastaDoPrograma_.empty())
+        return;
+    escolhas_ = EscolhasDosCampos();
+    GuardarConfiguracao(ArquivoDaConfiguracao(pastaDoPrograma_), escolhas_);
+}
+
+// The places of the stored description, and what each control takes of
+// what the window gains over it: the preview grows, what stands under it
+// follows it down, and the note grows down.
+void T_fmFolha::AncorarControles() {
+    tamanhoDesenhado_ = {ClientWidth(), ClientHeight()};
+    auto ancora = [](vcl::TControl* controle, bool largura, bool altura, bool desce) {
+        return TAncora{controle,
+                       {controle->Left(), controle->Top(), controle->Left() + controle->Width(),
+                        controle->Top() + controle->Height()},
+                       largura,
+                       altura,
+                       desce};
+    };
+    ancoras_ = {ancora(pbPrevia, true, true, false), ancora(lblContagem, true, false, true),
+                ancora(lblEndereco, true, false, true), ancora(btnGerarPdf, false, false, true),
+                ancora(lblAviso, false, true, false)};
+}
+
+void T_fmFolha::Dispor(int largura, int altura) {
+    const int maisLargura = std::max(0, largura - static_cast<int>(tamanhoDesenhado_.cx));
+    const int maisAltura = std::max(0, altura - static_cast<int>(tamanhoDesenhado_.cy));
+    for (const TAncora& a : ancoras_) {
+        const RECT& r = a.desenhado;
+        a.controle->SetBounds(r.left, r.top + (a.desceComAAltura ? maisAltura : 0),
+                              r.right - r.left + (a.cresceNaLargura ? maisLargura : 0),
+                              r.bottom - r.top + (a.cresceNaAltura ? maisAltura : 0));
+    }
+    previaDesenhada_ = false;
+    pbPrevia->Invalidate();
 }
 
 LRESULT T_fmFolha::WndProc(UINT mensagem, WPARAM wParam, LPARAM lParam) {
-    if (mensagem == WM_CLOSE)
+    switch (mensagem) {
+    case WM_CLOSE:
         GuardarEscolhas();
+        break;
+    case WM_TIMER:
+        if (wParam == kTemporizadorDaPasta) {
+            LerPastaPendente();
+            return 0;
+        }
+        break;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED && !ancoras_.empty())
+            Dispor(LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_GETMINMAXINFO: {
+        // Never smaller than the stored description.
+        RECT janela{0, 0, tamanhoDesenhado_.cx, tamanhoDesenhado_.cy};
+        AdjustWindowRectEx(&janela, static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongW(Handle(), GWL_EXSTYLE)));
+        auto* limites = reinterpret_cast<MINMAXINFO*>(lParam);
+        limites->ptMinTrackSize = {janela.right - janela.left, janela.bottom - janela.top};
+        return 0;
+    }
+    default:
+        break;
+    }
     return vcl::TForm::WndProc(mensagem, wParam, lParam);
 }
 

@@ -2,7 +2,9 @@
 // sheet, for someone who double-clicks the program.
 //
 // How a choice becomes a sheet: the folder's batch images are read when the
-// folder changes (edPasta, "Procurar...", a folder dropped on the window).
+// folder changes: at once from "Procurar..." or a folder dropped on the
+// window; typed into edPasta, on Enter, on leaving the field or half a second
+// after the last keystroke.
 // Every change of a field is read as the command line's options would be
 // (LerOpcoes), and the layout of those options is drawn in the preview
 // (pbPrevia, through TPreviaDaFolha) with the count of cards and pages
@@ -69,6 +71,7 @@ public:
     void Iniciar(const std::string& pastaDoPrograma, const std::optional<std::string>& pasta);
 
     void edPastaChange(vcl::TPersistent* sender);
+    void edPastaExit(vcl::TPersistent* sender);
     void btnProcurarClick(vcl::TPersistent* sender);
     void cbModeloChange(vcl::TPersistent* sender);
     void OpcaoChange(vcl::TPersistent* sender);
@@ -100,8 +103,12 @@ private:
     void MostrarCamposDoModelo();
     std::vector<std::string> ArgumentosDosCampos() const;
     void LerPasta();
+    bool LerPastaPendente();
     void AtualizarPrevia();
-    void GuardarEscolhas() const;
+    TOpcoesDaFolha EscolhasDosCampos() const;
+    void GuardarEscolhas();
+    void AncorarControles();
+    void Dispor(int largura, int altura);
 
     std::string pastaDoPrograma_;
     std::vector<TCartao> cartoes_;
@@ -110,7 +117,19 @@ private:
     TPreviaDaFolha previa_;
     bool podeGerar_ = false; // the options read and fit the paper and the captions
     bool previaDesenhada_ = false;
-    bool mostrando_ = false; // the fields are being set from the settings
+    bool mostrando_ = false;     // the fields are being set from the settings
+    bool pastaPendente_ = false; // the folder's field changed since it was read
+    bool gerando_ = false;       // a sheet is being made
+    TOpcoesDaFolha escolhas_;    // the choices last kept
+    // How a control follows the window's size: its place in the stored
+    // description and what of the window's gain it takes.
+    struct TAncora {
+        vcl::TControl* controle;
+        RECT desenhado;
+        bool cresceNaLargura, cresceNaAltura, desceComAAltura;
+    };
+    std::vector<TAncora> ancoras_;
+    SIZE tamanhoDesenhado_{}; // the client area of the stored description
 };
 
 // The name of the window's description resource.

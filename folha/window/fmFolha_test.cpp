@@ -163,6 +163,7 @@ TEST_F(TesteDaJanelaDaFolha, TypedTextOfEveryScriptReachesTheFieldsWhole) {
         ~TRemover() { RemoveDirectoryW(vcl::Utf8ToWide(pasta).c_str()); }
     } remover{pasta};
     Digitar(*janela->edPasta, pasta);
+    PressKey(VK_RETURN);
     EXPECT_EQ(janela->edPasta->Text(), pasta);
     EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("não tem nenhuma imagem do lote"));
     const std::string legenda = "Меню {atendimento} · 菜单 · Μενού · תפריט · قائمة · मेनू · 😀";
@@ -170,6 +171,62 @@ TEST_F(TesteDaJanelaDaFolha, TypedTextOfEveryScriptReachesTheFieldsWhole) {
     EXPECT_EQ(janela->edLegenda->Text(), legenda);
     ASSERT_TRUE(janela->Layout().has_value());
     EXPECT_EQ(janela->Layout()->Opcoes().legenda, legenda);
+}
+
+// A folder of thousands of images is not read at every keystroke: only after
+// half a second without typing, on Enter (which then makes no sheet) or on
+// leaving the field.
+TEST_F(TesteDaJanelaDaFolha, TheFolderIsReadAfterAPauseOnEnterOrOnLeavingNotAtEveryKeystroke) {
+    Lote(1, 3);
+    Abrir(programa.Path() + "Nenhuma");
+    const std::string lote = programa.Path() + "QRCodes";
+    EXPECT_EQ(janela->lblContagem->Caption(), "0 cartões em 0 páginas");
+    Digitar(*janela->edPasta, lote);
+    EXPECT_EQ(janela->lblContagem->Caption(), "0 cartões em 0 páginas");
+    PumpFor(700);
+    EXPECT_EQ(janela->lblContagem->Caption(), "3 cartões em 1 página");
+
+    Digitar(*janela->edPasta, programa.Path() + "Nenhuma");
+    PressKey(VK_RETURN);
+    EXPECT_EQ(janela->lblContagem->Caption(), "0 cartões em 0 páginas");
+    Digitar(*janela->edPasta, lote);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(janela->lblContagem->Caption(), "3 cartões em 1 página");
+    EXPECT_FALSE(Exists(Pdf()));
+
+    Digitar(*janela->edPasta, programa.Path() + "Nenhuma");
+    PressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), janela->btnProcurar->Handle());
+    EXPECT_EQ(janela->lblContagem->Caption(), "0 cartões em 0 páginas");
+    EXPECT_THAT(caixas.boxes, IsEmpty());
+}
+
+// The window can be maximised and resized; the preview takes what it gains,
+// and it is never smaller than designed.
+TEST_F(TesteDaJanelaDaFolha, MaximisedOrResizedThePreviewGrowsWithTheWindow) {
+    Lote(1, 2);
+    Abrir();
+    const LONG estilo = GetWindowLongW(janela->Handle(), GWL_STYLE);
+    EXPECT_TRUE(estilo & WS_THICKFRAME);
+    EXPECT_TRUE(estilo & WS_MAXIMIZEBOX);
+    const int largura = janela->pbPrevia->Width();
+    const int altura = janela->pbPrevia->Height();
+    const int topoDaContagem = janela->lblContagem->Top();
+    ShowWindow(janela->Handle(), SW_MAXIMIZE);
+    Pump();
+    RECT cliente{};
+    GetClientRect(janela->Handle(), &cliente);
+    ASSERT_GT(cliente.right, 640);
+    EXPECT_EQ(janela->pbPrevia->Width(), largura + cliente.right - 640);
+    EXPECT_EQ(janela->pbPrevia->Height(), altura + cliente.bottom - 440);
+    EXPECT_EQ(janela->lblContagem->Top(), topoDaContagem + cliente.bottom - 440);
+    ShowWindow(janela->Handle(), SW_RESTORE);
+    SetWindowPos(janela->Handle(), nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    GetClientRect(janela->Handle(), &cliente);
+    EXPECT_EQ(cliente.right, 640);
+    EXPECT_EQ(cliente.bottom, 440);
+    EXPECT_EQ(janela->pbPrevia->Width(), largura);
 }
 
 // ---------------------------------------------------------------- the preview follows the fields
@@ -357,6 +414,32 @@ TEST_F(TesteDaJanelaDaFolha, EnterWritesTheSheetOpensItTellsAndTheWindowStaysOpe
     EXPECT_THAT(ReadFileText(Ini()), HasSubstr("legenda=Mesa {atendimento}\r\n"));
 }
 
+// A mouse click as the system posts it, at the control's centre.
+void Clicar(HWND controle, UINT botaoAbaixo) {
+    RECT area{};
+    GetClientRect(controle, &area);
+    const LPARAM ponto = MAKELPARAM(area.right / 2, area.bottom / 2);
+    PostMessageW(controle, botaoAbaixo, MK_LBUTTON, ponto);
+    PostMessageW(controle, WM_LBUTTONUP, 0, ponto);
+}
+
+TEST_F(TesteDaJanelaDaFolha, ADoubleClickOnGerarPdfMakesOneSheet) {
+    Lote(1, 3);
+    Abrir();
+    bool desabilitadoNaCaixa = false;
+    caixas.onShow = [&](const vcl::TMessageBox&) {
+        desabilitadoNaCaixa = !IsWindowEnabled(janela->btnGerarPdf->Handle());
+    };
+    Clicar(janela->btnGerarPdf->Handle(), WM_LBUTTONDOWN);
+    Clicar(janela->btnGerarPdf->Handle(), WM_LBUTTONDBLCLK);
+    Pump();
+    EXPECT_THAT(abridor.abertos, ElementsAre(Pdf()));
+    EXPECT_EQ(caixas.boxes.size(), 1u);
+    // Disabled while the sheet was being made, enabled again after it.
+    EXPECT_TRUE(desabilitadoNaCaixa);
+    EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+}
+
 TEST_F(TesteDaJanelaDaFolha, AFolderThatDoesNotExistIsNotedAndGerarPdfGivesTheCommandLinesBox) {
     const std::string pasta = programa.Path() + "Nenhuma";
     Abrir(pasta);
@@ -460,6 +543,41 @@ TEST_F(TesteDaJanelaDaFolha, AFileDroppedOnTheWindowNamesItsFolder) {
 }
 
 // ---------------------------------------------------------------- remembered choices
+
+// The free sheet's size and marks are its own: choosing a label sheet, which
+// decides them, neither loses them in the window nor in the ini.
+TEST_F(TesteDaJanelaDaFolha, EachSheetKeepsItsOwnValuesAcrossAModelChangeAndARestart) {
+    Abrir();
+    Digitar(*janela->edSimbolo, "40");
+    SendMessageA(janela->chkMarcas->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EscolherModelo(IndiceDoModelo("pimaco-6180"));
+    Digitar(*janela->speInicio, "5");
+    EXPECT_EQ(janela->edSimbolo->Text(), "40");
+    EXPECT_FALSE(janela->chkMarcas->Checked());
+    SendMessageA(janela->Handle(), WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_THAT(ReadFileText(Ini()),
+                HasSubstr("modelo=pimaco-6180\r\nsimbolo=40\r\nmarcas=nao\r\n"));
+
+    vcl::Application->DestroyMainForm();
+    vcl::Application->ResetTerminated();
+    janela = &vcl::Application->CreateForm<T_fmFolha>();
+    Abrir();
+    EXPECT_EQ(janela->cbModelo->ItemIndex(), IndiceDoModelo("pimaco-6180"));
+    // The first label belongs to one sheet's run.
+    EXPECT_EQ(janela->speInicio->Text(), "1");
+    EscolherModelo(0);
+    ASSERT_TRUE(janela->Layout().has_value());
+    EXPECT_EQ(janela->Layout()->Opcoes().simboloMm, 40);
+    EXPECT_FALSE(janela->Layout()->Opcoes().marcasDeCorte);
+    // A value the option refuses keeps the one kept before.
+    Digitar(*janela->edSimbolo, "4000");
+    SendMessageA(janela->Handle(), WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_THAT(ReadFileText(Ini()), HasSubstr("simbolo=40\r\n"));
+    EXPECT_THAT(caixas.boxes, IsEmpty());
+}
 
 TEST_F(TesteDaJanelaDaFolha, ClosingKeepsTheChoicesForTheNextStart) {
     Abrir();

@@ -1,7 +1,8 @@
 // Forms and the application object.
 //
 // The application object owns the main form and runs the message loop, with
-// the dialog manager (IsDialogMessage) doing the form's keyboard navigation.
+// the dialog manager (IsDialogMessage) doing the form's keyboard navigation;
+// a message bound for a Unicode window goes through the wide calls.
 // Closing the main form only asks the loop to end: a handler that is running
 // (a batch that dispatches messages as it goes) finishes first, and the form
 // is destroyed with the application object.

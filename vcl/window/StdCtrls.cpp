@@ -198,10 +198,17 @@ void TCustomEdit::Change() {
 }
 
 bool TCustomEdit::HandleReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
-    if (message != WM_COMMAND || HIWORD(wParam) != EN_CHANGE)
+    if (message != WM_COMMAND)
         return false;
-    if (!settingText_)
-        Change();
+    if (HIWORD(wParam) == EN_CHANGE) {
+        if (!settingText_)
+            Change();
+    } else if (HIWORD(wParam) == EN_KILLFOCUS) {
+        if (OnExit)
+            OnExit(this);
+    } else {
+        return false;
+    }
     result = 0;
     return true;
 }
@@ -217,6 +224,8 @@ void TCustomEdit::SetPublishedProperty(std::string_view name, const TFormValue& 
 void TCustomEdit::SetPublishedEvent(std::string_view name, TNotifyEvent handler) {
     if (name == "OnChange")
         OnChange = std::move(handler);
+    else if (name == "OnExit")
+        OnExit = std::move(handler);
     else
         TWinControl::SetPublishedEvent(name, std::move(handler));
 }

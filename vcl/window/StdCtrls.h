@@ -82,6 +82,8 @@ public:
     void SetPublishedEvent(std::string_view name, TNotifyEvent handler) override;
 
     TNotifyEvent OnChange;
+    // Fires when the box loses the keyboard focus.
+    TNotifyEvent OnExit;
 
 protected:
     void HandleCreated() override;
