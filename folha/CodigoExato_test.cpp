@@ -171,11 +171,14 @@ protected:
 
 struct TCodigoRecusado {
     const char* nome;
-    // The grid that replaces card 2's image, made from its own.
+    // The grid that replaces the image of card `cartao`, made from its own.
     std::function<TGradeDeModulos(TesteDoCodigoExato&, const TGradeDeModulos&)> grade;
     // The reason the box gives; empty when the grid is refused as no grid of
     // the batch's, "{n}" where any count of modules stands.
     std::string motivo;
+    // The second is expected to be the code its domain's first card tells;
+    // the first is read by the decoder alone.
+    std::int32_t cartao = 2;
 };
 
 class CodigoRecusado : public TesteDoCodigoExato,
@@ -184,7 +187,7 @@ class CodigoRecusado : public TesteDoCodigoExato,
 TEST_P(CodigoRecusado, NamingTheFileAndTheReasonWritingNothing) {
     lote_.porta = "8682";
     Lote(1, 3);
-    const std::string arquivo = Imagem(kNosso, 2);
+    const std::string arquivo = Imagem(kNosso, GetParam().cartao);
     GravarGrade(GetParam().grade(*this, GradeDoArquivo(arquivo)), arquivo);
 
     EXPECT_EQ(Executar(), kFolhaNaoGravada);
@@ -250,38 +253,46 @@ TGradeDeModulos ComEci(const std::string& texto, const TGradeDeModulos& proprio)
 
 INSTANTIATE_TEST_SUITE_P(
     Pastas, CodigoRecusado,
-    testing::Values(TCodigoRecusado{"FourCodesInOneGrid",
-                                    [](TesteDoCodigoExato&, const TGradeDeModulos& g) {
-                                        return QuatroCodigos(g);
-                                    },
-                                    "a imagem tem mais de um código"},
-                    TCodigoRecusado{
-                        "Transposed",
+    testing::Values(
+        TCodigoRecusado{
+            "FourCodesInOneGrid",
+            [](TesteDoCodigoExato&, const TGradeDeModulos& g) { return QuatroCodigos(g); },
+            "a imagem tem mais de um código"},
+        TCodigoRecusado{
+            "FourCodesInOneGridOnTheFirstCard",
+            [](TesteDoCodigoExato&, const TGradeDeModulos& g) { return QuatroCodigos(g); },
+            "a imagem tem mais de um código", 1},
+        TCodigoRecusado{"Transposed",
                         [](TesteDoCodigoExato&, const TGradeDeModulos& g) { return Transposta(g); },
                         "o código está espelhado"},
-                    // Left to right: its finder patterns are no longer where a code has them.
-                    TCodigoRecusado{"MirroredLeftToRight",
-                                    [](TesteDoCodigoExato&, const TGradeDeModulos& g) {
-                                        return Grade(g.Lado(), [&](int l, int c) {
-                                            return g.Escuro(l, g.Lado() - 1 - c);
-                                        });
-                                    },
-                                    ""},
-                    TCodigoRecusado{"OneModuleFlipped",
-                                    [](TesteDoCodigoExato&, const TGradeDeModulos& g) {
-                                        return ComModulosVirados(g, 1);
-                                    },
-                                    "o código tem 1 módulo diferente do código do endereço"},
-                    TCodigoRecusado{"SixteenModulesFlipped",
-                                    [](TesteDoCodigoExato&, const TGradeDeModulos& g) {
-                                        return ComModulosVirados(g, 16);
-                                    },
-                                    "o código tem 16 módulos diferentes do código do endereço"},
-                    TCodigoRecusado{"AForeignCodeOfTheAddress",
-                                    [](TesteDoCodigoExato& f, const TGradeDeModulos& g) {
-                                        return ComEci(f.Url(2), g);
-                                    },
-                                    "o código tem {n} módulos diferentes do código do endereço"}),
+        // Left to right: its finder patterns are no longer where a code has them.
+        TCodigoRecusado{"MirroredLeftToRight",
+                        [](TesteDoCodigoExato&, const TGradeDeModulos& g) {
+                            return Grade(g.Lado(), [&](int l, int c) {
+                                return g.Escuro(l, g.Lado() - 1 - c);
+                            });
+                        },
+                        ""},
+        TCodigoRecusado{
+            "OneModuleFlipped",
+            [](TesteDoCodigoExato&, const TGradeDeModulos& g) { return ComModulosVirados(g, 1); },
+            "o código tem 1 módulo diferente do código do endereço"},
+        TCodigoRecusado{
+            "OneModuleFlippedOnTheFirstCard",
+            [](TesteDoCodigoExato&, const TGradeDeModulos& g) { return ComModulosVirados(g, 1); },
+            "o código tem 1 módulo diferente do código do endereço", 1},
+        TCodigoRecusado{
+            "SixteenModulesFlipped",
+            [](TesteDoCodigoExato&, const TGradeDeModulos& g) { return ComModulosVirados(g, 16); },
+            "o código tem 16 módulos diferentes do código do endereço"},
+        TCodigoRecusado{
+            "AForeignCodeOfTheAddress",
+            [](TesteDoCodigoExato& f, const TGradeDeModulos& g) { return ComEci(f.Url(2), g); },
+            "o código tem {n} módulos diferentes do código do endereço"},
+        TCodigoRecusado{
+            "AForeignCodeOnTheFirstCard",
+            [](TesteDoCodigoExato& f, const TGradeDeModulos& g) { return ComEci(f.Url(1), g); },
+            "o código tem {n} módulos diferentes do código do endereço", 1}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // Every version of a short address, each with every mask at every level that

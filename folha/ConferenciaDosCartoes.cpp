@@ -84,7 +84,8 @@ TCodigoLido TLeitorDeQrCode::Ler(const TGradeDeModulos& grade) {
 }
 
 std::vector<TCodigoLido>
-LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& grades) {
+LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& grades,
+           const std::vector<std::optional<std::string>>& esperados) {
     std::vector<TCodigoLido> lidos(grades.size());
     std::atomic<std::size_t> proximo = 0;
     std::mutex guarda;
@@ -96,6 +97,12 @@ LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& gra
             TLeitorDeQrCode leitor;
             TCodigoExato exato;
             for (std::size_t i; (i = proximo++) < grades.size();) {
+                const std::optional<std::string> esperado =
+                    i < esperados.size() ? esperados[i] : std::nullopt;
+                if (esperado && !exato.Diferenca(grades[i], *esperado)) {
+                    lidos[i] = {esperado, 1, std::nullopt};
+                    continue;
+                }
                 lidos[i] = leitor.Ler(grades[i]);
                 if (lidos[i].simbolos == 1)
                     lidos[i].diferenca = exato.Diferenca(grades[i], *lidos[i].texto);
@@ -185,13 +192,39 @@ std::optional<std::string> DiferencaDoEndereco(const TCartao& cartao, const TCod
     return exato->Diferenca(cartao.grade, cartao.endereco.texto);
 }
 
+// Every grid read: first the first card of each domain, by the decoder,
+// then the others, each expected to be exactly the batch's code of the
+// address its name asks for with the domain and port that its domain's
+// first card holds.
+std::vector<TCodigoLido> LerCartoes(const std::vector<TCartao>& cartoes) {
+    std::map<std::string, std::size_t> primeiros; // domain of the name, its first card
+    std::vector<std::reference_wrapper<const TGradeDeModulos>> gradesDosPrimeiros;
+    for (std::size_t i = 0; i < cartoes.size(); ++i)
+        if (primeiros.emplace(cartoes[i].nome.dominio, gradesDosPrimeiros.size()).second)
+            gradesDosPrimeiros.push_back(cartoes[i].grade);
+    const std::vector<TCodigoLido> lidosDosPrimeiros = LerCodigos(gradesDosPrimeiros);
+
+    std::vector<std::reference_wrapper<const TGradeDeModulos>> grades;
+    std::vector<std::optional<std::string>> esperados;
+    for (const TCartao& cartao : cartoes) {
+        grades.push_back(cartao.grade);
+        const TCodigoLido& primeiro = lidosDosPrimeiros[primeiros.at(cartao.nome.dominio)];
+        const auto endereco = primeiro.texto && primeiro.simbolos == 1
+                                  ? LerEnderecoDoCartao(*primeiro.texto, cartao.nome.dominio)
+                                  : std::nullopt;
+        esperados.push_back(
+            endereco ? std::optional(EnderecoDoCartao(endereco->dominio, endereco->porta,
+                                                      cartao.nome.unidade, cartao.nome.atendimento)
+                                         .texto)
+                     : std::nullopt);
+    }
+    return LerCodigos(grades, esperados);
+}
+
 } // namespace
 
 void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes) {
-    std::vector<std::reference_wrapper<const TGradeDeModulos>> grades;
-    for (const TCartao& cartao : cartoes)
-        grades.push_back(cartao.grade);
-    const std::vector<TCodigoLido> lidos = LerCodigos(grades);
+    const std::vector<TCodigoLido> lidos = LerCartoes(cartoes);
     TConferenciaDosCartoes conferencia;
     std::optional<TCodigoExato> exato;
     for (std::size_t i = 0; i < cartoes.size(); ++i) {

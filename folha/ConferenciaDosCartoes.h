@@ -55,12 +55,16 @@ private:
     std::vector<std::uint8_t> pixels_; // the drawn grid, kept from card to card
 };
 
-// What the decoder reads from each grid, in their order, each grid of one
-// code compared with the batch's code of the text read. The grids are read
+// What each grid holds, in their order. A grid that is exactly the batch's
+// code of its expected text (esperados, where given) holds that text and
+// nothing else; any other is read by the decoder and, when it holds one
+// code, compared with the batch's code of the text read. The grids are read
 // and compared on as many threads as the machine has cores (a few at most):
-// the decoder spends a fixed time on every code, however small it is drawn.
+// the decoder spends a fixed time on every code, however small it is drawn,
+// several times what encoding it again and comparing cost.
 std::vector<TCodigoLido>
-LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& grades);
+LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& grades,
+           const std::vector<std::optional<std::string>>& esperados = {});
 
 // The check of one sheet's cards, called once per card in the sheet's order
 // with what its code read as (LerCodigos).
