@@ -191,7 +191,7 @@ public:
         if (!parser_.AtEnd())
             parser_.Fail("End of description expected");
         if (!found_)
-            parser_.Fail(Format("Component %s not found", component_.c_str()));
+            throw EParserError(Format("Component %s not found", component_.c_str()));
     }
 
 private:
