@@ -10,6 +10,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -192,33 +193,46 @@ std::optional<std::string> DiferencaDoEndereco(const TCartao& cartao, const TCod
     return exato->Diferenca(cartao.grade, cartao.endereco.texto);
 }
 
-// Every grid read: first the first card of each domain, by the decoder,
-// then the others, each expected to be exactly the batch's code of the
-// address its name asks for with the domain and port that its domain's
-// first card holds.
-std::vector<TCodigoLido> LerCartoes(const std::vector<TCartao>& cartoes) {
-    std::map<std::string, std::size_t> primeiros; // domain of the name, its first card
-    std::vector<std::reference_wrapper<const TGradeDeModulos>> gradesDosPrimeiros;
-    for (std::size_t i = 0; i < cartoes.size(); ++i)
-        if (primeiros.emplace(cartoes[i].nome.dominio, gradesDosPrimeiros.size()).second)
-            gradesDosPrimeiros.push_back(cartoes[i].grade);
-    const std::vector<TCodigoLido> lidosDosPrimeiros = LerCodigos(gradesDosPrimeiros);
+// The address that a card must hold when its domain's first card holds
+// `primeiro`: the card's unit and number with that card's domain and port;
+// nothing when that card's code is no address of the batch's.
+std::optional<std::string> EnderecoEsperado(const TNomeDoAtendimento& nome,
+                                            const TCodigoLido& primeiro) {
+    if (!primeiro.texto || primeiro.simbolos != 1)
+        return std::nullopt;
+    const auto endereco = LerEnderecoDoCartao(*primeiro.texto, nome.dominio);
+    if (!endereco)
+        return std::nullopt;
+    return EnderecoDoCartao(endereco->dominio, endereco->porta, nome.unidade, nome.atendimento)
+        .texto;
+}
 
-    std::vector<std::reference_wrapper<const TGradeDeModulos>> grades;
+// Every card's grid read: the first card of each domain (by its name) by the
+// decoder, then every other one expected to be exactly the batch's code of
+// the address that its domain's first card tells.
+std::vector<TCodigoLido> LerCartoes(const std::vector<TCartao>& cartoes) {
+    std::map<std::string, std::size_t> primeiros; // the name's domain, its first card
+    std::vector<std::size_t> dosPrimeiros, dosOutros;
+    for (std::size_t i = 0; i < cartoes.size(); ++i)
+        (primeiros.emplace(cartoes[i].nome.dominio, i).second ? dosPrimeiros : dosOutros)
+            .push_back(i);
+    std::vector<TCodigoLido> lidos(cartoes.size());
+    const auto ler = [&](const std::vector<std::size_t>& indices,
+                         const std::vector<std::optional<std::string>>& esperados) {
+        std::vector<std::reference_wrapper<const TGradeDeModulos>> grades;
+        for (const std::size_t i : indices)
+            grades.push_back(cartoes[i].grade);
+        std::vector<TCodigoLido> lidosAqui = LerCodigos(grades, esperados);
+        for (std::size_t n = 0; n < indices.size(); ++n)
+            lidos[indices[n]] = std::move(lidosAqui[n]);
+    };
+    ler(dosPrimeiros, {});
     std::vector<std::optional<std::string>> esperados;
-    for (const TCartao& cartao : cartoes) {
-        grades.push_back(cartao.grade);
-        const TCodigoLido& primeiro = lidosDosPrimeiros[primeiros.at(cartao.nome.dominio)];
-        const auto endereco = primeiro.texto && primeiro.simbolos == 1
-                                  ? LerEnderecoDoCartao(*primeiro.texto, cartao.nome.dominio)
-                                  : std::nullopt;
+    for (const std::size_t i : dosOutros)
         esperados.push_back(
-            endereco ? std::optional(EnderecoDoCartao(endereco->dominio, endereco->porta,
-                                                      cartao.nome.unidade, cartao.nome.atendimento)
-                                         .texto)
-                     : std::nullopt);
-    }
-    return LerCodigos(grades, esperados);
+            EnderecoEsperado(cartoes[i].nome, lidos[primeiros.at(cartoes[i].nome.dominio)]));
+    ler(dosOutros, esperados);
+    return lidos;
 }
 
 } // namespace
