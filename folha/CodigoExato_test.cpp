@@ -34,7 +34,7 @@ using testing_files::TTempFolder;
 
 constexpr const char* kNosso = "www.example.com";
 constexpr const char* kNiveis = "LMQH";
-constexpr const char* kEvil = "http://evil.example.org/mesavia.html?und=1&atd=";
+constexpr const char* kMalicioso = "http://evil.example.org/mesavia.html?und=1&atd=";
 
 TGradeDeModulos GradeDosModulos(const TZintModules& modulos) {
     EXPECT_EQ(modulos.width, modulos.rows);
@@ -220,7 +220,7 @@ TGradeDeModulos QuatroCodigos(const TGradeDeModulos& proprio) {
     const int versao = (proprio.Lado() - 17) / 4;
     std::vector<TGradeDeModulos> codigos{proprio};
     for (int n = 1; n <= 3; ++n)
-        codigos.push_back(GradeDoTexto(kEvil + std::to_string(n), versao));
+        codigos.push_back(GradeDoTexto(kMalicioso + std::to_string(n), versao));
     const int lado = proprio.Lado();
     return Grade(2 * lado + kIntervalo, [&](int l, int c) {
         const int linha = l < lado ? 0 : l >= lado + kIntervalo ? 1 : -1;
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
 // decoder too.
 class CodigoAceito : public TesteDoCodigoExato, public testing::WithParamInterface<int> {};
 
-TEST_P(CodigoAceito, AtEveryMaskAndLevel) {
+TEST_P(CodigoAceito, PrintsEveryCardAtEveryMaskAndLevel) {
     const int versao = GetParam();
     lote_.dominio = "a";
     lote_.porta = "";

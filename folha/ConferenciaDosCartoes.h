@@ -1,9 +1,12 @@
-// Every card read back before anything is written: the module grid that the
-// sheet read from the image is drawn, with its quiet zone, into a small image
-// of its own and read by an independent decoder (zbar.dll). The text read
-// must be the address that the image's name asks for (its domain, unit and
-// number; EnderecoDoCartao.h), and the cards of one domain must share one
-// port: the port of the domain's first card in the sheet's order.
+// Every card checked before anything is written: the module grid that the
+// sheet read from the image must hold one QR Code whose text is the address
+// that the image's name asks for (its domain, unit and number;
+// EnderecoDoCartao.h), the cards of one domain sharing one port (the port of
+// the domain's first card in the sheet's order), and it must be exactly the
+// batch's code of that address (CodigoExato.h). The first card of each
+// domain is drawn, with its quiet zone, into a small image of its own and
+// read by an independent decoder (zbar.dll); so is any other card that is not
+// exactly the batch's code of the address its domain's first card tells.
 //
 // Only this unit's source sees the decoder's header; the decoder's record is
 // named here as a declared type.
