@@ -22,8 +22,8 @@ install(FILES "${PROJECT_SOURCE_DIR}/package/LEIAME.txt" DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME mesavia)
-# As the program's version record (app/window/mesavia.rc) gives it.
-set(CPACK_PACKAGE_VERSION 1.0)
+# The product's short version, as the captions give it.
+set(CPACK_PACKAGE_VERSION "${MESAVIA_SHORT_VERSION}")
 set(CPACK_SYSTEM_NAME win32)
 set(MESAVIA_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME}")
 set(CPACK_PACKAGE_FILE_NAME "${MESAVIA_PACKAGE_FILE_NAME}")
