@@ -94,11 +94,12 @@ mesavia_notice(dejavu-sans "DejaVu Sans ${dejavu_version} (a fonte das legendas)
 Em mesavia-folha.exe, que leva o arquivo da fonte inteiro.
 Licença: Bitstream Vera (as mudanças de DejaVu são de domínio público)." "${dejavu_copyright}")
 
-# The mingw-w64 runtime and winpthreads, linked statically into every binary.
+# The mingw-w64 runtime, linked statically into every binary, and winpthreads.
 mesavia_debian_version(mingw_version mingw-w64-i686-dev)
 file(READ /usr/share/doc/mingw-w64-i686-dev/copyright mingw_copyright)
 mesavia_notice(mingw-w64 "mingw-w64 ${mingw_version}: o runtime de mingw-w64 e winpthreads
-Em mesavia.exe, mesavia-folha.exe, zint.dll e zbar.dll.
+O runtime em mesavia.exe, mesavia-folha.exe, zint.dll e zbar.dll; winpthreads
+nos dois programas e em zbar.dll.
 Licenças: o runtime, ZPL-2.1 (e as outras licenças dos seus arquivos, abaixo);
 winpthreads, MIT e BSD-3-Clause (a seção mingw-w64-libraries/winpthreads)." "${mingw_copyright}")
 
@@ -106,7 +107,9 @@ winpthreads, MIT e BSD-3-Clause (a seção mingw-w64-libraries/winpthreads)." "$
 mesavia_text_between(gcc_exception /usr/share/doc/gcc-mingw-w64-base/copyright
                      "The following runtime libraries are licensed"
                      "requirements of the license of GCC.")
-mesavia_notice(gcc "GCC ${CMAKE_CXX_COMPILER_VERSION}: libgcc e libstdc++
-Em mesavia.exe, mesavia-folha.exe, zint.dll e zbar.dll.
+mesavia_debian_version(gcc_version gcc-mingw-w64-i686-posix)
+mesavia_notice(gcc "GCC ${gcc_version}: libgcc e libstdc++
+libgcc em mesavia.exe, mesavia-folha.exe, zint.dll e zbar.dll; libstdc++ nos
+dois programas.
 Licença: GPL-3.0 ou posterior, com a GCC Runtime Library Exception 3.1, que
 permite distribuir o que se compila com eles sob os termos que se queira." "${gcc_exception}")
