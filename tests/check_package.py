@@ -158,7 +158,8 @@ def main():
 
         # Notepad shows the Portuguese texts right in every Windows version
         # only as UTF-8 with a byte order mark and CRLF line ends.
-        for name in ["LEIAME.txt"] + [f for f in files if f.startswith("licencas/")]:
+        texts = ["LEIAME.txt", "fonte-zbar/ALTERACOES.txt"] + [f for f in files if f.startswith("licencas/")]
+        for name in texts:
             text = read(name)
             expect(text.startswith(b"\xef\xbb\xbf"), "%s has no UTF-8 byte order mark" % name)
             expect(text.count(b"\n") == text.count(b"\r\n") > 0, "%s has bare line feeds" % name)
