@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr double kMenorSimboloMm = 15;
-constexpr double kMaiorSimboloMm = 180;
-constexpr double kMaiorDeslocamentoMm = 10;
+constexpr int kMenorSimboloMm = 15;
+constexpr int kMaiorSimboloMm = 180;
+constexpr int kMaiorDeslocamentoMm = 10;
 constexpr int kMaiorInicio = 999;
 
 const std::vector<std::string_view>& NomesNaLegenda() {
@@ -126,7 +126,8 @@ const TOpcaoDaFolha kOpcoes[] = {
          opcoes.modelo = modelo->identificador;
      },
      [](const TOpcoesDaFolha& opcoes) { return opcoes.modelo; }, true,
-     TCampoNaJanela{"cbModelo", "lblModelo", TCampoDaOpcao::Modelo}},
+     TCampoNaJanela{"cbModelo", "lblModelo", TCampoDaOpcao::Modelo, TFolhasDaOpcao::Todas, "Modelo",
+                    std::nullopt, "um dos modelos da lista"}},
     // Lists the layouts instead of making a sheet.
     {"modelos",
      [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
@@ -155,7 +156,8 @@ const TOpcaoDaFolha kOpcoes[] = {
          opcoes.inicio = inicio;
      },
      [](const TOpcoesDaFolha& opcoes) { return std::to_string(opcoes.inicio); }, false,
-     TCampoNaJanela{"speInicio", "lblInicio", TCampoDaOpcao::Texto, TFolhasDaOpcao::DeEtiquetas}},
+     TCampoNaJanela{"speInicio", "lblInicio", TCampoDaOpcao::Texto, TFolhasDaOpcao::DeEtiquetas,
+                    "Começar na etiqueta", TFaixaDaOpcao{1, kMaiorInicio, ""}}},
     // The printed code's side on a free sheet, its quiet zone outside it.
     {"simbolo",
      [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
@@ -167,28 +169,35 @@ const TOpcaoDaFolha kOpcoes[] = {
          opcoes.simboloMm = *mm;
      },
      [](const TOpcoesDaFolha& opcoes) { return TextoDeMilimetros(opcoes.simboloMm); }, true,
-     TCampoNaJanela{"edSimbolo", "lblSimbolo", TCampoDaOpcao::Milimetros, TFolhasDaOpcao::Livres}},
+     TCampoNaJanela{"edSimbolo", "lblSimbolo", TCampoDaOpcao::Milimetros, TFolhasDaOpcao::Livres,
+                    "Tamanho do código", TFaixaDaOpcao{kMenorSimboloMm, kMaiorSimboloMm, " mm"}}},
     // Cut marks in a free sheet's margins, on the cards' edges.
     {"marcas",
      [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
          opcoes.marcasDeCorte = SimOuNao(argumento, valor);
      },
      [](const TOpcoesDaFolha& opcoes) { return std::string(opcoes.marcasDeCorte ? "sim" : "nao"); },
-     true, TCampoNaJanela{"chkMarcas", nullptr, TCampoDaOpcao::Marca, TFolhasDaOpcao::Livres}},
+     true,
+     TCampoNaJanela{"chkMarcas", nullptr, TCampoDaOpcao::Marca, TFolhasDaOpcao::Livres,
+                    "Marcas de corte", std::nullopt, "sim ou não"}},
     // Moves everything right (negative: left).
     {"deslocamento-x",
      [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
          opcoes.deslocamentoXMm = Deslocamento(argumento, valor, "--deslocamento-x");
      },
      [](const TOpcoesDaFolha& opcoes) { return TextoDeMilimetros(opcoes.deslocamentoXMm); }, true,
-     TCampoNaJanela{"edDeslocamentoX", "lblDeslocamentoX", TCampoDaOpcao::Milimetros}},
+     TCampoNaJanela{"edDeslocamentoX", "lblDeslocamentoX", TCampoDaOpcao::Milimetros,
+                    TFolhasDaOpcao::Todas, "Deslocamento X",
+                    TFaixaDaOpcao{-kMaiorDeslocamentoMm, kMaiorDeslocamentoMm, " mm"}}},
     // Moves everything down (negative: up).
     {"deslocamento-y",
      [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
          opcoes.deslocamentoYMm = Deslocamento(argumento, valor, "--deslocamento-y");
      },
      [](const TOpcoesDaFolha& opcoes) { return TextoDeMilimetros(opcoes.deslocamentoYMm); }, true,
-     TCampoNaJanela{"edDeslocamentoY", "lblDeslocamentoY", TCampoDaOpcao::Milimetros}},
+     TCampoNaJanela{"edDeslocamentoY", "lblDeslocamentoY", TCampoDaOpcao::Milimetros,
+                    TFolhasDaOpcao::Todas, "Deslocamento Y",
+                    TFaixaDaOpcao{-kMaiorDeslocamentoMm, kMaiorDeslocamentoMm, " mm"}}},
     // The caption, with the names that Legenda replaces.
     {"legenda",
      [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
@@ -199,7 +208,10 @@ const TOpcaoDaFolha kOpcoes[] = {
          opcoes.legenda = *valor;
      },
      [](const TOpcoesDaFolha& opcoes) { return opcoes.legenda; }, true,
-     TCampoNaJanela{"edLegenda", "lblLegenda", TCampoDaOpcao::Texto}},
+     TCampoNaJanela{"edLegenda", "lblLegenda", TCampoDaOpcao::Texto, TFolhasDaOpcao::Todas,
+                    "Legenda", std::nullopt,
+                    "use chaves só em {unidade}, {atendimento}, {dominio}, {porta} e "
+                    "{endereco}"}},
     // One calibration page instead of the cards; one run's choice.
     {"calibracao",
      [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {

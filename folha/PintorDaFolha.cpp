@@ -53,22 +53,32 @@ void DesenharPagina(const TLayoutDaFolha& layout, const std::vector<TCartao>& ca
         pintor.Linha(marca, kEspessuraDaMarcaMm);
 }
 
+std::optional<TLegendaQueNaoCabe> LegendaQueNaoCabe(const TLayoutDaFolha& layout,
+                                                    const std::vector<TCartao>& cartoes) {
+    for (std::size_t i = 0; i < cartoes.size(); ++i) {
+        const int indice = static_cast<int>(i);
+        const std::string texto = TextoDaLegenda(layout.Opcoes(), cartoes[i]);
+        if (!layout.Legenda(indice, texto))
+            return TLegendaQueNaoCabe{texto, layout.Lugar(indice).cartao, !layout.Modelo().Livre()};
+    }
+    return std::nullopt;
+}
+
+std::string PorqueALegendaNaoCabe(const TLegendaQueNaoCabe& legenda, const std::string& mostrada) {
+    return "A legenda \"" + mostrada + "\" não cabe " +
+           (legenda.etiqueta ? "numa etiqueta" : "num cartão") + " de " +
+           Milimetros(legenda.cartao.largura) + " × " + Milimetros(legenda.cartao.altura) +
+           " mm, nem em duas linhas de 6 pt. Encurte a legenda ou escolha um código ou um "
+           "modelo maior.";
+}
+
 std::optional<std::string> RecusaDaFolha(const TLayoutDaFolha& layout,
                                          const std::vector<TCartao>& cartoes) {
     if (auto recusa = layout.Recusa())
         return recusa;
-    for (std::size_t i = 0; i < cartoes.size(); ++i) {
-        const int indice = static_cast<int>(i);
-        if (layout.Legenda(indice, TextoDaLegenda(layout.Opcoes(), cartoes[i])))
-            continue;
-        const TRetanguloMm cartao = layout.Lugar(indice).cartao;
-        return "Opção inválida: \"--legenda=" + layout.Opcoes().legenda + "\". A legenda \"" +
-               TextoDaLegenda(layout.Opcoes(), cartoes[i]) + "\" não cabe " +
-               (layout.Modelo().Livre() ? "num cartão" : "numa etiqueta") + " de " +
-               Milimetros(cartao.largura) + " × " + Milimetros(cartao.altura) +
-               " mm, nem em duas linhas de 6 pt. Encurte a legenda ou escolha um código ou um "
-               "modelo maior.";
-    }
+    if (const auto legenda = LegendaQueNaoCabe(layout, cartoes))
+        return "Opção inválida: \"--legenda=" + layout.Opcoes().legenda + "\". " +
+               PorqueALegendaNaoCabe(*legenda, legenda->texto);
     return std::nullopt;
 }
 

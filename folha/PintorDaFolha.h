@@ -55,6 +55,17 @@ std::string TextoDaLegenda(const TOpcoesDaFolha& opcoes, const TCartao& cartao);
 void DesenharPagina(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes, int pagina,
                     TPintorDaFolha& pintor);
 
+// The first caption that fits no card: its text and the card's place.
+struct TLegendaQueNaoCabe {
+    std::string texto;
+    TRetanguloMm cartao;
+    bool etiqueta; // a label's, not a free sheet's card
+};
+std::optional<TLegendaQueNaoCabe> LegendaQueNaoCabe(const TLayoutDaFolha& layout,
+                                                    const std::vector<TCartao>& cartoes);
+// Why it does not fit, quoting the caption as shown (shortened, in a note).
+std::string PorqueALegendaNaoCabe(const TLegendaQueNaoCabe& legenda, const std::string& mostrada);
+
 // Why these cards cannot be printed with this layout (Recusa, or a caption
 // that fits no card), in the words of the option's box; nothing when they can.
 std::optional<std::string> RecusaDaFolha(const TLayoutDaFolha& layout,

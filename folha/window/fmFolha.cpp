@@ -1,5 +1,6 @@
 #include "folha/window/fmFolha.h"
 
+#include "folha/AvisoDaFolha.h"
 #include "folha/ConfiguracaoDaFolha.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/ModelosDaFolha.h"
@@ -146,14 +147,21 @@ void T_fmFolha::MostrarCamposDoModelo() {
     }
 }
 
-// The fields that apply to the layout, as the command line would give them.
-std::vector<std::string> T_fmFolha::ArgumentosDosCampos() const {
+// The fields that apply to the chosen sheet, with their options.
+std::vector<TValorDoCampo> T_fmFolha::CamposQueValem() const {
     const bool livre = ModeloEscolhido().Livre();
-    std::vector<std::string> argumentos;
+    std::vector<TValorDoCampo> campos;
     for (const TOpcaoDaFolha& opcao : TabelaDasOpcoes())
         if (opcao.campo && ValeNaFolha(opcao.campo->folhas, livre))
-            argumentos.push_back(std::string("--") + opcao.nome + "=" +
-                                 ValorDoCampo(*this, *opcao.campo));
+            campos.push_back({&opcao, ValorDoCampo(*this, *opcao.campo)});
+    return campos;
+}
+
+// Those fields as the command line would give them.
+std::vector<std::string> T_fmFolha::ArgumentosDosCampos() const {
+    std::vector<std::string> argumentos;
+    for (const TValorDoCampo& campo : CamposQueValem())
+        argumentos.push_back(std::string("--") + campo.opcao->nome + "=" + campo.valor);
     return argumentos;
 }
 
@@ -197,6 +205,9 @@ void T_fmFolha::AtualizarPrevia() {
         recusa = erro.Message();
     }
     podeGerar_ = layout_.has_value() && !recusa.has_value();
+    // The note speaks of the fields, not of the command line's options.
+    if (recusa)
+        recusa = AvisoDosCampos(CamposQueValem(), cartoes_).value_or(*recusa);
     btnGerarPdf->SetEnabled(podeGerar_);
     lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
     lblContagem->SetCaption(layout_ ? ContagemDaFolha(*layout_, cartoes_) : "");

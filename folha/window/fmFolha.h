@@ -19,6 +19,7 @@
 // (folha/window/fmFolha.txt, the resource T_FMFOLHA); its texts are UTF-8.
 #pragma once
 
+#include "folha/AvisoDaFolha.h"
 #include "folha/Cartao.h"
 #include "folha/Folha.h"
 #include "folha/LayoutDaFolha.h"
@@ -101,6 +102,7 @@ private:
     void MostrarOpcoes(const TOpcoesDaFolha& opcoes);
     const TModeloDaFolha& ModeloEscolhido() const;
     void MostrarCamposDoModelo();
+    std::vector<TValorDoCampo> CamposQueValem() const;
     std::vector<std::string> ArgumentosDosCampos() const;
     void LerPasta();
     bool LerPastaPendente();

@@ -218,14 +218,14 @@ TEST_F(TesteDaJanelaDaFolha, MaximisedOrResizedThePreviewGrowsWithTheWindow) {
     GetClientRect(janela->Handle(), &cliente);
     ASSERT_GT(cliente.right, 640);
     EXPECT_EQ(janela->pbPrevia->Width(), largura + cliente.right - 640);
-    EXPECT_EQ(janela->pbPrevia->Height(), altura + cliente.bottom - 440);
-    EXPECT_EQ(janela->lblContagem->Top(), topoDaContagem + cliente.bottom - 440);
+    EXPECT_EQ(janela->pbPrevia->Height(), altura + cliente.bottom - 540);
+    EXPECT_EQ(janela->lblContagem->Top(), topoDaContagem + cliente.bottom - 540);
     ShowWindow(janela->Handle(), SW_RESTORE);
     SetWindowPos(janela->Handle(), nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
     Pump();
     GetClientRect(janela->Handle(), &cliente);
     EXPECT_EQ(cliente.right, 640);
-    EXPECT_EQ(cliente.bottom, 440);
+    EXPECT_EQ(cliente.bottom, 540);
     EXPECT_EQ(janela->pbPrevia->Width(), largura);
 }
 
@@ -251,7 +251,7 @@ TEST_F(TesteDaJanelaDaFolha, AValueTheOptionsRefuseIsNotedAndGerarPdfWaitsUntilI
     Abrir();
     Digitar(*janela->edDeslocamentoX, "11");
     EXPECT_FALSE(janela->Layout().has_value());
-    EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("-10 a 10"));
+    EXPECT_EQ(janela->lblAviso->Caption(), "Deslocamento X: de -6 a 6 mm nesta folha");
     EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
     // Enter presses nothing while the button is disabled.
     janela->edLegenda->SetFocus();
@@ -315,8 +315,7 @@ TEST_F(TesteDaJanelaDaFolha, InkNearThePapersEdgeIsNotedAndGerarPdfWaitsUntilItF
     Digitar(*janela->edDeslocamentoX, "-10");
     Digitar(*janela->edDeslocamentoY, "-10");
     ASSERT_TRUE(janela->Layout().has_value());
-    EXPECT_THAT(janela->lblAviso->Caption(),
-                StartsWith("A folha não cabe na área que as impressoras imprimem"));
+    EXPECT_EQ(janela->lblAviso->Caption(), "Deslocamento X: de -6 a 6 mm nesta folha");
     EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
     janela->edLegenda->SetFocus();
     PressKey(VK_RETURN);
@@ -326,6 +325,78 @@ TEST_F(TesteDaJanelaDaFolha, InkNearThePapersEdgeIsNotedAndGerarPdfWaitsUntilItF
     EXPECT_EQ(janela->lblAviso->Caption(), "");
     EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
     EXPECT_THAT(caixas.boxes, IsEmpty());
+}
+
+// The note of each bad value: the field's name and the values that fit the
+// sheet chosen, never an option's name; the whole text within the note.
+struct TValorRuim {
+    const char* nome;
+    const char* modelo;
+    const char* campo;
+    std::string valor;
+    std::string aviso;
+};
+
+class AvisosDaJanela : public TesteDaJanelaDaFolha,
+                       public testing::WithParamInterface<TValorRuim> {};
+
+TEST_P(AvisosDaJanela, NameTheFieldAndWhatFitsThisSheetWhole) {
+    Lote(1, 3);
+    Abrir();
+    const TValorRuim& caso = GetParam();
+    const auto& modelos = ModelosDaFolha();
+    for (std::size_t i = 0; i < modelos.size(); ++i)
+        if (std::string(modelos[i].identificador) == caso.modelo)
+            EscolherModelo(static_cast<int>(i));
+    Digitar(dynamic_cast<vcl::TWinControl&>(*janela->FindComponent(caso.campo)), caso.valor);
+    EXPECT_EQ(janela->lblAviso->Caption(), caso.aviso);
+    EXPECT_THAT(janela->lblAviso->Caption(), testing::Not(HasSubstr("--")));
+    EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+    const SIZE texto = janela->lblAviso->TextExtent();
+    EXPECT_LE(texto.cx, janela->lblAviso->Width());
+    EXPECT_LE(texto.cy, janela->lblAviso->Height());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ValoresRuins, AvisosDaJanela,
+    testing::Values(
+        TValorRuim{"CodeTooLargeForA4", "livre-a4", "edSimbolo", "150",
+                   "Tamanho do código: de 15 a 137 mm nesta folha"},
+        TValorRuim{"CodeBeyondTheOptionsRange", "livre-a4", "edSimbolo", "500",
+                   "Tamanho do código: de 15 a 137 mm nesta folha"},
+        TValorRuim{"CodeNotANumber", "livre-carta", "edSimbolo", "trinta",
+                   "Tamanho do código: de 15 a 141 mm nesta folha"},
+        TValorRuim{"OffsetXTooFar", "livre-a4", "edDeslocamentoX", "-7",
+                   "Deslocamento X: de -6 a 6 mm nesta folha"},
+        TValorRuim{"OffsetYBeyondTheOptionsRange", "livre-a4", "edDeslocamentoY", "12",
+                   "Deslocamento Y: de -10 a 10 mm nesta folha"},
+        TValorRuim{"FirstLabelPastTheSheet", "pimaco-6180", "speInicio", "31",
+                   "Começar na etiqueta: de 1 a 30 nesta folha"},
+        TValorRuim{"MisspeltCaptionName", "livre-a4", "edLegenda", "Mesa {atendimeto}",
+                   "Legenda: use chaves só em {unidade}, {atendimento}, {dominio}, {porta} e "
+                   "{endereco}"},
+        TValorRuim{"CaptionThatFitsNoCard", "livre-a4", "edLegenda",
+                   std::string(60, 'M') + " {endereco} " + std::string(60, 'W'),
+                   "A legenda \"" + std::string(39, 'M') +
+                       "…\" não cabe num cartão de 45,4 × 52,0 mm, nem em duas linhas de 6 pt. "
+                       "Encurte a legenda ou escolha um código ou um modelo maior."}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The check's note on a card of another address names the file and both
+// addresses, whole within the note.
+TEST_F(TesteDaJanelaDaFolha, TheNoteOfAStaleCardShowsTheFileAndBothAddressesWhole) {
+    Lote(1, 3);
+    TInMemoryWindow outraPorta(programa.Path());
+    outraPorta.porta = "9000";
+    outraPorta.RunBatch(1, 2, 2);
+    Abrir();
+    const std::string aviso = janela->lblAviso->Caption();
+    EXPECT_THAT(aviso, HasSubstr(NomeDoAtendimento("www.example.com", 1, 2)));
+    EXPECT_THAT(aviso, HasSubstr(UrlDoAtendimento("www.example.com", "8682", 1, 2)));
+    EXPECT_THAT(aviso, HasSubstr(UrlDoAtendimento("www.example.com", "9000", 1, 2)));
+    const SIZE texto = janela->lblAviso->TextExtent();
+    EXPECT_LE(texto.cx, janela->lblAviso->Width());
+    EXPECT_LE(texto.cy, janela->lblAviso->Height()) << aviso;
 }
 
 // The preview's own picture of a one-card sheet, drawn large enough for a
