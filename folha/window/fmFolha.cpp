@@ -22,6 +22,8 @@ const vcl::THandlerEntry<T_fmFolha> kTratadores[] = {
     {"OpcaoChange", &T_fmFolha::OpcaoChange},
     {"pbPreviaPaint", &T_fmFolha::pbPreviaPaint},
     {"btnGerarPdfClick", &T_fmFolha::btnGerarPdfClick},
+    {"btnAbrirPdfClick", &T_fmFolha::btnAbrirPdfClick},
+    {"btnAbrirPastaClick", &T_fmFolha::btnAbrirPastaClick},
 };
 
 // The folder's field is read this long after the last keystroke.
@@ -285,13 +287,35 @@ void T_fmFolha::btnGerarPdfClick(vcl::TPersistent*) {
         const vcl::TBusyPointerScope ocupado;
         gerando_ = true;
         btnGerarPdf->SetEnabled(false);
-        GerarNaPasta(opcoes, PastaDasImagens(opcoes, pastaDoPrograma_));
+        gravada_ = GravarNaPasta(opcoes, PastaDasImagens(opcoes, pastaDoPrograma_));
+        if (gravada_)
+            AbrirFolha(gravada_->arquivo);
         gerando_ = false;
         DescartarCliques();
     }
+    MostrarResultado();
     GuardarEscolhas();
     LerPasta();
     AtualizarPrevia();
+}
+
+// Where the last sheet and its list went, with the buttons that open them;
+// nothing when the last "Gerar PDF" wrote none.
+void T_fmFolha::MostrarResultado() {
+    lblResultado->SetCaption(
+        gravada_ ? "PDF: " + gravada_->arquivo + "\r\nLista dos cartões: " + gravada_->lista : "");
+    btnAbrirPdf->SetVisible(gravada_.has_value());
+    btnAbrirPasta->SetVisible(gravada_.has_value());
+}
+
+void T_fmFolha::btnAbrirPdfClick(vcl::TPersistent*) {
+    if (gravada_)
+        AbrirFolha(gravada_->arquivo);
+}
+
+void T_fmFolha::btnAbrirPastaClick(vcl::TPersistent*) {
+    if (gravada_)
+        AbrirPasta(PastaDoCaminho(gravada_->arquivo));
 }
 
 // Every kept option as its field holds it, each read on its own: a value its
@@ -318,17 +342,23 @@ void T_fmFolha::GuardarEscolhas() {
 // follows it down, and the note grows down.
 void T_fmFolha::AncorarControles() {
     tamanhoDesenhado_ = {ClientWidth(), ClientHeight()};
-    auto ancora = [](vcl::TControl* controle, bool largura, bool altura, bool desce) {
+    auto ancora = [](vcl::TControl* controle, bool largura, bool altura, bool desce, bool direita) {
         return TAncora{controle,
                        {controle->Left(), controle->Top(), controle->Left() + controle->Width(),
                         controle->Top() + controle->Height()},
                        largura,
                        altura,
-                       desce};
+                       desce,
+                       direita};
     };
-    ancoras_ = {ancora(pbPrevia, true, true, false), ancora(lblContagem, true, false, true),
-                ancora(lblEndereco, true, false, true), ancora(btnGerarPdf, false, false, true),
-                ancora(lblAviso, false, true, false)};
+    ancoras_ = {ancora(pbPrevia, true, true, false, false),
+                ancora(lblContagem, true, false, true, false),
+                ancora(lblEndereco, true, false, true, false),
+                ancora(btnGerarPdf, false, false, true, false),
+                ancora(lblAviso, false, true, false, false),
+                ancora(lblResultado, true, false, true, false),
+                ancora(btnAbrirPdf, false, false, true, true),
+                ancora(btnAbrirPasta, false, false, true, true)};
 }
 
 void T_fmFolha::Dispor(int largura, int altura) {
@@ -336,7 +366,8 @@ void T_fmFolha::Dispor(int largura, int altura) {
     const int maisAltura = std::max(0, altura - static_cast<int>(tamanhoDesenhado_.cy));
     for (const TAncora& a : ancoras_) {
         const RECT& r = a.desenhado;
-        a.controle->SetBounds(r.left, r.top + (a.desceComAAltura ? maisAltura : 0),
+        a.controle->SetBounds(r.left + (a.vaiComALargura ? maisLargura : 0),
+                              r.top + (a.desceComAAltura ? maisAltura : 0),
                               r.right - r.left + (a.cresceNaLargura ? maisLargura : 0),
                               r.bottom - r.top + (a.cresceNaAltura ? maisAltura : 0));
     }

@@ -11,7 +11,9 @@
 // beside it; what the options or the layout refuse is shown in the note
 // (lblAviso), and "Gerar PDF" stays disabled until it fits. "Gerar PDF"
 // (the default button) runs the command line's own generation step
-// (GerarNaPasta) with the busy pointer, and the window stays open. The last
+// (GravarNaPasta) with the busy pointer and opens the sheet in the viewer;
+// the window stays open and says, in place of the command line's end box,
+// where the sheet and its list are ("Abrir PDF", "Abrir pasta"). The last
 // choices are kept in mesavia-folha.ini beside the program when the window
 // closes and after each sheet.
 //
@@ -63,7 +65,10 @@ public:
     CAMPO(vcl::TButton, btnGerarPdf)                                                               \
     CAMPO(vcl::TPaintBox, pbPrevia)                                                                \
     CAMPO(vcl::TLabel, lblContagem)                                                                \
-    CAMPO(vcl::TLabel, lblEndereco)
+    CAMPO(vcl::TLabel, lblEndereco)                                                                \
+    CAMPO(vcl::TLabel, lblResultado)                                                               \
+    CAMPO(vcl::TButton, btnAbrirPdf)                                                               \
+    CAMPO(vcl::TButton, btnAbrirPasta)
     T_FMFOLHA_CAMPOS(VCL_DECLARE_FIELD)
 
     // Takes the choices kept beside the program (pastaDoPrograma ends in a
@@ -78,6 +83,8 @@ public:
     void OpcaoChange(vcl::TPersistent* sender);
     void pbPreviaPaint(vcl::TPersistent* sender);
     void btnGerarPdfClick(vcl::TPersistent* sender);
+    void btnAbrirPdfClick(vcl::TPersistent* sender);
+    void btnAbrirPastaClick(vcl::TPersistent* sender);
     // A folder dropped on the window is the one read; a file names its folder.
     void SoltarArquivos(const std::vector<std::string>& nomes);
 
@@ -109,6 +116,7 @@ private:
     void AtualizarPrevia();
     TOpcoesDaFolha EscolhasDosCampos() const;
     void GuardarEscolhas();
+    void MostrarResultado();
     void AncorarControles();
     void Dispor(int largura, int altura);
 
@@ -119,16 +127,17 @@ private:
     TPreviaDaFolha previa_;
     bool podeGerar_ = false; // the options read and fit the paper and the captions
     bool previaDesenhada_ = false;
-    bool mostrando_ = false;     // the fields are being set from the settings
-    bool pastaPendente_ = false; // the folder's field changed since it was read
-    bool gerando_ = false;       // a sheet is being made
-    TOpcoesDaFolha escolhas_;    // the choices last kept
+    bool mostrando_ = false;               // the fields are being set from the settings
+    bool pastaPendente_ = false;           // the folder's field changed since it was read
+    bool gerando_ = false;                 // a sheet is being made
+    TOpcoesDaFolha escolhas_;              // the choices last kept
+    std::optional<TFolhaGravada> gravada_; // the last sheet written
     // How a control follows the window's size: its place in the stored
     // description and what of the window's gain it takes.
     struct TAncora {
         vcl::TControl* controle;
         RECT desenhado;
-        bool cresceNaLargura, cresceNaAltura, desceComAAltura;
+        bool cresceNaLargura, cresceNaAltura, desceComAAltura, vaiComALargura;
     };
     std::vector<TAncora> ancoras_;
     SIZE tamanhoDesenhado_{}; // the client area of the stored description

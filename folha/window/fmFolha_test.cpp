@@ -212,20 +212,23 @@ TEST_F(TesteDaJanelaDaFolha, MaximisedOrResizedThePreviewGrowsWithTheWindow) {
     const int largura = janela->pbPrevia->Width();
     const int altura = janela->pbPrevia->Height();
     const int topoDaContagem = janela->lblContagem->Top();
+    RECT desenhado{};
+    GetClientRect(janela->Handle(), &desenhado);
     ShowWindow(janela->Handle(), SW_MAXIMIZE);
     Pump();
     RECT cliente{};
     GetClientRect(janela->Handle(), &cliente);
-    ASSERT_GT(cliente.right, 640);
-    EXPECT_EQ(janela->pbPrevia->Width(), largura + cliente.right - 640);
-    EXPECT_EQ(janela->pbPrevia->Height(), altura + cliente.bottom - 540);
-    EXPECT_EQ(janela->lblContagem->Top(), topoDaContagem + cliente.bottom - 540);
+    ASSERT_GT(cliente.right, desenhado.right);
+    EXPECT_EQ(janela->pbPrevia->Width(), largura + cliente.right - desenhado.right);
+    EXPECT_EQ(janela->pbPrevia->Height(), altura + cliente.bottom - desenhado.bottom);
+    EXPECT_EQ(janela->lblContagem->Top(), topoDaContagem + cliente.bottom - desenhado.bottom);
+    EXPECT_EQ(janela->btnAbrirPasta->Left() + janela->btnAbrirPasta->Width() + 12, cliente.right);
     ShowWindow(janela->Handle(), SW_RESTORE);
     SetWindowPos(janela->Handle(), nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
     Pump();
     GetClientRect(janela->Handle(), &cliente);
-    EXPECT_EQ(cliente.right, 640);
-    EXPECT_EQ(cliente.bottom, 540);
+    EXPECT_EQ(cliente.right, desenhado.right);
+    EXPECT_EQ(cliente.bottom, desenhado.bottom);
     EXPECT_EQ(janela->pbPrevia->Width(), largura);
 }
 
@@ -459,25 +462,39 @@ TEST_F(TesteDaJanelaDaFolha, ACardThatIsNotWhatItsNameAsksForIsNotedAndNothingIs
     EXPECT_TRUE(IsWindowVisible(janela->Handle()));
 }
 
-TEST_F(TesteDaJanelaDaFolha, EnterWritesTheSheetOpensItTellsAndTheWindowStaysOpen) {
+TEST_F(TesteDaJanelaDaFolha, EnterWritesTheSheetOpensItTellsWhereAndTheWindowStaysOpen) {
     Lote(1, 3);
     Abrir();
     Digitar(*janela->edLegenda, "Mesa {atendimento}");
-    bool ocupadoNaCaixa = false;
-    caixas.onShow = [&](const vcl::TMessageBox&) { ocupadoNaCaixa = vcl::BusyPointer(); };
+    EXPECT_FALSE(IsWindowVisible(janela->btnAbrirPdf->Handle()));
+    bool ocupadoNoAbridor = false;
+    TTrocaDoAbridorDoShell abridorOcupado(
+        [&](HWND, LPCWSTR, LPCWSTR arquivo, LPCWSTR, LPCWSTR, INT) {
+            ocupadoNoAbridor = vcl::BusyPointer();
+            abridor.abertos.push_back(vcl::WideToUtf8(arquivo));
+            return reinterpret_cast<HINSTANCE>(33);
+        });
     PressKey(VK_RETURN);
     // The run went under the busy pointer, which is gone after it.
-    EXPECT_TRUE(ocupadoNaCaixa);
-    EXPECT_TRUE(Exists(Pdf()));
-    EXPECT_THAT(abridor.abertos, ElementsAre(Pdf()));
-    ASSERT_EQ(caixas.boxes.size(), 1u);
-    EXPECT_EQ(caixas.boxes[0].kind, vcl::TMessageBoxKind::PlainMessageBox);
-    EXPECT_EQ(caixas.boxes[0].text,
-              "Folha pronta: 3 cartões em 1 página.\r\n3 cartões conferidos; o primeiro leva a "
-              "http://www.example.com:8682/mesavia.html?und=1&atd=1\r\nArquivo: " +
-                  Pdf() + "\r\nLista dos cartões: " + Pdf().substr(0, Pdf().size() - 4) +
-                  ".csv\r\n0 arquivos ignorados.");
+    EXPECT_TRUE(ocupadoNoAbridor);
     EXPECT_FALSE(vcl::BusyPointer());
+    EXPECT_TRUE(Exists(Pdf()));
+    const std::string lista = Pdf().substr(0, Pdf().size() - 4) + ".csv";
+    EXPECT_TRUE(Exists(lista));
+    EXPECT_THAT(abridor.abertos, ElementsAre(Pdf()));
+    // The window says where they are, in place of the command line's box.
+    EXPECT_THAT(caixas.boxes, IsEmpty());
+    EXPECT_EQ(janela->lblResultado->Caption(), "PDF: " + Pdf() + "\r\nLista dos cartões: " + lista);
+    const SIZE texto = janela->lblResultado->TextExtent();
+    EXPECT_LE(texto.cy, janela->lblResultado->Height());
+    ASSERT_TRUE(IsWindowVisible(janela->btnAbrirPdf->Handle()));
+    ASSERT_TRUE(IsWindowVisible(janela->btnAbrirPasta->Handle()));
+    EXPECT_EQ(TextoLargoDaJanela(janela->btnAbrirPdf->Handle()), L"Abrir PDF");
+    EXPECT_EQ(TextoLargoDaJanela(janela->btnAbrirPasta->Handle()), L"Abrir pasta");
+    SendMessageA(janela->btnAbrirPdf->Handle(), BM_CLICK, 0, 0);
+    SendMessageA(janela->btnAbrirPasta->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_THAT(abridor.abertos, ElementsAre(Pdf(), Pdf(), programa.Path()));
     // Still there for another sheet.
     EXPECT_TRUE(IsWindowVisible(janela->Handle()));
     EXPECT_FALSE(vcl::Application->Terminated());
@@ -497,17 +514,19 @@ void Clicar(HWND controle, UINT botaoAbaixo) {
 TEST_F(TesteDaJanelaDaFolha, ADoubleClickOnGerarPdfMakesOneSheet) {
     Lote(1, 3);
     Abrir();
-    bool desabilitadoNaCaixa = false;
-    caixas.onShow = [&](const vcl::TMessageBox&) {
-        desabilitadoNaCaixa = !IsWindowEnabled(janela->btnGerarPdf->Handle());
-    };
+    bool desabilitadoNoAbridor = false;
+    TTrocaDoAbridorDoShell abridorDaFolha(
+        [&](HWND, LPCWSTR, LPCWSTR arquivo, LPCWSTR, LPCWSTR, INT) {
+            desabilitadoNoAbridor = !IsWindowEnabled(janela->btnGerarPdf->Handle());
+            abridor.abertos.push_back(vcl::WideToUtf8(arquivo));
+            return reinterpret_cast<HINSTANCE>(33);
+        });
     Clicar(janela->btnGerarPdf->Handle(), WM_LBUTTONDOWN);
     Clicar(janela->btnGerarPdf->Handle(), WM_LBUTTONDBLCLK);
     Pump();
     EXPECT_THAT(abridor.abertos, ElementsAre(Pdf()));
-    EXPECT_EQ(caixas.boxes.size(), 1u);
     // Disabled while the sheet was being made, enabled again after it.
-    EXPECT_TRUE(desabilitadoNaCaixa);
+    EXPECT_TRUE(desabilitadoNoAbridor);
     EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
 }
 
