@@ -4,6 +4,7 @@
 #include "app/NomeDoAtendimento.h"
 #include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
+#include "folha/ImpressaoDaFolha.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "folha/PintorDaFolha.h"
@@ -43,8 +44,10 @@
 
 namespace {
 
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
+using testing_files::EnvironmentFolder;
 using testing_files::Exists;
 using testing_files::IsFolder;
 using testing_files::Listing;
@@ -766,7 +769,8 @@ TEST_P(ProgramaRealRecusa, TheOptionWithExitCodeTwo) {
 std::string AsOpcoesSao(const std::string& argumento) {
     return "Opção inválida: \"" + argumento +
            "\". As opções são --modelo, --modelos, --pagina, --inicio, --simbolo, --marcas, "
-           "--deslocamento-x, --deslocamento-y, --legenda e --calibracao.";
+           "--deslocamento-x, --deslocamento-y, --legenda, --calibracao, --imprimir e "
+           "--impressora.";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -820,6 +824,150 @@ std::optional<std::string> PastaDoVerificador() {
 
 std::string Mm(double valor) {
     return vcl::Format("%.4f", valor);
+}
+
+// ------------------------------------------- printing through the system's spooler
+
+// A queue of this build's (scripts/print_queues.sh) that writes each job as a
+// PDF, and the folder it writes them into; none where CUPS could not run.
+struct TFilaDeTeste {
+    std::string nome;
+    std::string saida; // ends in a separator
+};
+
+std::optional<TFilaDeTeste> FilaDeTeste(const std::string& sufixo) {
+    const char* base = std::getenv("MESAVIA_PRINTER");
+    const auto saida = EnvironmentFolder("MESAVIA_PRINT_OUT");
+    if (base == nullptr || *base == '\0' || !saida)
+        return std::nullopt;
+    const std::string nome = base + sufixo;
+    const std::vector<std::string> impressoras = Impressoras();
+    if (std::find(impressoras.begin(), impressoras.end(), nome) == impressoras.end())
+        return std::nullopt;
+    return TFilaDeTeste{nome, *saida + nome + "\\"};
+}
+
+void Esvaziar(const std::string& pasta) {
+    for (const std::string& arquivo : Listing(pasta))
+        DeleteFileA((pasta + arquivo).c_str());
+}
+
+// The job's PDF once the spooler has written it whole (its size unchanged
+// for a second); none after a minute.
+std::optional<std::string> TrabalhoImpresso(const std::string& pasta) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    long long antes = -1;
+    while (std::chrono::steady_clock::now() < limite) {
+        for (const std::string& arquivo : Listing(pasta)) {
+            if (!arquivo.ends_with(".pdf"))
+                continue;
+            const long long tamanho = static_cast<long long>(ReadFileBytes(pasta + arquivo).size());
+            if (tamanho > 0 && tamanho == antes)
+                return pasta + arquivo;
+            antes = tamanho;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return std::nullopt;
+}
+
+std::string Juntas(const std::vector<std::string>& opcoes) {
+    std::string linha;
+    for (const std::string& opcao : opcoes)
+        linha += opcao + " ";
+    return linha;
+}
+
+struct TFolhaImpressa {
+    const char* nome;
+    const char* fila; // the suffix of this build's queue
+    std::vector<std::string> opcoes;
+};
+
+class FolhaImpressa : public testing::TestWithParam<TFolhaImpressa> {};
+
+// The printed job goes to the host's check (tests/check_printed.py) beside
+// our own PDF and the code's side: DIR\<nome>.pdf, <nome>-impressa.pdf,
+// <nome>.lado.
+TEST_P(FolhaImpressa, ComesBackFromTheSpoolerWithTheEndBoxNamingThePrinter) {
+    const TFolhaImpressa& caso = GetParam();
+    const auto fila = FilaDeTeste(caso.fila);
+    if (!fila)
+        GTEST_SKIP() << "no print queue of this build: CUPS could not run here";
+    const auto destino = EnvironmentFolder("MESAVIA_PRINTED_DIR");
+    ASSERT_TRUE(destino);
+    const TTempFolder programa("folha");
+    TInMemoryWindow lote(programa.Path());
+    lote.RunBatch(5, 1, 12);
+    Esvaziar(fila->saida);
+
+    const TExecucaoReal execucao = ExecutarProgramaReal(
+        Juntas(caso.opcoes) + "--impressora=" + fila->nome + " \"" + programa.Path() + "QRCodes\"");
+    EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaPronta));
+    ASSERT_EQ(execucao.caixas.size(), 1u);
+    EXPECT_THAT(execucao.caixas[0].texto,
+                StartsWith("Folha pronta: 12 cartões em 1 página, enviada para a impressora " +
+                           fila->nome + ".\r\n"));
+    const auto trabalho = TrabalhoImpresso(fila->saida);
+    ASSERT_TRUE(trabalho) << "no job came back from " << fila->nome;
+    const std::string nome = *destino + caso.nome;
+    ASSERT_TRUE(
+        CopyFileA((programa.Path() + "QRCodes.pdf").c_str(), (nome + ".pdf").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(trabalho->c_str(), (nome + "-impressa.pdf").c_str(), FALSE));
+    const TLayoutDaFolha layout(LerOpcoes(caso.opcoes));
+    WriteFileText(nome + ".lado", Mm(layout.Lugar(0).codigo.largura));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folhas, FolhaImpressa,
+    testing::Values(TFolhaImpressa{"livre-a4", "", {}},
+                    // A margin of 3.2 mm: the paper's physical offset counted.
+                    TFolhaImpressa{"pimaco-6180", "-estreita", {"--modelo=pimaco-6180"}}),
+    [](const testing::TestParamInfo<TFolhaImpressa>& info) {
+        return std::string(info.param.nome == std::string("livre-a4") ? "FreeA4" : "LetterLabels");
+    });
+
+TEST(ImpressaoReal, APrinterWhoseMarginReachesTheInkIsRefusedBeforeAnythingIsWritten) {
+    const auto fila = FilaDeTeste("-margens");
+    if (!fila)
+        GTEST_SKIP() << "no print queue of this build: CUPS could not run here";
+    const TTempFolder programa("folha");
+    TInMemoryWindow lote(programa.Path());
+    lote.RunBatch(5, 1, 4);
+    Esvaziar(fila->saida);
+
+    const TExecucaoReal execucao =
+        ExecutarProgramaReal("--impressora=" + fila->nome + " \"" + programa.Path() + "QRCodes\"");
+    EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaNaoGravada));
+    ASSERT_EQ(execucao.caixas.size(), 1u);
+    EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
+    EXPECT_THAT(execucao.caixas[0].texto,
+                StartsWith("A impressora \"" + fila->nome +
+                           "\" não imprime a menos de 20,1 mm da borda esquerda do papel, e a "
+                           "folha tem tinta a "));
+    EXPECT_THAT(execucao.caixas[0].texto,
+                EndsWith("\r\nNada foi impresso.\r\nNenhuma folha foi gravada."));
+    EXPECT_FALSE(Exists(programa.Path() + "QRCodes.pdf"));
+    EXPECT_EQ(Listing(fila->saida), std::vector<std::string>{});
+}
+
+// Without CUPS too: the list is then the system's own, or none.
+TEST(ImpressaoReal, AnUnknownPrinterIsRefusedWithThePrintersThereAreAndExitCodeTwo) {
+    const TTempFolder programa("folha");
+    TInMemoryWindow lote(programa.Path());
+    lote.RunBatch(5, 1, 2);
+    const TExecucaoReal execucao =
+        ExecutarProgramaReal("--impressora=Nenhuma-Assim \"" + programa.Path() + "QRCodes\"");
+    EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kOpcaoInvalida));
+    std::string impressoras;
+    for (const std::string& impressora : Impressoras())
+        impressoras += "\r\n" + impressora;
+    ASSERT_EQ(execucao.caixas.size(), 1u);
+    EXPECT_EQ(execucao.caixas[0].texto,
+              "Opção inválida: \"--impressora=Nenhuma-Assim\". Não há impressora com esse nome. " +
+                  (impressoras.empty() ? "Não há nenhuma impressora neste computador."
+                                       : "As impressoras deste computador são:" + impressoras));
+    EXPECT_FALSE(Exists(programa.Path() + "QRCodes.pdf"));
 }
 
 struct TLoteDaFolha {

@@ -142,10 +142,21 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
         if (valor)
             Recusar(argumento, "--calibracao não aceita valor (ex.: --calibracao).");
         opcoes.calibracao = true;
+    } else if (nome == "--imprimir") {
+        if (valor)
+            Recusar(argumento, "--imprimir não aceita valor; para escolher a impressora, use "
+                               "--impressora=NOME.");
+        opcoes.imprimir = true;
+    } else if (nome == "--impressora") {
+        if (!valor || valor->empty())
+            Recusar(argumento, "--impressora aceita o nome de uma impressora (ex.: "
+                               "--impressora=\"Recepção\").");
+        opcoes.imprimir = true;
+        opcoes.impressora = *valor;
     } else {
         Recusar(argumento, "As opções são --modelo, --modelos, --pagina, --inicio, --simbolo, "
-                           "--marcas, --deslocamento-x, --deslocamento-y, --legenda e "
-                           "--calibracao.");
+                           "--marcas, --deslocamento-x, --deslocamento-y, --legenda, "
+                           "--calibracao, --imprimir e --impressora.");
     }
 }
 

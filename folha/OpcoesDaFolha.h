@@ -13,6 +13,8 @@
 //   --legenda=TEXTO             caption with {unidade}, {atendimento}, {dominio},
 //                               {porta}, {endereco}
 //   --calibracao                one calibration page instead of the cards
+//   --imprimir                  the sheet sent to the default printer, not the viewer
+//   --impressora=NOME           the sheet sent to that printer, not the viewer
 //
 // Millimetres are ASCII digits with a decimal comma or point (and a
 // hyphen-minus for a negative offset); words compare with the case of every
@@ -41,6 +43,8 @@ struct TOpcoesDaFolha {
     double deslocamentoYMm = 0;
     std::string legenda = "Unidade {unidade} · Atendimento {atendimento}";
     bool calibracao = false;
+    bool imprimir = false;  // to a printer instead of the viewer
+    std::string impressora; // its name; empty: the default printer
 };
 
 // The options of a command line (the program's name left out).
