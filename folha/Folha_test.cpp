@@ -9,6 +9,7 @@
 #include "folha/PdfDaFolha.h"
 #include "folha/PintorDaFolha.h"
 #include "funcoes2/funcoes2.h"
+#include "tests/support/PrintQueues.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TestSupport.h"
@@ -52,8 +53,10 @@ using testing_files::Exists;
 using testing_files::IsFolder;
 using testing_files::Listing;
 using testing_files::MakeFolder;
+using testing_files::PrintedJob;
 using testing_files::ReadFileBytes;
 using testing_files::ReadFileText;
+using testing_files::TestPrintQueue;
 using testing_files::TTempFolder;
 using testing_files::WriteFileText;
 
@@ -828,49 +831,6 @@ std::string Mm(double valor) {
 
 // ------------------------------------------- printing through the system's spooler
 
-// A queue of this build's (scripts/print_queues.sh) that writes each job as a
-// PDF, and the folder it writes them into; none where CUPS could not run.
-struct TFilaDeTeste {
-    std::string nome;
-    std::string saida; // ends in a separator
-};
-
-std::optional<TFilaDeTeste> FilaDeTeste(const std::string& sufixo) {
-    const char* base = std::getenv("MESAVIA_PRINTER");
-    const auto saida = EnvironmentFolder("MESAVIA_PRINT_OUT");
-    if (base == nullptr || *base == '\0' || !saida)
-        return std::nullopt;
-    const std::string nome = base + sufixo;
-    const std::vector<std::string> impressoras = Impressoras();
-    if (std::find(impressoras.begin(), impressoras.end(), nome) == impressoras.end())
-        return std::nullopt;
-    return TFilaDeTeste{nome, *saida + nome + "\\"};
-}
-
-void Esvaziar(const std::string& pasta) {
-    for (const std::string& arquivo : Listing(pasta))
-        DeleteFileA((pasta + arquivo).c_str());
-}
-
-// The job's PDF once the spooler has written it whole (its size unchanged
-// for a second); none after a minute.
-std::optional<std::string> TrabalhoImpresso(const std::string& pasta) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    long long antes = -1;
-    while (std::chrono::steady_clock::now() < limite) {
-        for (const std::string& arquivo : Listing(pasta)) {
-            if (!arquivo.ends_with(".pdf"))
-                continue;
-            const long long tamanho = static_cast<long long>(ReadFileBytes(pasta + arquivo).size());
-            if (tamanho > 0 && tamanho == antes)
-                return pasta + arquivo;
-            antes = tamanho;
-        }
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
-    return std::nullopt;
-}
-
 std::string Juntas(const std::vector<std::string>& opcoes) {
     std::string linha;
     for (const std::string& opcao : opcoes)
@@ -891,26 +851,27 @@ class FolhaImpressa : public testing::TestWithParam<TFolhaImpressa> {};
 // <nome>.lado.
 TEST_P(FolhaImpressa, ComesBackFromTheSpoolerWithTheEndBoxNamingThePrinter) {
     const TFolhaImpressa& caso = GetParam();
-    const auto fila = FilaDeTeste(caso.fila);
-    if (!fila)
-        GTEST_SKIP() << "no print queue of this build: CUPS could not run here";
     const auto destino = EnvironmentFolder("MESAVIA_PRINTED_DIR");
     ASSERT_TRUE(destino);
+    const std::string nome = *destino + caso.nome;
+    // No job of an earlier run is checked again.
+    DeleteFileA((nome + "-impressa.pdf").c_str());
+    const auto fila = TestPrintQueue(caso.fila);
+    if (!fila)
+        GTEST_SKIP() << "no print queue of this build: CUPS could not run here";
     const TTempFolder programa("folha");
     TInMemoryWindow lote(programa.Path());
     lote.RunBatch(5, 1, 12);
-    Esvaziar(fila->saida);
 
     const TExecucaoReal execucao = ExecutarProgramaReal(
-        Juntas(caso.opcoes) + "--impressora=" + fila->nome + " \"" + programa.Path() + "QRCodes\"");
+        Juntas(caso.opcoes) + "--impressora=" + fila->name + " \"" + programa.Path() + "QRCodes\"");
     EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaPronta));
     ASSERT_EQ(execucao.caixas.size(), 1u);
     EXPECT_THAT(execucao.caixas[0].texto,
                 StartsWith("Folha pronta: 12 cartões em 1 página, enviada para a impressora " +
-                           fila->nome + ".\r\n"));
-    const auto trabalho = TrabalhoImpresso(fila->saida);
-    ASSERT_TRUE(trabalho) << "no job came back from " << fila->nome;
-    const std::string nome = *destino + caso.nome;
+                           fila->name + ".\r\n"));
+    const auto trabalho = PrintedJob(*fila);
+    ASSERT_TRUE(trabalho) << "no job came back from " << fila->name;
     ASSERT_TRUE(
         CopyFileA((programa.Path() + "QRCodes.pdf").c_str(), (nome + ".pdf").c_str(), FALSE));
     ASSERT_TRUE(CopyFileA(trabalho->c_str(), (nome + "-impressa.pdf").c_str(), FALSE));
@@ -928,27 +889,26 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ImpressaoReal, APrinterWhoseMarginReachesTheInkIsRefusedBeforeAnythingIsWritten) {
-    const auto fila = FilaDeTeste("-margens");
+    const auto fila = TestPrintQueue("-margens");
     if (!fila)
         GTEST_SKIP() << "no print queue of this build: CUPS could not run here";
     const TTempFolder programa("folha");
     TInMemoryWindow lote(programa.Path());
     lote.RunBatch(5, 1, 4);
-    Esvaziar(fila->saida);
 
     const TExecucaoReal execucao =
-        ExecutarProgramaReal("--impressora=" + fila->nome + " \"" + programa.Path() + "QRCodes\"");
+        ExecutarProgramaReal("--impressora=" + fila->name + " \"" + programa.Path() + "QRCodes\"");
     EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaNaoGravada));
     ASSERT_EQ(execucao.caixas.size(), 1u);
     EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
     EXPECT_THAT(execucao.caixas[0].texto,
-                StartsWith("A impressora \"" + fila->nome +
+                StartsWith("A impressora \"" + fila->name +
                            "\" não imprime a menos de 20,1 mm da borda esquerda do papel, e a "
                            "folha tem tinta a "));
     EXPECT_THAT(execucao.caixas[0].texto,
                 EndsWith("\r\nNada foi impresso.\r\nNenhuma folha foi gravada."));
     EXPECT_FALSE(Exists(programa.Path() + "QRCodes.pdf"));
-    EXPECT_EQ(Listing(fila->saida), std::vector<std::string>{});
+    EXPECT_EQ(Listing(fila->output), std::vector<std::string>{});
 }
 
 // Without CUPS too: the list is then the system's own, or none.

@@ -1,10 +1,13 @@
 #include "folha/window/fmFolha.h"
 
 #include "folha/ConfiguracaoDaFolha.h"
+#include "folha/ImpressaoDaFolha.h"
 #include "folha/ModelosDaFolha.h"
+#include "folha/window/DialogoDeImpressao.h"
 #include "folha/window/PreviaDaFolha.h"
 #include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/PrintQueues.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "vcl/core/ScopedHandles.h"
@@ -539,6 +542,88 @@ TEST(ProgramaDaFolha, WithNoArgumentOpensItsWindowAndClosingItEndsWithExitCodeZe
     EXPECT_EQ(codigo, 0u);
     // The choices of the run are kept beside the program.
     EXPECT_TRUE(Exists(programa.File("mesavia-folha.ini")));
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- printing
+
+// The print dialog as the operator answers it: this build's queue (none:
+// cancelled), what it was asked for recorded.
+class TDialogoGravado {
+public:
+    std::optional<testing_files::TTestPrintQueue> fila;
+    int copias = 1;
+    HWND dono = nullptr;
+    int paginas = 0;
+
+private:
+    TTrocaDoDialogoDeImpressao troca_{
+        [this](HWND donoDoDialogo, TPagina pagina,
+               int paginasDaFolha) -> std::optional<TImpressoraEscolhida> {
+            dono = donoDoDialogo;
+            paginas = paginasDaFolha;
+            if (!fila)
+                return std::nullopt;
+            return TImpressoraEscolhida{
+                fila->name, AbrirImpressora(fila->name, pagina), {0, paginasDaFolha - 1, copias}};
+        }};
+};
+
+// The pages of a job's PDF as the spooler's PDF writer lists them.
+int PaginasDoTrabalho(const std::string& pdf) {
+    const std::string texto = ReadFileText(pdf);
+    int paginas = 0;
+    for (std::size_t i = texto.find("/Type/Page"); i != std::string::npos;
+         i = texto.find("/Type/Page", i + 1))
+        paginas += texto.compare(i, 11, "/Type/Pages") != 0;
+    return paginas;
+}
+
+TEST_F(TesteDaJanelaDaFolha, ImprimirPrintsTheCopiesOnThePrinterTheDialogChooses) {
+    TDialogoGravado dialogo;
+    dialogo.fila = testing_files::TestPrintQueue("");
+    if (!dialogo.fila)
+        GTEST_SKIP() << "no print queue of this build: CUPS could not run here";
+    dialogo.copias = 2;
+    Lote(1, 4);
+    Abrir();
+    ASSERT_TRUE(janela->btnImprimir->Enabled());
+    SendMessageA(janela->btnImprimir->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(dialogo.dono, janela->Handle());
+    EXPECT_EQ(dialogo.paginas, 1);
+    ASSERT_EQ(caixas.boxes.size(), 1u);
+    EXPECT_EQ(caixas.boxes[0].text,
+              "Folha enviada para a impressora " + dialogo.fila->name + ": 4 cartões em 1 página.");
+    const auto trabalho = testing_files::PrintedJob(*dialogo.fila);
+    ASSERT_TRUE(trabalho);
+    EXPECT_EQ(PaginasDoTrabalho(*trabalho), 2);
+    // The window prints; it writes no PDF.
+    EXPECT_FALSE(Exists(Pdf()));
+}
+
+TEST_F(TesteDaJanelaDaFolha, APrinterWhoseMarginReachesTheInkIsToldAndNothingIsPrinted) {
+    TDialogoGravado dialogo;
+    dialogo.fila = testing_files::TestPrintQueue("-margens");
+    if (!dialogo.fila)
+        GTEST_SKIP() << "no print queue of this build: CUPS could not run here";
+    Lote(1, 4);
+    Abrir();
+    SendMessageA(janela->btnImprimir->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    ASSERT_EQ(caixas.boxes.size(), 1u);
+    EXPECT_EQ(caixas.boxes[0].kind, vcl::TMessageBoxKind::ErrorBox);
+    EXPECT_THAT(caixas.boxes[0].text,
+                StartsWith("A impressora \"" + dialogo.fila->name +
+                           "\" não imprime a menos de 20,1 mm da borda esquerda do papel"));
+    // Cancelled, the dialog prints nothing and says nothing.
+    dialogo.fila.reset();
+    SendMessageA(janela->btnImprimir->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(caixas.boxes.size(), 1u);
 }
 
 } // namespace
