@@ -18,7 +18,7 @@ import tempfile
 
 import numpy
 
-from check_sheet import DARK, code_places, page_sizes, px, render
+from check_sheet import DARK, DPI, code_places, page_sizes, px, render
 
 PLACE_MM = 0.3
 SIDE_MM = 0.2
@@ -38,7 +38,7 @@ def printed_side(image, x, y, side):
     rows = numpy.flatnonzero(crop.any(axis=1))
     if not columns.size or not rows.size:
         return 0, 0
-    return ((columns[-1] - columns[0] + 1) * 25.4 / 300, (rows[-1] - rows[0] + 1) * 25.4 / 300)
+    return ((columns[-1] - columns[0] + 1) * 25.4 / DPI, (rows[-1] - rows[0] + 1) * 25.4 / DPI)
 
 
 def check_printed(ours, printed, side, workdir):
@@ -65,7 +65,7 @@ def check_printed(ours, printed, side, workdir):
                 failures.append(f"{where}: {text} not found on the printed page")
                 continue
             fx, fy = found[text]
-            dx, dy = (fx - x) * 25.4 / 300, (fy - y) * 25.4 / 300
+            dx, dy = (fx - x) * 25.4 / DPI, (fy - y) * 25.4 / DPI
             if abs(dx) > PLACE_MM or abs(dy) > PLACE_MM:
                 failures.append(f"{where}: {text} printed {dx:+.2f}, {dy:+.2f} mm off its place")
             across, down = printed_side(image, fx, fy, side)

@@ -147,7 +147,8 @@ void T_fmFolha::AtualizarPrevia() {
     }
     podeGerar_ = layout_.has_value() && !recusa.has_value();
     btnGerarPdf->SetEnabled(podeGerar_);
-    btnImprimir->SetEnabled(podeGerar_);
+    // Nothing to print: "Gerar PDF" gives the command line's box for it.
+    btnImprimir->SetEnabled(podeGerar_ && !cartoes_.empty());
     lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
     lblContagem->SetCaption(layout_ ? ContagemDaFolha(*layout_, cartoes_) : "");
     previaDesenhada_ = false;
@@ -208,7 +209,7 @@ void T_fmFolha::btnGerarPdfClick(vcl::TPersistent*) {
 }
 
 void T_fmFolha::btnImprimirClick(vcl::TPersistent*) {
-    if (!podeGerar_)
+    if (!podeGerar_ || cartoes_.empty())
         return;
     const TLayoutDaFolha layout = *layout_;
     const std::vector<TCartao> cartoes = cartoes_;
