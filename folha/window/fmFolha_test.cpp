@@ -18,11 +18,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <windows.h>
@@ -624,6 +627,65 @@ TEST_F(TesteDaJanelaDaFolha, APrinterWhoseMarginReachesTheInkIsToldAndNothingIsP
     SendMessageA(janela->btnImprimir->Handle(), BM_CLICK, 0, 0);
     Pump();
     EXPECT_EQ(caixas.boxes.size(), 1u);
+}
+
+// A visible dialog of the thread, kept in *achado.
+BOOL CALLBACK AcharDialogo(HWND janela, LPARAM achado) {
+    char classe[16] = {};
+    GetClassNameA(janela, classe, sizeof classe);
+    if (!IsWindowVisible(janela) || std::string(classe) != "#32770")
+        return TRUE;
+    *reinterpret_cast<HWND*>(achado) = janela;
+    return FALSE;
+}
+
+// The system's dialog itself, answered with OK as an operator would (its
+// printer the one it shows first): what it gives back is a printer the system
+// lists, its device context on the sheet's paper, every page, one copy.
+TEST(DialogoDeImpressao, TheSystemsDialogGivesThePrinterOnTheSheetsPaper) {
+    if (!testing_files::TestPrintQueue(""))
+        GTEST_SKIP() << "no print queue of this build: CUPS could not run here";
+    TTestApplication aplicacao;
+    T_fmFolha& dono = vcl::Application->CreateForm<T_fmFolha>();
+    dono.Show();
+    Pump();
+    std::atomic<bool> fim = false;
+    std::wstring titulo;
+    std::thread operador([&] {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fim && std::chrono::steady_clock::now() < limite) {
+            HWND dialogo = nullptr;
+            EnumThreadWindows(GetWindowThreadProcessId(dono.Handle(), nullptr), AcharDialogo,
+                              reinterpret_cast<LPARAM>(&dialogo));
+            if (dialogo != nullptr) {
+                titulo = TextoLargoDaJanela(dialogo);
+                EXPECT_EQ(GetWindow(dialogo, GW_OWNER), dono.Handle());
+                PostMessageW(dialogo, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::optional<TImpressoraEscolhida> escolhida;
+    try {
+        escolhida = EscolherImpressora(dono.Handle(), TPagina::Carta, 3);
+    } catch (const vcl::Exception& erro) {
+        ADD_FAILURE() << erro.Message();
+    }
+    fim = true;
+    operador.join();
+    EXPECT_FALSE(titulo.empty()) << "no dialog was shown";
+    ASSERT_TRUE(escolhida);
+    const std::vector<std::string> impressoras = Impressoras();
+    EXPECT_NE(std::find(impressoras.begin(), impressoras.end(), escolhida->nome), impressoras.end())
+        << escolhida->nome;
+    ASSERT_TRUE(escolhida->dc);
+    const TPapelDaImpressora papel = PapelDaImpressora(escolhida->dc.Get());
+    EXPECT_NEAR(papel.larguraMm, 215.9, 0.5);
+    EXPECT_NEAR(papel.alturaMm, 279.4, 0.5);
+    EXPECT_EQ(escolhida->paginas.primeira, 0);
+    EXPECT_EQ(escolhida->paginas.ultima, 2);
+    EXPECT_EQ(escolhida->paginas.copias, 1);
 }
 
 } // namespace
