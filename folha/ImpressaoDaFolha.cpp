@@ -68,9 +68,12 @@ struct TLadoDoPapel {
     double tinta;  // the sheet's nearest ink to that edge
 };
 
+// With the system's reason where it gives one.
 [[noreturn]] void RecusarImpressao(const std::string& impressora, const std::string& passo) {
-    throw EFolhaNaoImpressa("A impressora \"" + impressora + "\" não aceitou " + passo + ".\r\n" +
-                            vcl::Utf8SysErrorMessageTrimmed(GetLastError()) + ".");
+    const DWORD erro = GetLastError();
+    throw EFolhaNaoImpressa(
+        "A impressora \"" + impressora + "\" não aceitou " + passo + "." +
+        (erro == 0 ? std::string() : "\r\n" + vcl::Utf8SysErrorMessageTrimmed(erro) + "."));
 }
 
 using TImpressoraAberta = vcl::TScopedHandle<HANDLE, ClosePrinter>;

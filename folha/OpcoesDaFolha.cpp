@@ -275,6 +275,12 @@ TOpcoesDaFolha LerOpcoes(const std::vector<std::string>& argumentos) {
             opcoes.pasta = argumento;
         }
     }
+    // The calibration page is a PDF to be printed at 100 % from the viewer,
+    // which is what it checks.
+    if (opcoes.calibracao && opcoes.imprimir)
+        throw EOpcaoInvalida("A página de calibração não é impressa pelo programa "
+                             "(--calibracao com --imprimir ou --impressora): ela é gravada e "
+                             "aberta no visualizador, para ser impressa a 100 %.");
     return opcoes;
 }
 

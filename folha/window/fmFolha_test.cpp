@@ -515,13 +515,14 @@ BOOL CALLBACK GuardarJanelaDoProcesso(HWND janela, LPARAM dados) {
     return FALSE;
 }
 
-// mesavia-folha.exe copied with the decoder it imports (zbar.dll) into a
+// mesavia-folha.exe copied with the decoder and the encoder it imports
+// (zbar.dll, zint.dll) into a
 // program folder of its own, started with that command line; its window is
 // closed as the operator closes it.
 TEST(ProgramaDaFolha, WithNoArgumentOpensItsWindowAndClosingItEndsWithExitCodeZero) {
     const TTempFolder programa("folha-programa");
     const std::string exe = programa.File("mesavia-folha.exe");
-    for (const char* arquivo : {"mesavia-folha.exe", "zbar.dll"})
+    for (const char* arquivo : {"mesavia-folha.exe", "zbar.dll", "zint.dll"})
         ASSERT_TRUE(CopyFileA((vcl::ExtractFilePath(vcl::ProgramFileName()) + arquivo).c_str(),
                               programa.File(arquivo).c_str(), TRUE));
     std::string linha = "\"" + exe + "\"";
