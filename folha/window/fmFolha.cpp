@@ -251,6 +251,8 @@ void T_fmFolha::btnGerarPdfClick(vcl::TPersistent*) {
 void T_fmFolha::btnImprimirClick(vcl::TPersistent*) {
     if (!podeGerar_ || cartoes_.empty())
         return;
+    // The sheet as it stands at the click: the dialog's own message loop
+    // could let the fields change the window's layout under the job.
     const TLayoutDaFolha layout = *layout_;
     const std::vector<TCartao> cartoes = cartoes_;
     try {
