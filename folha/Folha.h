@@ -44,6 +44,7 @@ struct TFolhaGravada {
     std::string arquivo;
     std::string lista;
     std::string resumo;
+    std::string impressora; // the printer it was sent to (--imprimir), if any
 };
 
 // The generation step as the window takes it: the sheet and its list

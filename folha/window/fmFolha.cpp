@@ -1,10 +1,13 @@
 #include "folha/window/fmFolha.h"
 
 #include "folha/AvisoDaFolha.h"
+#include "folha/CaixasDaFolha.h"
 #include "folha/ConfiguracaoDaFolha.h"
+#include "folha/ImpressaoDaFolha.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/ModelosDaFolha.h"
 #include "folha/PintorDaFolha.h"
+#include "folha/window/DialogoDeImpressao.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/BusyPointer.h"
 #include "vcl/window/FolderDialog.h"
@@ -24,6 +27,7 @@ const vcl::THandlerEntry<T_fmFolha> kTratadores[] = {
     {"btnGerarPdfClick", &T_fmFolha::btnGerarPdfClick},
     {"btnAbrirPdfClick", &T_fmFolha::btnAbrirPdfClick},
     {"btnAbrirPastaClick", &T_fmFolha::btnAbrirPastaClick},
+    {"btnImprimirClick", &T_fmFolha::btnImprimirClick},
 };
 
 // The folder's field is read this long after the last keystroke.
@@ -211,6 +215,8 @@ void T_fmFolha::AtualizarPrevia() {
     if (recusa)
         recusa = AvisoDosCampos(CamposQueValem(), cartoes_).value_or(*recusa);
     btnGerarPdf->SetEnabled(podeGerar_);
+    // Nothing to print: "Gerar PDF" gives the command line's box for it.
+    btnImprimir->SetEnabled(podeGerar_ && !cartoes_.empty());
     lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
     lblContagem->SetCaption(layout_ ? ContagemDaFolha(*layout_, cartoes_) : "");
     previaDesenhada_ = false;
@@ -287,6 +293,7 @@ void T_fmFolha::btnGerarPdfClick(vcl::TPersistent*) {
         const vcl::TBusyPointerScope ocupado;
         gerando_ = true;
         btnGerarPdf->SetEnabled(false);
+        btnImprimir->SetEnabled(false);
         gravada_ = GravarNaPasta(opcoes, PastaDasImagens(opcoes, pastaDoPrograma_));
         if (gravada_)
             AbrirFolha(gravada_->arquivo);
@@ -355,6 +362,7 @@ void T_fmFolha::AncorarControles() {
                 ancora(lblContagem, true, false, true, false),
                 ancora(lblEndereco, true, false, true, false),
                 ancora(btnGerarPdf, false, false, true, false),
+                ancora(btnImprimir, false, false, true, false),
                 ancora(lblAviso, false, true, false, false),
                 ancora(lblResultado, true, false, true, false),
                 ancora(btnAbrirPdf, false, false, true, true),
@@ -373,6 +381,38 @@ void T_fmFolha::Dispor(int largura, int altura) {
     }
     previaDesenhada_ = false;
     pbPrevia->Invalidate();
+}
+
+void T_fmFolha::btnImprimirClick(vcl::TPersistent*) {
+    if (!podeGerar_ || cartoes_.empty())
+        return;
+    // The sheet as it stands at the click: the dialog's own message loop
+    // could let the fields change the window's layout under the job.
+    const TLayoutDaFolha layout = *layout_;
+    const std::vector<TCartao> cartoes = cartoes_;
+    try {
+        auto impressora = EscolherImpressora(Handle(), layout.Modelo().pagina,
+                                             layout.Paginas(static_cast<int>(cartoes.size())));
+        if (!impressora)
+            return;
+        if (const auto recusa = RecusaDaImpressora(
+                layout, cartoes, PapelDaImpressora(impressora->dc.Get()), impressora->nome)) {
+            MostrarErro(*recusa);
+            return;
+        }
+        {
+            const vcl::TBusyPointerScope ocupado;
+            ImprimirFolha(impressora->dc.Get(), layout, cartoes,
+                          vcl::ExtractFileName(PastaDasImagens(layout.Opcoes(), pastaDoPrograma_)),
+                          impressora->paginas, impressora->nome);
+        }
+        MostrarAviso("Folha enviada para a impressora " + impressora->nome + ": " +
+                     ContagemDaFolha(layout, cartoes) + ".");
+    } catch (const vcl::Exception& erro) {
+        // No exception leaves the button's click.
+        MostrarErro(erro.Message());
+    }
+    GuardarEscolhas();
 }
 
 LRESULT T_fmFolha::WndProc(UINT mensagem, WPARAM wParam, LPARAM lParam) {

@@ -13,7 +13,9 @@
 // (the default button) runs the command line's own generation step
 // (GravarNaPasta) with the busy pointer and opens the sheet in the viewer;
 // the window stays open and says, in place of the command line's end box,
-// where the sheet and its list are ("Abrir PDF", "Abrir pasta"). The last
+// where the sheet and its list are ("Abrir PDF", "Abrir pasta");
+// "Imprimir..." sends the same sheet to the printer the system's print dialog
+// chooses (folha/ImpressaoDaFolha). The last
 // choices are kept in mesavia-folha.ini beside the program when the window
 // closes and after each sheet.
 //
@@ -63,6 +65,7 @@ public:
     CAMPO(vcl::TEdit, edDeslocamentoY)                                                             \
     CAMPO(vcl::TLabel, lblAviso)                                                                   \
     CAMPO(vcl::TButton, btnGerarPdf)                                                               \
+    CAMPO(vcl::TButton, btnImprimir)                                                               \
     CAMPO(vcl::TPaintBox, pbPrevia)                                                                \
     CAMPO(vcl::TLabel, lblContagem)                                                                \
     CAMPO(vcl::TLabel, lblEndereco)                                                                \
@@ -85,6 +88,10 @@ public:
     void btnGerarPdfClick(vcl::TPersistent* sender);
     void btnAbrirPdfClick(vcl::TPersistent* sender);
     void btnAbrirPastaClick(vcl::TPersistent* sender);
+    // The print dialog, then the sheet printed at true size on the printer
+    // chosen, or a box saying why not (its paper, or a margin that reaches
+    // the ink) before anything is printed.
+    void btnImprimirClick(vcl::TPersistent* sender);
     // A folder dropped on the window is the one read; a file names its folder.
     void SoltarArquivos(const std::vector<std::string>& nomes);
 
