@@ -2,7 +2,9 @@
 // page (A4, 30 mm codes: a full first page of 4 × 5 cards): each iteration sets
 // the code's size to another value, as the operator's typing does (the
 // field's change runs the options, the layout, the count and the note), and
-// paints the preview before returning. Goal: at most 30 ms a redraw. The
+// paints the preview before returning, at each zoom of the preview (the whole
+// page, 100 %, 200 %). Goals: at most 30 ms a redraw of the whole page, at
+// most 100 ms at 200 %. The
 // options' step alone is measured apart, and so is the drawing of the page
 // into the preview's bitmap without the window.
 #include "folha/window/fmFolha.h"
@@ -46,16 +48,25 @@ protected:
     T_fmFolha* window_ = nullptr;
 };
 
-BENCHMARK_DEFINE_F(TWindowOverBatch, RedesenhoAposUmaOpcao)(benchmark::State& state) {
+// The zoom of the window's list: 0 the whole page, 1 100 %, 2 200 %.
+void ChooseZoom(T_fmFolha& window, int zoom) {
+    window.cbZoom->SetItemIndex(zoom);
+    window.cbZoomChange(window.cbZoom);
+}
+
+BENCHMARK_DEFINE_F(TWindowOverBatch, RedrawAfterAnOption)(benchmark::State& state) {
+    ChooseZoom(*window_, static_cast<int>(state.range(0)));
     int turn = 0;
     for (auto _ : state) {
         ChangeTheSize(++turn);
         window_->pbPrevia->Repaint();
         GdiFlush();
     }
-    state.counters["cartoes"] = static_cast<double>(window_->Cartoes().size());
+    state.counters["cards"] = static_cast<double>(window_->Cartoes().size());
 }
-BENCHMARK_REGISTER_F(TWindowOverBatch, RedesenhoAposUmaOpcao)
+BENCHMARK_REGISTER_F(TWindowOverBatch, RedrawAfterAnOption)
+    ->ArgName("zoom")
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -70,12 +81,18 @@ BENCHMARK_REGISTER_F(TWindowOverBatch, OptionsOnly)->Unit(benchmark::kMillisecon
 BENCHMARK_DEFINE_F(TWindowOverBatch, DrawingOnly)(benchmark::State& state) {
     TPreviaDaFolha preview;
     const TLayoutDaFolha& layout = *window_->Layout();
+    TVistaDaPrevia view;
+    view.zoom = static_cast<TZoomDaPrevia>(state.range(0));
     for (auto _ : state) {
         preview.Desenhar(layout, window_->Cartoes(), window_->pbPrevia->Width(),
-                         window_->pbPrevia->Height());
+                         window_->pbPrevia->Height(), view);
         GdiFlush();
     }
 }
-BENCHMARK_REGISTER_F(TWindowOverBatch, DrawingOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_REGISTER_F(TWindowOverBatch, DrawingOnly)
+    ->ArgName("zoom")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -46,5 +46,5 @@ taskset -c 0 build/wine-run build/bin/folha_bench.exe --benchmark_filter=FolhaCo
 
 echo
 echo "== the sheet window's preview redrawn after an option changes"
-echo "   goal: RedesenhoAposUmaOpcao at most 30 ms"
+echo "   goal: RedrawAfterAnOption/zoom:0 at most 30 ms, /zoom:2 at most 100 ms"
 xvfb-run "${screen[@]}" build/wine-run build/bin/previa_bench.exe

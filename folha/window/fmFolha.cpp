@@ -13,7 +13,10 @@
 #include "vcl/window/FolderDialog.h"
 #include "vcl/window/FormReader.h"
 
+#include <algorithm>
 #include <utility>
+
+#include <windowsx.h>
 
 namespace {
 
@@ -27,6 +30,9 @@ const vcl::THandlerEntry<T_fmFolha> kTratadores[] = {
     {"btnGerarPdfClick", &T_fmFolha::btnGerarPdfClick},
     {"btnAbrirPdfClick", &T_fmFolha::btnAbrirPdfClick},
     {"btnAbrirPastaClick", &T_fmFolha::btnAbrirPastaClick},
+    {"cbZoomChange", &T_fmFolha::cbZoomChange},
+    {"btnPaginaAnteriorClick", &T_fmFolha::btnPaginaAnteriorClick},
+    {"btnProximaPaginaClick", &T_fmFolha::btnProximaPaginaClick},
     {"btnImprimirClick", &T_fmFolha::btnImprimirClick},
 };
 
@@ -112,6 +118,8 @@ T_fmFolha::T_fmFolha(vcl::TComponent* dono) : vcl::TForm(dono, vcl::TTextEncodin
         nomes.push_back(NomeDoModelo(modelo));
     cbModelo->SetItems(std::move(nomes));
     OnDropFiles = [this](const std::vector<std::string>& nomes) { SoltarArquivos(nomes); };
+    cbZoom->SetItems({"Página inteira", "100 %", "200 %"});
+    cbZoom->SetItemIndex(0);
     AncorarControles();
 }
 
@@ -219,6 +227,49 @@ void T_fmFolha::AtualizarPrevia() {
     btnImprimir->SetEnabled(podeGerar_ && !cartoes_.empty());
     lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
     lblContagem->SetCaption(layout_ ? ContagemDaFolha(*layout_, cartoes_) : "");
+    MostrarPagina();
+}
+
+int T_fmFolha::Paginas() const {
+    return layout_ ? std::max(1, layout_->Paginas(static_cast<int>(cartoes_.size()))) : 1;
+}
+
+// "Página 2 de 3", the buttons that go on or back, and the page redrawn.
+void T_fmFolha::MostrarPagina() {
+    // A value being typed that does not read leaves the page where it was.
+    if (layout_)
+        vista_.pagina = std::clamp(vista_.pagina, 0, Paginas() - 1);
+    lblPagina->SetCaption(layout_ ? vcl::Format("Página %d de %d", vista_.pagina + 1, Paginas())
+                                  : "");
+    btnPaginaAnterior->SetEnabled(layout_ && vista_.pagina > 0);
+    btnProximaPagina->SetEnabled(layout_ && vista_.pagina + 1 < Paginas());
+    previaDesenhada_ = false;
+    pbPrevia->Invalidate();
+}
+
+void T_fmFolha::cbZoomChange(vcl::TPersistent*) {
+    vista_.zoom = static_cast<TZoomDaPrevia>(std::max(cbZoom->ItemIndex(), 0));
+    vista_.rolagem = {0, 0};
+    MostrarPagina();
+}
+
+void T_fmFolha::btnPaginaAnteriorClick(vcl::TPersistent*) {
+    --vista_.pagina;
+    MostrarPagina();
+}
+
+void T_fmFolha::btnProximaPaginaClick(vcl::TPersistent*) {
+    ++vista_.pagina;
+    MostrarPagina();
+}
+
+// Moves the page under the preview by that many pixels (the drawing clamps
+// it to the page).
+void T_fmFolha::Rolar(int dx, int dy) {
+    if (vista_.zoom == TZoomDaPrevia::PaginaInteira)
+        return;
+    vista_.rolagem.x += dx;
+    vista_.rolagem.y += dy;
     previaDesenhada_ = false;
     pbPrevia->Invalidate();
 }
@@ -274,9 +325,10 @@ void T_fmFolha::OpcaoChange(vcl::TPersistent*) {
 
 void T_fmFolha::pbPreviaPaint(vcl::TPersistent*) {
     if (!previaDesenhada_) {
-        if (layout_)
-            previa_.Desenhar(*layout_, cartoes_, pbPrevia->Width(), pbPrevia->Height());
-        else
+        if (layout_) {
+            previa_.Desenhar(*layout_, cartoes_, pbPrevia->Width(), pbPrevia->Height(), vista_);
+            vista_.rolagem = previa_.Rolagem();
+        } else
             previa_.Limpar(pbPrevia->Width(), pbPrevia->Height());
         previaDesenhada_ = true;
     }
@@ -366,7 +418,9 @@ void T_fmFolha::AncorarControles() {
                 ancora(lblAviso, false, true, false, false),
                 ancora(lblResultado, true, false, true, false),
                 ancora(btnAbrirPdf, false, false, true, true),
-                ancora(btnAbrirPasta, false, false, true, true)};
+                ancora(btnAbrirPasta, false, false, true, true),
+                ancora(lblPagina, true, false, false, false),
+                ancora(btnProximaPagina, false, false, false, true)};
 }
 
 void T_fmFolha::Dispor(int largura, int altura) {
@@ -429,6 +483,40 @@ LRESULT T_fmFolha::WndProc(UINT mensagem, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED && !ancoras_.empty())
             Dispor(LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_MOUSEWHEEL: {
+        constexpr int kPixelsPorPasso = 48;
+        const int passos = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+        if ((GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0)
+            Rolar(passos * kPixelsPorPasso, 0);
+        else
+            Rolar(0, passos * kPixelsPorPasso);
+        return 0;
+    }
+    case WM_LBUTTONDOWN: {
+        const POINT ponto{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const RECT previa{pbPrevia->Left(), pbPrevia->Top(), pbPrevia->Left() + pbPrevia->Width(),
+                          pbPrevia->Top() + pbPrevia->Height()};
+        if (PtInRect(&previa, ponto)) {
+            arrasto_ = ponto;
+            SetCapture(Handle());
+        }
+        break;
+    }
+    case WM_MOUSEMOVE:
+        if (arrasto_) {
+            const POINT ponto{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            Rolar(arrasto_->x - ponto.x, arrasto_->y - ponto.y);
+            arrasto_ = ponto;
+        }
+        break;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (arrasto_) {
+            arrasto_.reset();
+            if (mensagem == WM_LBUTTONUP)
+                ReleaseCapture();
+        }
         break;
     case WM_GETMINMAXINFO: {
         // Never smaller than the stored description.

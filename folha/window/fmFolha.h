@@ -71,7 +71,11 @@ public:
     CAMPO(vcl::TLabel, lblEndereco)                                                                \
     CAMPO(vcl::TLabel, lblResultado)                                                               \
     CAMPO(vcl::TButton, btnAbrirPdf)                                                               \
-    CAMPO(vcl::TButton, btnAbrirPasta)
+    CAMPO(vcl::TButton, btnAbrirPasta)                                                             \
+    CAMPO(vcl::TComboBox, cbZoom)                                                                  \
+    CAMPO(vcl::TButton, btnPaginaAnterior)                                                         \
+    CAMPO(vcl::TLabel, lblPagina)                                                                  \
+    CAMPO(vcl::TButton, btnProximaPagina)
     T_FMFOLHA_CAMPOS(VCL_DECLARE_FIELD)
 
     // Takes the choices kept beside the program (pastaDoPrograma ends in a
@@ -88,6 +92,12 @@ public:
     void btnGerarPdfClick(vcl::TPersistent* sender);
     void btnAbrirPdfClick(vcl::TPersistent* sender);
     void btnAbrirPastaClick(vcl::TPersistent* sender);
+    // The preview's zoom (whole page, 100 %, 200 %) and page; at a zoom the
+    // page is scrolled with the mouse wheel (with Shift: sideways) or by
+    // dragging it.
+    void cbZoomChange(vcl::TPersistent* sender);
+    void btnPaginaAnteriorClick(vcl::TPersistent* sender);
+    void btnProximaPaginaClick(vcl::TPersistent* sender);
     // The print dialog, then the sheet printed at true size on the printer
     // chosen, or a box saying why not (its paper, or a margin that reaches
     // the ink) before anything is printed.
@@ -124,6 +134,9 @@ private:
     TOpcoesDaFolha EscolhasDosCampos() const;
     void GuardarEscolhas();
     void MostrarResultado();
+    int Paginas() const;
+    void MostrarPagina();
+    void Rolar(int dx, int dy);
     void AncorarControles();
     void Dispor(int largura, int altura);
 
@@ -139,6 +152,8 @@ private:
     bool gerando_ = false;                 // a sheet is being made
     TOpcoesDaFolha escolhas_;              // the choices last kept
     std::optional<TFolhaGravada> gravada_; // the last sheet written
+    TVistaDaPrevia vista_;
+    std::optional<POINT> arrasto_; // where the drag of the preview stands
     // How a control follows the window's size: its place in the stored
     // description and what of the window's gain it takes.
     struct TAncora {

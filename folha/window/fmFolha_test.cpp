@@ -149,9 +149,9 @@ TEST_F(TesteDaJanelaDaFolha, TabGoesThroughTheFieldsInOrder) {
     Abrir();
     janela->edPasta->SetFocus();
     const vcl::TWinControl* ordem[] = {
-        janela->btnProcurar,     janela->cbModelo,    janela->edSimbolo,
-        janela->edLegenda,       janela->chkMarcas,   janela->edDeslocamentoX,
-        janela->edDeslocamentoY, janela->btnGerarPdf, janela->edPasta};
+        janela->btnProcurar, janela->cbModelo,        janela->edSimbolo,       janela->edLegenda,
+        janela->chkMarcas,   janela->edDeslocamentoX, janela->edDeslocamentoY, janela->btnGerarPdf,
+        janela->cbZoom,      janela->edPasta};
     for (const vcl::TWinControl* proximo : ordem) {
         PressKey(VK_TAB);
         EXPECT_EQ(GetFocus(), proximo->Handle()) << proximo->Name();
@@ -406,6 +406,85 @@ TEST_F(TesteDaJanelaDaFolha, TheNoteOfAStaleCardShowsTheFileAndBothAddressesWhol
     const SIZE texto = janela->lblAviso->TextExtent();
     EXPECT_LE(texto.cx, janela->lblAviso->Width());
     EXPECT_LE(texto.cy, janela->lblAviso->Height()) << aviso;
+}
+
+// Every page can be seen: "Página 2 de 3", previous and next.
+TEST_F(TesteDaJanelaDaFolha, EveryPageIsShownWithPreviousAndNext) {
+    Lote(1, 45);
+    Abrir();
+    EXPECT_EQ(janela->lblPagina->Caption(), "Página 1 de 3");
+    EXPECT_FALSE(IsWindowEnabled(janela->btnPaginaAnterior->Handle()));
+    SendMessageA(janela->btnProximaPagina->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(janela->lblPagina->Caption(), "Página 2 de 3");
+    EXPECT_TRUE(IsWindowEnabled(janela->btnPaginaAnterior->Handle()));
+    SendMessageA(janela->btnProximaPagina->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(janela->lblPagina->Caption(), "Página 3 de 3");
+    EXPECT_FALSE(IsWindowEnabled(janela->btnProximaPagina->Handle()));
+    // Fewer pages: the page shown stays within them.
+    Digitar(*janela->edSimbolo, "20");
+    EXPECT_EQ(janela->lblPagina->Caption(), "Página 2 de 2");
+    SendMessageA(janela->btnPaginaAnterior->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(janela->lblPagina->Caption(), "Página 1 de 2");
+}
+
+// Whether the place of the card of that position on the page holds a code:
+// its finder pattern's corner is dark.
+bool CodigoNoLugar(TPreviaDaFolha& previa, const TLayoutDaFolha& layout, int posicao,
+                   double pixelsPorMm, POINT origem) {
+    GdiFlush();
+    const TLugarDoCartao lugar = layout.Lugar(posicao);
+    const int x = origem.x + static_cast<int>((lugar.codigo.x + 0.5) * pixelsPorMm);
+    const int y = origem.y + static_cast<int>((lugar.codigo.y + 0.5) * pixelsPorMm);
+    return previa.Imagem().ScanLine(y)[3 * x] < 128;
+}
+
+// At 100 % a millimetre of the page is a millimetre of the screen, the
+// captions legible; at 200 % twice that, scrolled within the page; each page
+// holds its own cards.
+TEST_F(TesteDaJanelaDaFolha, ThePreviewZoomsToTrueSizeAndTwiceAndShowsEachPage) {
+    Lote(1, 21);
+    Abrir();
+    const TLayoutDaFolha& layout = *janela->Layout();
+    TPreviaDaFolha previa;
+    const double cem = TPreviaDaFolha::Escala(layout, TZoomDaPrevia::Cem, 400, 400);
+    const vcl::TScopedWindowDc tela(nullptr);
+    EXPECT_DOUBLE_EQ(cem, GetDeviceCaps(tela.Get(), LOGPIXELSX) / 25.4);
+    EXPECT_DOUBLE_EQ(TPreviaDaFolha::Escala(layout, TZoomDaPrevia::Duzentos, 400, 400), 2 * cem);
+    // The caption's 8 pt at 100 %: at least 10 pixels tall.
+    EXPECT_GE(8 / (72 / 25.4) * cem, 10);
+    // The page is larger than the area: the drawing starts at the margin,
+    // scrolled by the view and no further than the page.
+    previa.Desenhar(layout, janela->Cartoes(), 400, 400, {0, TZoomDaPrevia::Cem, {0, 0}});
+    EXPECT_TRUE(CodigoNoLugar(previa, layout, 0, cem, {6, 6}));
+    previa.Desenhar(layout, janela->Cartoes(), 400, 400, {0, TZoomDaPrevia::Cem, {-50, 100000}});
+    EXPECT_EQ(previa.Rolagem().x, 0);
+    EXPECT_EQ(previa.Rolagem().y,
+              static_cast<LONG>(std::lround(layout.AlturaDaPaginaMm() * cem)) + 12 - 400);
+    // Page 2 holds card 21 alone, in the first place.
+    previa.Desenhar(layout, janela->Cartoes(), 400, 400, {1, TZoomDaPrevia::Cem, {0, 0}});
+    EXPECT_TRUE(CodigoNoLugar(previa, layout, 0, cem, {6, 6}));
+    EXPECT_FALSE(CodigoNoLugar(previa, layout, 1, cem, {6, 6}));
+    previa.Desenhar(layout, janela->Cartoes(), 400, 400, {0, TZoomDaPrevia::Cem, {0, 0}});
+    EXPECT_TRUE(CodigoNoLugar(previa, layout, 1, cem, {6, 6}));
+    // At 200 %, scrolled to the first card's code.
+    const TLugarDoCartao lugar = layout.Lugar(0);
+    const POINT rolagem{static_cast<LONG>(lugar.codigo.x * 2 * cem),
+                        static_cast<LONG>(lugar.codigo.y * 2 * cem)};
+    previa.Desenhar(layout, janela->Cartoes(), 400, 400, {0, TZoomDaPrevia::Duzentos, rolagem});
+    EXPECT_TRUE(CodigoNoLugar(previa, layout, 0, 2 * cem, {6 - rolagem.x, 6 - rolagem.y}));
+    // The window's zoom list and the wheel scroll its preview.
+    janela->cbZoom->SetFocus();
+    SendMessageA(janela->cbZoom->Handle(), WM_KEYDOWN, VK_DOWN, 1);
+    Pump();
+    EXPECT_EQ(janela->cbZoom->Items()[janela->cbZoom->ItemIndex()], "100 %");
+    SendMessageW(janela->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -2 * WHEEL_DELTA), 0);
+    janela->pbPrevia->Repaint();
+    Pump();
+    janela->pbPrevia->Repaint();
+    EXPECT_THAT(caixas.boxes, IsEmpty());
 }
 
 // The preview's own picture of a one-card sheet, drawn large enough for a
