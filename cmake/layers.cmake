@@ -24,7 +24,8 @@ endif()
 # The tests of the windowless units that need no window either. (The batch's
 # and the sheet's tests read the window's description or real boxes.)
 if(BUILD_TESTING)
-    mesavia_windowless(vcl_tests runtime_tests zint_tests provisioning_tests funcoes2_tests)
+    mesavia_windowless(vcl_tests runtime_tests zint_tests provisioning_tests funcoes2_tests
+                       atendimento_tests)
 endif()
 
 # The proof: a windowless file that includes a window's header does not build.

@@ -33,6 +33,29 @@ std::string Recusa(const std::string& motivo, const std::string& pedido,
            "\r\nNenhuma folha foi gravada.";
 }
 
+// What the operator types in the main window's "Porta" in place of a port
+// that is not a number: the number it seems to mean (its first digits, "8682"
+// for " 8682", "+8682", "08682" or "8682@evil.example.org"), else any.
+std::string PortaNoLugar(const std::string& porta) {
+    const std::size_t inicio = porta.find_first_of("123456789");
+    const std::string numero =
+        inicio == std::string::npos
+            ? std::string()
+            : porta.substr(inicio, porta.find_first_not_of("0123456789", inicio) - inicio);
+    return PortaValida(numero) ? "só o número " + numero + ", nada mais"
+                               : "só o número da porta do servidor, de 1 a 65535 (ou deixe o "
+                                 "campo vazio)";
+}
+
+std::string RecusaDaPorta(const std::string& arquivo, const std::string& porta,
+                          const std::string& lido) {
+    return "O código do arquivo \"" + arquivo + "\" leva a um endereço cuja porta, \"" + porta +
+           "\", não é um número de 1 a 65535: um navegador não o abriria como o lote pede.\r\n"
+           "Na janela principal, digite em \"Porta\" " +
+           PortaNoLugar(porta) + ", e gere o lote de novo.\r\nO código tem: " + lido +
+           "\r\nNenhuma folha foi gravada.";
+}
+
 } // namespace
 
 void TLeitorDeQrCode::TFimDoLeitor::operator()(zbar::zbar_image_scanner_s* leitor) const noexcept {
@@ -127,6 +150,8 @@ TEnderecoDoCartao TConferenciaDosCartoes::Conferir(const std::string& arquivo,
     if (!lido)
         throw ECartaoRecusado(Recusa("O código do arquivo \"" + arquivo + "\" não pôde ser lido.",
                                      EnderecoPedido(nome, lido, endereco), lido));
+    if (const auto porta = endereco ? std::nullopt : PortaQueNaoENumero(*lido, nome.dominio))
+        throw ECartaoRecusado(RecusaDaPorta(arquivo, *porta, *lido));
     if (!endereco || endereco->unidade != nome.unidade ||
         endereco->atendimento != nome.atendimento || !doMesmoDominio)
         throw ECartaoRecusado(Recusa("O código do arquivo \"" + arquivo +

@@ -2,16 +2,15 @@
 // sheet read from the image is drawn, with its quiet zone, into a small image
 // of its own and read by an independent decoder (zbar.dll). The text read
 // must be the address that the image's name asks for (its domain, unit and
-// number; EnderecoDoCartao.h), and the cards of one domain must share one
+// number; atendimento/Atendimento.h), and the cards of one domain must share one
 // port: the port of the domain's first card in the sheet's order.
 //
 // Only this unit's source sees the decoder's header; the decoder's record is
 // named here as a declared type.
 #pragma once
 
-#include "app/NomeDoAtendimento.h"
+#include "atendimento/Atendimento.h"
 #include "folha/Cartao.h"
-#include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
 #include "vcl/core/SysUtils.h"
 

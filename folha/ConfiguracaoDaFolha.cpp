@@ -10,6 +10,9 @@
 namespace {
 
 constexpr char kSecao[] = "[Folha]";
+// The file holds a few short lines: a larger one is not ours, and is not read
+// (nor held in memory).
+constexpr std::int64_t kMaiorConfiguracao = 64 * 1024;
 
 // One kept setting: its option's name, its value as that option takes it,
 // and the copy of what the option read.
@@ -89,6 +92,8 @@ TOpcoesDaFolha CarregarConfiguracao(const std::string& arquivo) {
     std::string texto;
     try {
         vcl::TFileStream leitura(vcl::Utf8ToWide(arquivo));
+        if (leitura.Size() > kMaiorConfiguracao)
+            return {};
         texto.resize(static_cast<std::size_t>(leitura.Size()));
         leitura.ReadBuffer(texto.data(), static_cast<std::int32_t>(texto.size()));
     } catch (const vcl::Exception&) {

@@ -1,6 +1,6 @@
 #include "folha/Folha.h"
 
-#include "app/NomeDoAtendimento.h"
+#include "atendimento/Atendimento.h"
 #include "folha/CaixasDaFolha.h"
 #include "folha/ConferenciaDosCartoes.h"
 #include "folha/ConsoleDaFolha.h"

@@ -1,8 +1,7 @@
 #include "folha/Folha.h"
 
 #include "app/Lote.h"
-#include "app/NomeDoAtendimento.h"
-#include "folha/EnderecoDoCartao.h"
+#include "atendimento/Atendimento.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/PdfDaFolha.h"

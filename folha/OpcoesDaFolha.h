@@ -20,7 +20,7 @@
 // "/" is an option: one not listed here is refused as a bad option.
 #pragma once
 
-#include "folha/EnderecoDoCartao.h"
+#include "atendimento/Atendimento.h"
 #include "vcl/core/SysUtils.h"
 
 #include <optional>
