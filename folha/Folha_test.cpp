@@ -935,6 +935,25 @@ TEST(FolhaParaConferir, EveryLabelSheetWhole) {
     }
 }
 
+// Every label sheet partly used: from its middle label on, onto a second page,
+// so that the list's places are the labels' own, not the cards' count.
+TEST(FolhaParaConferir, EveryLabelSheetFromALaterLabel) {
+    const auto pasta = PastaDoVerificador();
+    if (!pasta)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
+        if (modelo.Livre())
+            continue;
+        SCOPED_TRACE(modelo.identificador);
+        const int inicio = modelo.Etiquetas() / 2 + 1;
+        FolhaParaOVerificador(
+            *pasta, std::string(modelo.identificador) + "-inicio-" + std::to_string(inicio),
+            {{4, 1, modelo.Etiquetas()}},
+            {std::string("--modelo=") + modelo.identificador, "--inicio=" + std::to_string(inicio)},
+            Atendimentos(4, 1, modelo.Etiquetas()));
+    }
+}
+
 // A partly used sheet: from its seventh label on, onto a second page.
 TEST(FolhaParaConferir, APimacoSheetFromItsSeventhLabel) {
     const auto pasta = PastaDoVerificador();
@@ -945,14 +964,14 @@ TEST(FolhaParaConferir, APimacoSheetFromItsSeventhLabel) {
 }
 
 // The caption's fields from the address read: the domain typed with its ":"
-// keeps it, though the images' names hold "-".
+// keeps it, though the images' names hold "-"; the port then is none.
 TEST(FolhaParaConferir, CaptionOfTheAddressReadWithADomainTypedWithItsColon) {
     const auto pasta = PastaDoVerificador();
     if (!pasta)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
     FolhaParaOVerificador(*pasta, "campos", {{3, 1, 4}},
                           {"--simbolo=45", "--legenda={dominio} · {porta} · {endereco}"},
-                          {{3, 1}, {3, 2}, {3, 3}, {3, 4}}, {"abc:81", "9"});
+                          {{3, 1}, {3, 2}, {3, 3}, {3, 4}}, {"abc:81", ""});
 }
 
 TEST(FolhaParaConferir, CalibrationPage) {
