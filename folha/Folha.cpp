@@ -150,12 +150,18 @@ std::string MotivoDoSistema(const vcl::EStreamError& erro) {
                        : vcl::Utf8SysErrorMessageTrimmed(codigo) + ".";
 }
 
-// What stands where the sheet goes, named in the operator's words; the
-// system's reason where nothing there tells.
-std::string MotivoDeNaoGravar(const std::string& arquivo, const vcl::EStreamError& erro) {
+std::string PastaNoLugar(const std::string& doQue) {
+    return "Há uma pasta com esse nome no lugar " + doQue +
+           ". Mude essa pasta de nome ou de lugar e tente de novo.";
+}
+
+// What stands where the sheet or the list (doQue: "da folha", "da lista")
+// goes, named in the operator's words; the system's reason where nothing
+// there tells.
+std::string MotivoDeNaoGravar(const std::string& arquivo, const vcl::EStreamError& erro,
+                              const std::string& doQue) {
     if (vcl::DirectoryExists(Largo(arquivo)))
-        return "Há uma pasta com esse nome no lugar da folha. Mude essa pasta de nome ou de lugar "
-               "e tente de novo.";
+        return PastaNoLugar(doQue);
     if (vcl::FileIsReadOnly(Largo(arquivo)))
         return "O arquivo com esse nome é somente leitura, e a folha não o substitui. Tire dele o "
                "atributo somente leitura, ou mude-o de nome, e tente de novo.";
@@ -179,13 +185,18 @@ void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) 
                                    "\" está aberto em outro programa, talvez um visualizador de "
                                    "PDF. Feche-o e tente de novo; o arquivo ficou como estava.");
         throw EFolhaNaoGravada("Não foi possível gravar a folha \"" + arquivo + "\".\r\n" +
-                               MotivoDeNaoGravar(arquivo, erro));
+                               MotivoDeNaoGravar(arquivo, erro, "da folha"));
     }
 }
 
 // The list is written after the sheet: a spreadsheet that holds the previous
-// one open stops the run before the sheet is written.
-void RecusarListaAberta(const std::string& lista) {
+// one open, or a folder under its name, stops the run before the sheet is
+// written.
+void RecusarListaImpedida(const std::string& lista) {
+    if (vcl::DirectoryExists(Largo(lista)))
+        throw EFolhaNaoGravada("Não foi possível gravar a lista dos cartões \"" + lista +
+                               "\".\r\n" + PastaNoLugar("da lista") +
+                               "\r\nNenhuma folha foi gravada.");
     if (EmUsoPorOutroPrograma(lista))
         throw EFolhaNaoGravada("O arquivo \"" + lista +
                                "\" está aberto em outro programa, talvez uma planilha. Feche-o e "
@@ -199,7 +210,7 @@ void GravarLista(const std::string& lista, const std::vector<std::uint8_t>& byte
     } catch (const vcl::EStreamError& erro) {
         throw EFolhaNaoGravada("A folha foi gravada em \"" + folha +
                                "\", mas não foi possível gravar a lista dos cartões \"" + lista +
-                               "\".\r\n" + MotivoDoSistema(erro));
+                               "\".\r\n" + MotivoDeNaoGravar(lista, erro, "da lista"));
     }
 }
 
@@ -237,6 +248,16 @@ void Abrir(const std::string& arquivo) {
                          nullptr, SW_SHOWNORMAL));
     if (resultado > 32)
         return;
+    // The viewers take no longer path: the shell then says it finds no file.
+    if (const std::size_t tamanho = Largo(arquivo).size(); tamanho >= MAX_PATH) {
+        MostrarErro("A folha foi gravada em \"" + arquivo +
+                    "\", mas o visualizador de PDF não a abre: o caminho tem " +
+                    std::to_string(tamanho) + " caracteres, e ele aceita até " +
+                    std::to_string(MAX_PATH - 1) +
+                    ". Abra-a a partir da pasta, ou mova a pasta das imagens para um caminho mais "
+                    "curto.");
+        return;
+    }
     std::string motivo = MotivoDoShell(resultado);
     if (motivo.empty())
         motivo = vcl::Format("O sistema respondeu %d.", static_cast<int>(resultado));
@@ -269,7 +290,7 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     VerificarFolha(layout, imagens.cartoes);
     const std::string arquivo = ArquivoDaFolha(pasta);
     const std::string lista = ArquivoDaLista(pasta);
-    RecusarListaAberta(lista);
+    RecusarListaImpedida(lista);
     Gravar(arquivo, PdfDaFolha(imagens.cartoes, layout, NomeDaPasta(pasta)));
     GravarLista(lista, ListaDosCartoes(imagens.cartoes, layout), arquivo);
     Abrir(arquivo);

@@ -150,13 +150,13 @@ TEST_F(TesteDaFolha, ALabelSheetFromItsSeventhLabelTellsTheCharactersTheFontLack
               "http://www.example.com:8682/mesavia.html?und=1&atd=1\r\nArquivo: " +
                   Pdf() + "\r\nLista dos cartões: " + Lista() +
                   "\r\n0 arquivos ignorados.\r\n50 caracteres sem desenho na fonte.");
-    // The list counts a page's places from the first label used: 24 on the
-    // first page, the 25th card first on the second.
+    // The list's places are the labels': the first card on label 7, the 24th
+    // on the page's last (30), the 25th first on the second.
     const std::string lista = ReadFileText(Lista());
     EXPECT_THAT(lista, HasSubstr("A0000001.bmp;1;1;http://www.example.com:8682/"
-                                 "mesavia.html?und=1&atd=1;1;1\r\n"));
+                                 "mesavia.html?und=1&atd=1;1;7\r\n"));
     EXPECT_THAT(lista, HasSubstr("A0000024.bmp;1;24;http://www.example.com:8682/"
-                                 "mesavia.html?und=1&atd=24;1;24\r\n"));
+                                 "mesavia.html?und=1&atd=24;1;30\r\n"));
     EXPECT_THAT(lista, HasSubstr("A0000025.bmp;1;25;http://www.example.com:8682/"
                                  "mesavia.html?und=1&atd=25;2;1\r\n"));
 }
@@ -209,6 +209,39 @@ TEST_F(TesteDaFolha, AViewerThatCannotOpenIsToldAndThePdfStays) {
                                      "\", mas não foi possível abri-la.\r\n" + motivo);
         EXPECT_EQ(Caixas(vcl::TMessageBoxKind::PlainMessageBox).size(), 1u);
     }
+}
+
+// The shell finds no file at a path longer than the viewers take (its
+// answer here is the one it gives for one): the box says the sheet was
+// written, and where.
+TEST_F(TesteDaFolha, APathTooLongForTheViewerIsToldAsWrittenAndWhere) {
+    Lote(1, 1, 1);
+    const std::string fundo = Programa() + std::string(120, 'a') + "\\" + std::string(120, 'b');
+    // Made through the system's long form of a path, which takes any length.
+    const auto longo = [](const std::string& caminho) {
+        return L"\\\\?\\" + vcl::Utf8ToWide(caminho);
+    };
+    ASSERT_TRUE(CreateDirectoryW(longo(Programa() + std::string(120, 'a')).c_str(), nullptr));
+    // Moved back within reach of the tests' own folder helpers at the end.
+    struct TEncurtar {
+        std::wstring de, para;
+        ~TEncurtar() { MoveFileW(de.c_str(), para.c_str()); }
+    } encurtar{longo(Programa() + std::string(120, 'a')), longo(Programa() + "a")};
+    ASSERT_TRUE(CreateDirectoryW(longo(fundo).c_str(), nullptr));
+    ASSERT_TRUE(MoveFileW(longo(Imagens()).c_str(), longo(fundo + "\\QRCodes").c_str()));
+    shell_.resposta = SE_ERR_FNF;
+    ASSERT_EQ(Executar({fundo + "\\QRCodes"}), kFolhaPronta);
+    const std::string pdf = fundo + "\\QRCodes.pdf";
+    ASSERT_GE(pdf.size(), std::size_t{MAX_PATH});
+    EXPECT_NE(GetFileAttributesW(longo(pdf).c_str()), INVALID_FILE_ATTRIBUTES);
+    const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].text, "A folha foi gravada em \"" + pdf +
+                                 "\", mas o visualizador de PDF não a abre: o caminho tem " +
+                                 std::to_string(pdf.size()) +
+                                 " caracteres, e ele aceita até 259. Abra-a a partir da pasta, ou "
+                                 "mova a pasta das imagens para um caminho mais curto.");
+    EXPECT_EQ(Caixas(vcl::TMessageBoxKind::PlainMessageBox).size(), 1u);
 }
 
 TEST_F(TesteDaFolha, CalibrationNeedsNoImages) {
@@ -291,8 +324,8 @@ TEST_F(TesteDaFolha, AFolderAndAnImageNamedWithLettersOfNoCodePage) {
     EXPECT_TRUE(MoveFileW(
         vcl::Utf8ToWide(Imagem(1, 1)).c_str(),
         vcl::Utf8ToWide(pasta.Caminho() + "\\" + NomeDoAtendimento(lote_.dominio, 1, 1)).c_str()));
-    ImagemDoUrl(pasta.Caminho() + "\\" + NomeDoAtendimento("mesa:日本.jp", 1, 2),
-                UrlDoAtendimento("mesa:日本.jp", "", 1, 2));
+    ImagemDoUrl(pasta.Caminho() + "\\" + NomeDoAtendimento("mesa.日本.jp", 1, 2),
+                UrlDoAtendimento("mesa.日本.jp", "", 1, 2));
 
     ASSERT_EQ(Executar({pasta.Caminho()}), kFolhaPronta);
 
@@ -316,8 +349,8 @@ TEST_F(TesteDaFolha, AFolderAndAnImageNamedWithLettersOfNoCodePage) {
     vcl::TFileStream lista(vcl::Utf8ToWide(Programa() + "Cardápio 日本.csv"));
     std::string texto(static_cast<std::size_t>(lista.Size()), '\0');
     lista.ReadBuffer(texto.data(), static_cast<std::int32_t>(texto.size()));
-    EXPECT_THAT(texto, HasSubstr("\r\nmesa-日本.jp_U0000001A0000002.bmp;1;2;"
-                                 "http://mesa:日本.jp/mesavia.html?und=1&atd=2;1;2\r\n"));
+    EXPECT_THAT(texto, HasSubstr("\r\nmesa.日本.jp_U0000001A0000002.bmp;1;2;"
+                                 "http://mesa.日本.jp/mesavia.html?und=1&atd=2;1;2\r\n"));
 }
 
 TEST(NomeDaFolha, BesideTheFolderAndNamedAfterIt) {
@@ -380,7 +413,7 @@ TEST_P(FolhaRecusada, WithOneBoxAndNothingWritten) {
     // No temporary file of the sheet stays behind, and no list is written.
     for (const std::string& nome : Listing(Programa()))
         EXPECT_FALSE(nome.starts_with("~")) << nome;
-    EXPECT_FALSE(Exists(Lista()));
+    EXPECT_FALSE(Exists(Lista()) && !vcl::DirectoryExists(Lista()));
 }
 
 std::string MensagemDeArquivoAberto(TesteDaFolha& f) {
@@ -509,6 +542,19 @@ INSTANTIATE_TEST_SUITE_P(
                        "\".\r\nHá uma pasta com esse nome no lugar da folha. Mude essa pasta "
                        "de nome ou de lugar e tente de novo.";
             }},
+        // Said as the sheet's own case, before the sheet is written.
+        TRodadaRecusada{"AFolderWhereTheListGoes",
+                        [](TesteDaFolha& f) {
+                            f.Lote(1, 1, 1);
+                            CreateDirectoryA(f.Lista().c_str(), nullptr);
+                        },
+                        {},
+                        [](TesteDaFolha& f) {
+                            return "Não foi possível gravar a lista dos cartões \"" + f.Lista() +
+                                   "\".\r\nHá uma pasta com esse nome no lugar da lista. Mude "
+                                   "essa pasta de nome ou de lugar e tente de novo.\r\nNenhuma "
+                                   "folha foi gravada.";
+                        }},
         TRodadaRecusada{
             "AReadOnlySheetInTheWay",
             [](TesteDaFolha& f) {
