@@ -101,13 +101,32 @@ TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
     }
 }
 
+// A batch that is writing holds its run's own folder for temporary files,
+// "~<process id>-<serial>.tmp" inside the images' folder, open without
+// delete sharing until its last image stands; a killed batch's folder is
+// left, but nobody holds it.
+bool LoteGravando(const std::string& pasta, const std::wstring& nome) {
+    if (!nome.starts_with(L"~") || !nome.ends_with(L".tmp"))
+        return false;
+    const vcl::TScopedKernelHandle aberta(
+        CreateFileW(Largo(pasta + "\\" + Utf8(nome)).c_str(), DELETE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return !aberta && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 } // namespace
 
 TImagensDaPasta LerImagens(const std::string& pasta) {
     TImagensDaPasta imagens;
     for (const WIN32_FIND_DATAW& entrada : vcl::TFileSearch(Largo(pasta + "\\*"))) {
-        if ((entrada.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        if ((entrada.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            if (LoteGravando(pasta, entrada.cFileName))
+                throw EFolhaNaoGravada("Um lote ainda está sendo gravado nesta pasta; espere o "
+                                       "fim e tente de novo.\r\nPasta: \"" +
+                                       pasta + "\"\r\nNenhuma folha foi gravada.");
             continue;
+        }
         const std::string arquivo = Utf8(entrada.cFileName);
         if (const auto nome = LerNomeDoAtendimento(arquivo))
             imagens.cartoes.push_back(LerCartao(pasta + "\\" + arquivo, *nome));
@@ -297,6 +316,7 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     const int semDesenho = CaracteresSemDesenho(layout, imagens.cartoes);
     MostrarAviso(
         "Folha pronta: " + ContagemDaFolha(layout, imagens.cartoes) + ".\r\n" +
+        NumerosDasUnidades(imagens.cartoes) + "\r\n" +
         Plural(static_cast<int>(imagens.cartoes.size()), "cartão conferido", "cartões conferidos") +
         "; o primeiro leva a " + imagens.cartoes.front().endereco.texto +
         "\r\nArquivo: " + arquivo + "\r\nLista dos cartões: " + lista + "\r\n" + ignorados + "." +
@@ -345,6 +365,63 @@ int GerarNaPasta(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
         MostrarErro(erro.Message());
         return kFolhaNaoGravada;
     }
+}
+
+namespace {
+
+// "a", "a e b", "a, b e c".
+std::string Enumeracao(const std::vector<std::string>& itens) {
+    std::string texto;
+    for (std::size_t i = 0; i < itens.size(); ++i)
+        texto += (i == 0 ? "" : i + 1 == itens.size() ? " e " : ", ") + itens[i];
+    return texto;
+}
+
+std::string Trecho(long long primeiro, long long ultimo) {
+    return primeiro == ultimo ? std::to_string(primeiro)
+                              : std::to_string(primeiro) + " a " + std::to_string(ultimo);
+}
+
+// Gaps named one by one up to this many; the rest are counted.
+constexpr std::size_t kLacunasNomeadas = 5;
+
+// One unit's line, from its numbers in order (repeated where two domains
+// share a number).
+std::string LinhaDaUnidade(std::int32_t unidade, const std::vector<std::int32_t>& numeros) {
+    std::vector<std::string> lacunas;
+    long long faltam = 0;
+    for (std::size_t i = 1; i < numeros.size(); ++i) {
+        const long long depois = static_cast<long long>(numeros[i - 1]) + 1;
+        if (numeros[i] <= depois)
+            continue;
+        faltam += numeros[i] - depois;
+        lacunas.push_back(Trecho(depois, static_cast<long long>(numeros[i]) - 1));
+    }
+    std::string linha = "Unidade " + std::to_string(unidade) + ": " +
+                        (numeros.front() == numeros.back() ? "atendimento " : "atendimentos ") +
+                        Trecho(numeros.front(), numeros.back());
+    if (lacunas.empty())
+        return linha;
+    if (lacunas.size() > kLacunasNomeadas) {
+        const std::size_t outras = lacunas.size() - kLacunasNomeadas;
+        lacunas.resize(kLacunasNomeadas);
+        lacunas.push_back("mais " + Plural(static_cast<long long>(outras), "trecho", "trechos"));
+    }
+    return linha + (faltam == 1 ? "; falta " : "; faltam ") + Enumeracao(lacunas);
+}
+
+} // namespace
+
+std::string NumerosDasUnidades(const std::vector<TCartao>& cartoes) {
+    std::string texto;
+    for (std::size_t i = 0; i < cartoes.size();) {
+        const std::int32_t unidade = cartoes[i].nome.unidade;
+        std::vector<std::int32_t> numeros;
+        for (; i < cartoes.size() && cartoes[i].nome.unidade == unidade; ++i)
+            numeros.push_back(cartoes[i].nome.atendimento);
+        texto += (texto.empty() ? "" : "\r\n") + LinhaDaUnidade(unidade, numeros);
+    }
+    return texto;
 }
 
 std::string ContagemDaFolha(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes) {

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -127,11 +128,12 @@ TEST_F(TesteDaFolha, WritesTheSheetOpensItAndTellsWhere) {
     EXPECT_TRUE(Caixas(vcl::TMessageBoxKind::ErrorBox).empty());
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0].text, "Folha pronta: 4 cartões em 1 página.\r\n4 cartões conferidos; o "
-                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=1&atd=9"
-                             "\r\nArquivo: " +
-                                 Pdf() + "\r\nLista dos cartões: " + Lista() +
-                                 "\r\n1 arquivo ignorado.");
+    EXPECT_EQ(final[0].text,
+              "Folha pronta: 4 cartões em 1 página.\r\nUnidade 1: atendimento 9\r\nUnidade 2: "
+              "atendimentos 1 a 3\r\n4 cartões conferidos; o "
+              "primeiro leva a http://www.example.com:8682/mesavia.html?und=1&atd=9"
+              "\r\nArquivo: " +
+                  Pdf() + "\r\nLista dos cartões: " + Lista() + "\r\n1 arquivo ignorado.");
     EXPECT_EQ(final[0].caption, vcl::ApplicationTitle());
     EXPECT_TRUE(final[0].utf8);
     EXPECT_TRUE(Exists(Lista()));
@@ -146,7 +148,8 @@ TEST_F(TesteDaFolha, ALabelSheetFromItsSeventhLabelTellsTheCharactersTheFontLack
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
     EXPECT_EQ(final[0].text,
-              "Folha pronta: 25 cartões em 2 páginas.\r\n25 cartões conferidos; o primeiro leva a "
+              "Folha pronta: 25 cartões em 2 páginas.\r\nUnidade 1: atendimentos 1 a 25\r\n25 "
+              "cartões conferidos; o primeiro leva a "
               "http://www.example.com:8682/mesavia.html?und=1&atd=1\r\nArquivo: " +
                   Pdf() + "\r\nLista dos cartões: " + Lista() +
                   "\r\n0 arquivos ignorados.\r\n50 caracteres sem desenho na fonte.");
@@ -184,11 +187,13 @@ TEST_F(TesteDaFolha, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
     EXPECT_FALSE(Exists(Pdf()));
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0].text, "Folha pronta: 1 cartão em 1 página.\r\n1 cartão conferido; o "
-                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=5&atd=7"
-                             "\r\nArquivo: " +
-                                 Programa() + "Janeiro.pdf\r\nLista dos cartões: " + Programa() +
-                                 "Janeiro.csv\r\n0 arquivos ignorados.");
+    EXPECT_EQ(final[0].text,
+              "Folha pronta: 1 cartão em 1 página.\r\nUnidade 5: atendimento 7\r\n1 cartão "
+              "conferido; o "
+              "primeiro leva a http://www.example.com:8682/mesavia.html?und=5&atd=7"
+              "\r\nArquivo: " +
+                  Programa() + "Janeiro.pdf\r\nLista dos cartões: " + Programa() +
+                  "Janeiro.csv\r\n0 arquivos ignorados.");
 }
 
 TEST_F(TesteDaFolha, AViewerThatCannotOpenIsToldAndThePdfStays) {
@@ -242,6 +247,66 @@ TEST_F(TesteDaFolha, APathTooLongForTheViewerIsToldAsWrittenAndWhere) {
                                  " caracteres, e ele aceita até 259. Abra-a a partir da pasta, ou "
                                  "mova a pasta das imagens para um caminho mais curto.");
     EXPECT_EQ(Caixas(vcl::TMessageBoxKind::PlainMessageBox).size(), 1u);
+}
+
+// A batch still writing holds its run's own folder open (the batch's own
+// whole-file folder, as it writes through it): the sheet refuses until it
+// ends. A killed batch's folder, its temporary file left inside, holds up
+// nothing.
+TEST_F(TesteDaFolha, ABatchStillWritingIsWaitedForAndAKilledOnesFolderIsNot) {
+    Lote(1, 1, 3);
+    {
+        const vcl::TWholeFileFolder gravando(Imagens());
+        ASSERT_FALSE(gravando.TemporaryFolder().empty());
+        EXPECT_EQ(Executar(), kFolhaNaoGravada);
+    }
+    const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].text, "Um lote ainda está sendo gravado nesta pasta; espere o fim e tente "
+                             "de novo.\r\nPasta: \"" +
+                                 Imagens() + "\"\r\nNenhuma folha foi gravada.");
+    EXPECT_FALSE(Exists(Pdf()));
+    EXPECT_FALSE(Exists(Lista()));
+
+    const std::string deixada = Imagens() + "\\~4242-7.tmp";
+    ASSERT_TRUE(CreateDirectoryA(deixada.c_str(), nullptr));
+    WriteFileText(deixada + "\\~" + NomeDoAtendimento(lote_.dominio, 1, 4) + ".4242-8.tmp", "BM");
+    caixas_.boxes.clear();
+    EXPECT_EQ(Executar(), kFolhaPronta);
+    EXPECT_THAT(Caixas(vcl::TMessageBoxKind::PlainMessageBox).at(0).text,
+                HasSubstr("\r\nUnidade 1: atendimentos 1 a 3\r\n"));
+}
+
+// What the end box and the window's note say of a folder's numbers.
+TEST(NumerosDasUnidades, EachUnitsFirstAndLastWithTheGapsInside) {
+    const auto cartoes = [](const std::vector<std::pair<std::int32_t, std::int32_t>>& numeros) {
+        std::vector<TCartao> lista;
+        for (const auto& [unidade, atendimento] : numeros)
+            lista.push_back({{"abc", unidade, atendimento}, TGradeDeModulos(21, {}), "", {}});
+        return lista;
+    };
+    EXPECT_EQ(NumerosDasUnidades(cartoes({{3, 1}, {3, 2}, {3, 3}})),
+              "Unidade 3: atendimentos 1 a 3");
+    EXPECT_EQ(NumerosDasUnidades(cartoes({{-2, 7}, {3, 1}, {3, 2}})),
+              "Unidade -2: atendimento 7\r\nUnidade 3: atendimentos 1 a 2");
+    // A partial batch: 890 of 3,000 written, and the last one.
+    std::vector<std::pair<std::int32_t, std::int32_t>> parcial;
+    for (std::int32_t n = 1; n <= 890; ++n)
+        parcial.push_back({3, n});
+    parcial.push_back({3, 3001});
+    EXPECT_EQ(NumerosDasUnidades(cartoes(parcial)),
+              "Unidade 3: atendimentos 1 a 3001; faltam 891 a 3000");
+    // One number missing, and a number of two domains.
+    EXPECT_EQ(NumerosDasUnidades(cartoes({{1, 4}, {1, 4}, {1, 6}})),
+              "Unidade 1: atendimentos 4 a 6; falta 5");
+    EXPECT_EQ(NumerosDasUnidades(cartoes({{1, 1}, {1, 3}, {1, 6}})),
+              "Unidade 1: atendimentos 1 a 6; faltam 2 e 4 a 5");
+    // Beyond five gaps the rest are counted.
+    EXPECT_EQ(NumerosDasUnidades(
+                  cartoes({{1, 1}, {1, 3}, {1, 5}, {1, 7}, {1, 9}, {1, 11}, {1, 13}, {1, 15}})),
+              "Unidade 1: atendimentos 1 a 15; faltam 2, 4, 6, 8, 10 e mais 2 trechos");
+    EXPECT_EQ(NumerosDasUnidades(cartoes({{1, INT_MIN}, {1, INT_MAX}})),
+              "Unidade 1: atendimentos -2147483648 a 2147483647; faltam -2147483647 a 2147483646");
 }
 
 TEST_F(TesteDaFolha, CalibrationNeedsNoImages) {
@@ -340,11 +405,13 @@ TEST_F(TesteDaFolha, AFolderAndAnImageNamedWithLettersOfNoCodePage) {
     EXPECT_TRUE(Caixas(vcl::TMessageBoxKind::ErrorBox).empty());
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0].text, "Folha pronta: 2 cartões em 1 página.\r\n2 cartões conferidos; o "
-                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=1&atd=1"
-                             "\r\nArquivo: " +
-                                 pdf + "\r\nLista dos cartões: " + Programa() +
-                                 "Cardápio 日本.csv\r\n0 arquivos ignorados.");
+    EXPECT_EQ(final[0].text,
+              "Folha pronta: 2 cartões em 1 página.\r\nUnidade 1: atendimentos 1 a 2\r\n2 "
+              "cartões conferidos; o "
+              "primeiro leva a http://www.example.com:8682/mesavia.html?und=1&atd=1"
+              "\r\nArquivo: " +
+                  pdf + "\r\nLista dos cartões: " + Programa() +
+                  "Cardápio 日本.csv\r\n0 arquivos ignorados.");
     // The list names the image and its address in their own letters.
     vcl::TFileStream lista(vcl::Utf8ToWide(Programa() + "Cardápio 日本.csv"));
     std::string texto(static_cast<std::size_t>(lista.Size()), '\0');

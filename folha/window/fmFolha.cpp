@@ -143,7 +143,10 @@ void T_fmFolha::AtualizarPrevia() {
     }
     podeGerar_ = layout_.has_value() && !recusa.has_value();
     btnGerarPdf->SetEnabled(podeGerar_);
-    lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
+    // With nothing refused, the note tells the folder's numbers: a partial
+    // batch is seen before it is printed.
+    lblAviso->SetCaption(recusa.value_or(problemaDaPasta_.empty() ? NumerosDasUnidades(cartoes_)
+                                                                  : problemaDaPasta_));
     lblContagem->SetCaption(layout_ ? ContagemDaFolha(*layout_, cartoes_) : "");
     previaDesenhada_ = false;
     pbPrevia->Invalidate();
