@@ -8,6 +8,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -65,11 +66,13 @@ void TLeitorDeQrCode::TFimDoLeitor::operator()(zbar::zbar_image_scanner_s* leito
     zbar::zbar_image_scanner_destroy(leitor);
 }
 
-TLeitorDeQrCode::TLeitorDeQrCode() : leitor_(zbar::zbar_image_scanner_create()) {
+TLeitorDeQrCode::TLeitorDeQrCode(bool emBytes) : leitor_(zbar::zbar_image_scanner_create()) {
     if (!leitor_)
         SemMemoriaParaODecodificador();
     zbar::zbar_image_scanner_set_config(leitor_.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
     zbar::zbar_image_scanner_set_config(leitor_.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
+    zbar::zbar_image_scanner_set_config(leitor_.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_BINARY,
+                                        emBytes ? 1 : 0);
     // Only the text is wanted, not where the code lies.
     zbar::zbar_image_scanner_set_config(leitor_.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_POSITION, 0);
 }
@@ -262,6 +265,58 @@ std::vector<TCodigoLido> LerCartoes(const std::vector<TCartao>& cartoes) {
 
 } // namespace
 
+namespace {
+
+bool SoAscii(std::string_view texto) {
+    return std::all_of(texto.begin(), texto.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The bytes as ISO 8859-1 reads them, in UTF-8: how the batch's code holds
+// the letters of that code page.
+std::string Latin1(std::string_view bytes) {
+    std::string texto;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            texto += c;
+        } else {
+            texto += static_cast<char>(0xC0 | (byte >> 6));
+            texto += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return texto;
+}
+
+// Printable ASCII as it stands, every other byte as \xHH.
+std::string BytesVisiveis(std::string_view bytes) {
+    std::string texto;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F)
+            texto += c;
+        else
+            texto += vcl::Format("\\x%.2X", static_cast<unsigned>(byte));
+    }
+    return texto;
+}
+
+// The text of a card's code as the box shows it. Text beyond ASCII that the
+// batch's code of it would not hold is the decoder's guess at bytes the
+// batch did not write (UTF-8 read as another script): its bytes are shown
+// instead ("caf\xC3\xA9"), unless they are that text in UTF-8 or in the
+// batch's ISO 8859-1.
+std::optional<std::string> TextoMostrado(const TGradeDeModulos& grade, const TCodigoLido& lido) {
+    if (!lido.texto || !lido.diferenca || SoAscii(*lido.texto))
+        return lido.texto;
+    const std::optional<std::string> bytes = TLeitorDeQrCode(true).Ler(grade).texto;
+    if (!bytes || *bytes == *lido.texto || Latin1(*bytes) == *lido.texto)
+        return lido.texto;
+    return BytesVisiveis(*bytes);
+}
+
+} // namespace
+
 void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes) {
     const std::vector<TCodigoLido> lidos = LerCartoes(cartoes);
     TConferenciaDosCartoes conferencia;
@@ -270,7 +325,8 @@ void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes) {
         const std::string arquivo = pasta + "\\" + cartoes[i].arquivo;
         if (lidos[i].simbolos > 1)
             throw ECartaoRecusado(RecusaDoCodigo(arquivo, "a imagem tem mais de um código"));
-        cartoes[i].endereco = conferencia.Conferir(arquivo, cartoes[i].nome, lidos[i].texto);
+        cartoes[i].endereco = conferencia.Conferir(arquivo, cartoes[i].nome,
+                                                   TextoMostrado(cartoes[i].grade, lidos[i]));
         if (const auto diferenca = DiferencaDoEndereco(cartoes[i], lidos[i], exato))
             throw ECartaoRecusado(RecusaDoCodigo(arquivo, *diferenca));
     }

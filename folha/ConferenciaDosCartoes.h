@@ -42,10 +42,12 @@ struct TCodigoLido {
     std::optional<std::string> diferenca;
 };
 
-// The decoder's reading of one module grid (no comparison).
+// The decoder's reading of one module grid (no comparison). With emBytes,
+// text that no ECI header names an encoding for comes as its bytes stand,
+// not as the decoder guesses them (its guesses include other scripts).
 class TLeitorDeQrCode {
 public:
-    TLeitorDeQrCode();
+    explicit TLeitorDeQrCode(bool emBytes = false);
 
     TCodigoLido Ler(const TGradeDeModulos& grade);
 

@@ -1083,7 +1083,7 @@ TEST(FolhaParaConferir, CaptionOfTheAddressReadWithADomainTypedWithItsColon) {
     if (!pasta)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
     FolhaParaOVerificador(*pasta, "campos", {{3, 1, 4}},
-                          {"--simbolo=45", "--legenda={dominio} · {porta} · {endereco}"},
+                          {"--simbolo=45", "--legenda={dominio} · [{porta}] · {endereco}"},
                           {{3, 1}, {3, 2}, {3, 3}, {3, 4}}, {"abc:81", ""});
 }
 
