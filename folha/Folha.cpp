@@ -169,21 +169,22 @@ std::string MotivoDoSistema(const vcl::EStreamError& erro) {
                        : vcl::Utf8SysErrorMessageTrimmed(codigo) + ".";
 }
 
-std::string PastaNoLugar(const std::string& doQue) {
-    return "Há uma pasta com esse nome no lugar " + doQue +
+std::string PastaNoLugar(const std::string& oQue) {
+    return "Há uma pasta com esse nome no lugar da " + oQue +
            ". Mude essa pasta de nome ou de lugar e tente de novo.";
 }
 
-// What stands where the sheet or the list (doQue: "da folha", "da lista")
-// goes, named in the operator's words; the system's reason where nothing
-// there tells.
+// What stands where the sheet or the list (oQue: "folha", "lista") goes,
+// named in the operator's words; the system's reason where nothing there
+// tells.
 std::string MotivoDeNaoGravar(const std::string& arquivo, const vcl::EStreamError& erro,
-                              const std::string& doQue) {
+                              const std::string& oQue) {
     if (vcl::DirectoryExists(Largo(arquivo)))
-        return PastaNoLugar(doQue);
+        return PastaNoLugar(oQue);
     if (vcl::FileIsReadOnly(Largo(arquivo)))
-        return "O arquivo com esse nome é somente leitura, e a folha não o substitui. Tire dele o "
-               "atributo somente leitura, ou mude-o de nome, e tente de novo.";
+        return "O arquivo com esse nome é somente leitura, e a " + oQue +
+               " não o substitui. Tire dele o atributo somente leitura, ou mude-o de nome, e "
+               "tente de novo.";
     return MotivoDoSistema(erro);
 }
 
@@ -204,7 +205,7 @@ void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) 
                                    "\" está aberto em outro programa, talvez um visualizador de "
                                    "PDF. Feche-o e tente de novo; o arquivo ficou como estava.");
         throw EFolhaNaoGravada("Não foi possível gravar a folha \"" + arquivo + "\".\r\n" +
-                               MotivoDeNaoGravar(arquivo, erro, "da folha"));
+                               MotivoDeNaoGravar(arquivo, erro, "folha"));
     }
 }
 
@@ -214,7 +215,7 @@ void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) 
 void RecusarListaImpedida(const std::string& lista) {
     if (vcl::DirectoryExists(Largo(lista)))
         throw EFolhaNaoGravada("Não foi possível gravar a lista dos cartões \"" + lista +
-                               "\".\r\n" + PastaNoLugar("da lista") +
+                               "\".\r\n" + PastaNoLugar("lista") +
                                "\r\nNenhuma folha foi gravada.");
     if (EmUsoPorOutroPrograma(lista))
         throw EFolhaNaoGravada("O arquivo \"" + lista +
@@ -229,7 +230,7 @@ void GravarLista(const std::string& lista, const std::vector<std::uint8_t>& byte
     } catch (const vcl::EStreamError& erro) {
         throw EFolhaNaoGravada("A folha foi gravada em \"" + folha +
                                "\", mas não foi possível gravar a lista dos cartões \"" + lista +
-                               "\".\r\n" + MotivoDeNaoGravar(lista, erro, "da lista"));
+                               "\".\r\n" + MotivoDeNaoGravar(lista, erro, "lista"));
     }
 }
 

@@ -340,6 +340,26 @@ TEST_F(TesteDaFolha, AListHeldOpenStopsTheRunBeforeTheSheetIsWritten) {
     EXPECT_EQ(TextoDe(ReadFileBytes(Lista())), "the previous list");
 }
 
+// A read-only list is not replaced: the sheet stands, and the box says what
+// is in the list's way as it says it for the sheet.
+TEST_F(TesteDaFolha, AReadOnlyListIsToldAfterTheSheet) {
+    Lote(1, 1, 1);
+    WriteFileText(Lista(), "the previous list");
+    ASSERT_TRUE(SetFileAttributesA(Lista().c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(Executar(), kFolhaNaoGravada);
+    SetFileAttributesA(Lista().c_str(), FILE_ATTRIBUTE_NORMAL);
+    const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].text, "A folha foi gravada em \"" + Pdf() +
+                                 "\", mas não foi possível gravar a lista dos cartões \"" +
+                                 Lista() +
+                                 "\".\r\nO arquivo com esse nome é somente leitura, e a lista "
+                                 "não o substitui. Tire dele o atributo somente leitura, ou "
+                                 "mude-o de nome, e tente de novo.");
+    EXPECT_TRUE(Exists(Pdf()));
+    EXPECT_EQ(TextoDe(ReadFileBytes(Lista())), "the previous list");
+}
+
 // A folder named with letters of no code page, made and removed through the
 // wide calls (the tests' own folder helpers speak the code page), with the
 // sheet beside it.
