@@ -16,6 +16,7 @@
 #include "vcl/core/FileSearch.h"
 #include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/core/WholeFile.h"
 
 #include <algorithm>
 #include <optional>

@@ -17,6 +17,7 @@
 #include "vcl/core/FileSearch.h"
 #include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/core/WholeFile.h"
 #include "vcl/window/MessageDialogs.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"

@@ -8,7 +8,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 packages=(
   cmake ninja-build dpkg-dev
-  g++-mingw-w64-i686 gcc-mingw-w64-i686 binutils-mingw-w64-i686
+  g++-mingw-w64-i686 gcc-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev
   googletest
   wine wine64 wine32:i386
   xvfb xauth imagemagick openbox
@@ -23,7 +23,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 
 # Source entries for the same archive as the binary ones, so that
-# 'apt-get source' finds zint, benchmark, zlib, libharu and zbar.
+# 'apt-get source' finds zint, benchmark, libharu and zbar.
 if [ -f /etc/apt/sources.list.d/debian.sources ]; then
   src_list=/etc/apt/sources.list.d/debian-src.sources
   if [ ! -f "$src_list" ]; then
