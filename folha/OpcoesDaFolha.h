@@ -34,6 +34,8 @@ struct TOpcoesDaFolha {
     double deslocamentoYMm = 0;
     std::string legenda = "Unidade {unidade} · Atendimento {atendimento}";
     bool calibracao = false;
+    bool imprimir = false;  // to a printer instead of the viewer
+    std::string impressora; // its name; empty: the default printer
 };
 
 // What kind of value the window's field of an option holds.

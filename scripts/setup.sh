@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on a Debian 12 machine.
+# Installs what the build and the tests need on a Debian 12 machine (the print
+# spooler with a PDF-writing queue among them: 32-bit Wine sees CUPS printers
+# only with the 32-bit libcups).
 # Safe to run again: it only installs what is missing.
 set -euo pipefail
 
@@ -14,6 +16,7 @@ packages=(
   xvfb xauth imagemagick openbox
   python3 python3-zxing-cpp python3-numpy zbar-tools poppler-utils
   fonts-dejavu-core
+  cups printer-driver-cups-pdf libcups2:i386
 )
 
 need_update=0
