@@ -354,10 +354,7 @@ TEST_P(AvisosDaJanela, NameTheFieldAndWhatFitsThisSheetWhole) {
     Lote(1, 3);
     Abrir();
     const TValorRuim& caso = GetParam();
-    const auto& modelos = ModelosDaFolha();
-    for (std::size_t i = 0; i < modelos.size(); ++i)
-        if (std::string(modelos[i].identificador) == caso.modelo)
-            EscolherModelo(static_cast<int>(i));
+    EscolherModelo(IndiceDoModelo(caso.modelo));
     Digitar(dynamic_cast<vcl::TWinControl&>(*janela->FindComponent(caso.campo)), caso.valor);
     EXPECT_EQ(janela->lblAviso->Caption(), caso.aviso);
     EXPECT_THAT(janela->lblAviso->Caption(), testing::Not(HasSubstr("--")));
