@@ -7,6 +7,7 @@
 // most 100 ms at 200 %. The
 // options' step alone is measured apart, and so is the drawing of the page
 // into the preview's bitmap without the window.
+#include "bench/BenchSupport.h"
 #include "folha/window/fmFolha.h"
 #include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -92,6 +94,55 @@ BENCHMARK_DEFINE_F(TWindowOverBatch, DrawingOnly)(benchmark::State& state) {
 BENCHMARK_REGISTER_F(TWindowOverBatch, DrawingOnly)
     ->ArgName("zoom")
     ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The window opened over a folder of that many images, as the program opens
+// it: from the start to the window shown (its first paint done), and to the
+// first page's preview drawn. The folder is read and every card checked
+// before the window shows, so both times are the whole reading's today.
+class TWindowOverLargeBatch : public benchmark::Fixture {
+public:
+    void SetUp(const benchmark::State& state) override {
+        const auto images = static_cast<std::int32_t>(state.range(0));
+        if (programFolder_ == nullptr || images != images_) {
+            programFolder_ = std::make_unique<testing_files::TTempFolder>("previa_bench_large");
+            TInMemoryWindow(programFolder_->Path()).RunBatch(1, 1, images);
+            images_ = images;
+        }
+    }
+
+protected:
+    static inline std::unique_ptr<testing_files::TTempFolder> programFolder_;
+    static inline std::int32_t images_ = 0;
+    TRecordingMessageBoxes boxes_;
+};
+
+BENCHMARK_DEFINE_F(TWindowOverLargeBatch, TimeToTheWindowAndItsFirstPage)(benchmark::State& state) {
+    double toWindow = 0;
+    double toFirstPage = 0;
+    for (auto _ : state) {
+        const TTestApplication application;
+        const double start = bench::SecondsNow();
+        T_fmFolha& window = vcl::Application->CreateForm<T_fmFolha>();
+        window.Iniciar(programFolder_->Path(), std::nullopt);
+        window.Show();
+        UpdateWindow(window.Handle());
+        toWindow += bench::SecondsNow() - start;
+        window.pbPrevia->Repaint();
+        GdiFlush();
+        toFirstPage += bench::SecondsNow() - start;
+        vcl::Application->DestroyMainForm();
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["window_s"] = toWindow / iterations;
+    state.counters["first_page_s"] = toFirstPage / iterations;
+}
+BENCHMARK_REGISTER_F(TWindowOverLargeBatch, TimeToTheWindowAndItsFirstPage)
+    ->ArgName("images")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
