@@ -176,7 +176,7 @@ BENCHMARK_REGISTER_F(TBatchFolder, FolhaComEsemConferencia)
 
 BENCHMARK_DEFINE_F(TBatchFolder, EscreverPdf)(benchmark::State& state) {
     const std::vector<TCartao> cards = ReadCards();
-    const TLayoutDaFolha layout{TOpcoesDaFolha{}};
+    const TLayoutDaFolha layout(TOpcoesDaFolha{}, cards);
     for (auto _ : state)
         benchmark::DoNotOptimize(PdfDaFolha(cards, layout, "QRCodes"));
 }

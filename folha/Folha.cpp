@@ -265,8 +265,8 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
         throw EFolhaNaoGravada("A pasta \"" + pasta + "\" não tem nenhuma imagem do lote (" +
                                ignorados + ").\r\nNenhuma folha foi gravada.");
 
-    const TLayoutDaFolha layout(opcoes);
-    VerificarFolha(layout, imagens.cartoes);
+    const TLayoutDaFolha layout(opcoes, imagens.cartoes);
+    VerificarFolha(layout);
     const std::string arquivo = ArquivoDaFolha(pasta);
     const std::string lista = ArquivoDaLista(pasta);
     RecusarListaAberta(lista);

@@ -562,7 +562,7 @@ INSTANTIATE_TEST_SUITE_P(
                 return std::string(
                     "Opção inválida: \"--legenda={dominio}{dominio}{dominio}\". A legenda "
                     "\"www.example.comwww.example.comwww.example.com\" não cabe num cartão "
-                    "de 45,4 × 52,0 mm, nem em duas linhas de 6 pt. Encurte a legenda ou "
+                    "de 42,3 × 53,4 mm, nem em duas linhas de 6 pt. Encurte a legenda ou "
                     "escolha um código ou um modelo maior.");
             },
             kOpcaoInvalida},
@@ -766,7 +766,7 @@ TEST_P(ProgramaRealRecusa, TheOptionWithExitCodeTwo) {
 std::string AsOpcoesSao(const std::string& argumento) {
     return "Opção inválida: \"" + argumento +
            "\". As opções são --modelo, --modelos, --pagina, --inicio, --simbolo, --marcas, "
-           "--deslocamento-x, --deslocamento-y, --legenda e --calibracao.";
+           "--deslocamento-x, --deslocamento-y, --titulo, --destaque, --legenda e --calibracao.";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -853,34 +853,39 @@ void FolhaParaOVerificador(const std::string& pasta, const std::string& nome,
     ASSERT_EQ(ExecutarFolha(argumentos, programa.Path()), kFolhaPronta);
 
     const TOpcoesDaFolha opcoes = LerOpcoes(argumentos);
-    const TLayoutDaFolha layout(opcoes);
+    std::vector<TCartao> cartoes;
+    for (const auto& [unidade, atendimento] : ordem) {
+        const std::string arquivo =
+            programa.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, unidade, atendimento);
+        vcl::TFileStream leitura(arquivo, vcl::TFileMode::fmOpenRead);
+        const std::string nomeDoArquivo = vcl::ExtractFileName(arquivo);
+        cartoes.push_back({*LerNomeDoAtendimento(nomeDoArquivo),
+                           LerGradeDeModulos(vcl::ReadBmp(leitura)), nomeDoArquivo,
+                           EnderecoDoCartao(lote.dominio, lote.porta, unidade, atendimento)});
+    }
+    const TLayoutDaFolha layout(opcoes, cartoes);
     std::ostringstream tsv;
     tsv << "sheet\tQRCodes.pdf\t" << Mm(layout.LarguraDaPaginaMm()) << '\t'
         << Mm(layout.AlturaDaPaginaMm()) << '\t' << layout.Paginas(static_cast<int>(ordem.size()))
         << '\t' << layout.CartoesPorPagina() << '\t'
         << (layout.MarcasDeCorte(0, static_cast<int>(ordem.size())).empty() ? 0 : 1) << '\t'
-        << (layout.Modelo().Livre() ? "cards" : "labels") << '\t' << kCriadorDoPdf << '\t'
-        << opcoes.inicio - 1 << '\n';
-    for (std::size_t i = 0; i < ordem.size(); ++i) {
-        const auto [unidade, atendimento] = ordem[i];
-        const std::string arquivo =
-            programa.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, unidade, atendimento);
-        vcl::TFileStream leitura(arquivo, vcl::TFileMode::fmOpenRead);
-        const std::string nomeDoArquivo = vcl::ExtractFileName(arquivo);
-        TCartao cartao{*LerNomeDoAtendimento(nomeDoArquivo),
-                       LerGradeDeModulos(vcl::ReadBmp(leitura)), nomeDoArquivo,
-                       EnderecoDoCartao(lote.dominio, lote.porta, unidade, atendimento)};
+        << (layout.Mesa()             ? "tent"
+            : layout.Modelo().Livre() ? "cards"
+                                      : "labels")
+        << '\t' << kCriadorDoPdf << '\t' << opcoes.inicio - 1 << '\n';
+    for (std::size_t i = 0; i < cartoes.size(); ++i) {
+        const TCartao& cartao = cartoes[i];
         const int indice = static_cast<int>(i);
         const TLugarDoCartao lugar = layout.Lugar(indice);
-        const auto legenda = layout.Legenda(indice, TextoDaLegenda(opcoes, cartao));
-        ASSERT_TRUE(legenda);
-        std::string linhas;
-        for (const TLinhaDaLegenda& linha : legenda->linhas)
+        std::string linhas, corpos;
+        for (const TTextoNaPagina& linha : layout.Textos(indice, cartao)) {
             linhas += (linhas.empty() ? "" : "|") + linha.texto;
+            corpos += (corpos.empty() ? "" : "|") + Mm(linha.corpoPt);
+        }
         tsv << lugar.pagina << '\t' << Mm(lugar.cartao.x) << '\t' << Mm(lugar.cartao.y) << '\t'
             << Mm(lugar.cartao.largura) << '\t' << Mm(lugar.cartao.altura) << '\t'
             << Mm(lugar.codigo.x) << '\t' << Mm(lugar.codigo.y) << '\t' << Mm(lugar.codigo.largura)
-            << '\t' << cartao.grade.Lado() << '\t' << linhas << '\t' << Mm(legenda->corpoPt) << '\t'
+            << '\t' << cartao.grade.Lado() << '\t' << linhas << '\t' << corpos << '\t'
             << cartao.endereco.texto << '\n';
     }
     WriteFileText(pasta + nome + ".tsv", tsv.str());
@@ -933,6 +938,24 @@ TEST(FolhaParaConferir, EveryLabelSheetWhole) {
         FolhaParaOVerificador(*pasta, modelo.identificador, {{3, 1, modelo.Etiquetas()}},
                               {std::string("--modelo=") + modelo.identificador},
                               Atendimentos(3, 1, modelo.Etiquetas()));
+    }
+}
+
+// A title on every layout, the numbers crossing 99 to 100 (and 9 to 10 on
+// the labels): one size and one break for every card of a sheet.
+TEST(FolhaParaConferir, EveryLayoutWithATitleAcrossANumbersLength) {
+    const auto pasta = PastaDoVerificador();
+    if (!pasta)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
+        SCOPED_TRACE(modelo.identificador);
+        const std::int32_t primeiro = modelo.Livre() ? 95 : 9 - std::min(modelo.Etiquetas(), 8) / 2;
+        const std::int32_t ultimo =
+            modelo.Livre() ? 104 : primeiro + std::max(modelo.Etiquetas(), 2) - 1;
+        FolhaParaOVerificador(
+            *pasta, std::string("titulo-") + modelo.identificador, {{5, primeiro, ultimo}},
+            {std::string("--modelo=") + modelo.identificador, "--titulo=Restaurante Bom Prato"},
+            Atendimentos(5, primeiro, ultimo));
     }
 }
 

@@ -133,19 +133,23 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
         if (!mm)
             Recusar(argumento, nome + " aceita milímetros de -10 a 10 (ex.: " + nome + "=-1,5).");
         (nome == "--deslocamento-x" ? opcoes.deslocamentoXMm : opcoes.deslocamentoYMm) = *mm;
-    } else if (nome == "--legenda") {
+    } else if (nome == "--legenda" || nome == "--titulo" || nome == "--destaque") {
         if (!valor || !LegendaValida(*valor))
-            Recusar(argumento, "--legenda aceita um texto com {unidade}, {atendimento}, {dominio}, "
-                               "{porta} e {endereco} (ex.: --legenda=\"Mesa {atendimento}\").");
-        opcoes.legenda = *valor;
+            Recusar(argumento, nome +
+                                   " aceita um texto com {unidade}, {atendimento}, {dominio}, "
+                                   "{porta} e {endereco} (ex.: " +
+                                   nome + "=\"Mesa {atendimento}\").");
+        (nome == "--legenda"  ? opcoes.legenda
+         : nome == "--titulo" ? opcoes.titulo
+                              : opcoes.destaque) = *valor;
     } else if (nome == "--calibracao") {
         if (valor)
             Recusar(argumento, "--calibracao não aceita valor (ex.: --calibracao).");
         opcoes.calibracao = true;
     } else {
         Recusar(argumento, "As opções são --modelo, --modelos, --pagina, --inicio, --simbolo, "
-                           "--marcas, --deslocamento-x, --deslocamento-y, --legenda e "
-                           "--calibracao.");
+                           "--marcas, --deslocamento-x, --deslocamento-y, --titulo, --destaque, "
+                           "--legenda e --calibracao.");
     }
 }
 

@@ -10,6 +10,9 @@
 //   --marcas=sim|nao            cut marks in the margins, on the cards' edges (sim)
 //   --deslocamento-x=MM         moves everything right (negative: left), -10 to 10 (0)
 //   --deslocamento-y=MM         moves everything down (negative: up), -10 to 10 (0)
+//   --titulo=TEXTO              a title above the code, with the caption's fields (none)
+//   --destaque=TEXTO            the highlight, in bold, with the caption's fields
+//                               ({atendimento})
 //   --legenda=TEXTO             caption with {unidade}, {atendimento}, {dominio},
 //                               {porta}, {endereco}
 //   --calibracao                one calibration page instead of the cards
@@ -39,6 +42,8 @@ struct TOpcoesDaFolha {
     bool marcasDeCorte = true;
     double deslocamentoXMm = 0;
     double deslocamentoYMm = 0;
+    std::string titulo;
+    std::string destaque = "{atendimento}";
     std::string legenda = "Unidade {unidade} · Atendimento {atendimento}";
     bool calibracao = false;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 namespace {
 
@@ -21,12 +22,11 @@ void Preencher(HDC dc, const RECT& area, COLORREF cor) {
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
 }
 
-// The caption's font, from the bytes the PDF embeds, known to GDI in this
-// process from the first caption drawn to the program's end.
+// The sheet's fonts, from the bytes the PDF embeds, known to GDI in this
+// process from the first text drawn to the program's end.
 using TFonteNoGdi = vcl::TScopedHandle<HANDLE, RemoveFontMemResourceEx>;
 
-TFonteNoGdi FonteCarregada() {
-    const auto bytes = BytesDaFonte();
+TFonteNoGdi FonteCarregada(std::span<const std::uint8_t> bytes) {
     DWORD fontes = 0;
     TFonteNoGdi fonte(AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()),
                                            static_cast<DWORD>(bytes.size()), nullptr, &fontes));
@@ -35,8 +35,9 @@ TFonteNoGdi FonteCarregada() {
     return fonte;
 }
 
-void CarregarFonte() {
-    static const TFonteNoGdi fonte = FonteCarregada();
+void CarregarFontes() {
+    static const TFonteNoGdi fonte = FonteCarregada(BytesDaFonte());
+    static const TFonteNoGdi negrita = FonteCarregada(BytesDaFonteNegrita());
 }
 
 } // namespace
@@ -74,28 +75,31 @@ void TPintorGdi::Linha(const TSegmentoMm& s, double espessuraMm) {
                std::abs(s.x2 - s.x1) + espessuraMm, std::abs(s.y2 - s.y1) + espessuraMm});
 }
 
-HFONT TPintorGdi::Fonte(int alturaPx) {
-    auto& fonte = fontes_[alturaPx];
+HFONT TPintorGdi::Fonte(int alturaPx, bool negrito, bool girado) {
+    auto& fonte = fontes_[{alturaPx, negrito, girado}];
     if (!fonte) {
-        CarregarFonte();
-        fonte.Reset(CreateFontW(-alturaPx, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                                DEFAULT_PITCH | FF_SWISS, vcl::Utf8ToWide(kNomeDaFonte).c_str()));
+        CarregarFontes();
+        const int angulo = girado ? 1800 : 0; // tenths of a degree
+        fonte.Reset(CreateFontW(-alturaPx, 0, angulo, angulo, negrito ? FW_BOLD : FW_NORMAL, FALSE,
+                                FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                                vcl::Utf8ToWide(kNomeDaFonte).c_str()));
         if (!fonte)
             vcl::RaiseOutOfResources();
     }
     return fonte.Get();
 }
 
-void TPintorGdi::Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) {
+void TPintorGdi::Texto(const TTextoNaPagina& linha) {
     const int alturaPx =
-        std::max(1, static_cast<int>(std::lround(corpoPt / kPontosPorMm * escala_)));
-    const vcl::TScopedSelection fonte(dc_, Fonte(alturaPx));
+        std::max(1, static_cast<int>(std::lround(linha.corpoPt / kPontosPorMm * escala_)));
+    const vcl::TScopedSelection fonte(dc_, Fonte(alturaPx, linha.negrito, linha.girado));
     SetTextAlign(dc_, TA_BASELINE | TA_LEFT);
     SetTextColor(dc_, kTinta);
     SetBkMode(dc_, TRANSPARENT);
-    const std::wstring caracteres = vcl::Utf8ToWide(texto);
-    TextOutW(dc_, X(xMm), Y(baseMm), caracteres.c_str(), static_cast<int>(caracteres.size()));
+    const std::wstring caracteres = vcl::Utf8ToWide(linha.texto);
+    TextOutW(dc_, X(linha.xMm), Y(linha.baseMm), caracteres.c_str(),
+             static_cast<int>(caracteres.size()));
     SetBkMode(dc_, OPAQUE);
 }
 

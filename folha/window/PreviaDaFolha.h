@@ -1,6 +1,6 @@
 // The window's preview: the first page of the sheet drawn with GDI into a
 // bitmap, by the same walk of the layout as the PDF (DesenharPagina), scaled
-// to fit the preview's area. The captions are drawn in the font the PDF
+// to fit the preview's area. The texts are drawn in the fonts the PDF
 // embeds, loaded from the program's own bytes.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "vcl/core/ScopedHandles.h"
 
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include <windows.h>
@@ -27,7 +28,7 @@ public:
     // At least one pixel wide and high.
     void Retangulo(const TRetanguloMm& retangulo) override;
     void Linha(const TSegmentoMm& segmento, double espessuraMm) override;
-    void Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) override;
+    void Texto(const TTextoNaPagina& texto) override;
     // One pixel a module, stretched over the code's place in one call.
     void Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) override;
     // A rectangle's one-pixel outline in that colour (what the preview shows
@@ -37,12 +38,12 @@ public:
 private:
     int X(double mm) const;
     int Y(double mm) const;
-    HFONT Fonte(int alturaPx);
+    HFONT Fonte(int alturaPx, bool negrito, bool girado);
 
     HDC dc_;
     double escala_;
     POINT origem_;
-    std::map<int, vcl::TScopedGdiObject<HFONT>> fontes_;
+    std::map<std::tuple<int, bool, bool>, vcl::TScopedGdiObject<HFONT>> fontes_;
     vcl::TBitmap modulos_; // one pixel a module of the code being drawn
 };
 

@@ -136,8 +136,8 @@ void T_fmFolha::AtualizarPrevia() {
     try {
         TOpcoesDaFolha opcoes = LerOpcoes(ArgumentosDosCampos());
         opcoes.pasta = edPasta->Text();
-        layout_.emplace(opcoes);
-        recusa = RecusaDaFolha(*layout_, cartoes_);
+        layout_.emplace(opcoes, cartoes_);
+        recusa = layout_->Recusa();
     } catch (const EOpcaoInvalida& erro) {
         recusa = erro.Message();
     }

@@ -277,7 +277,7 @@ TEST_F(TesteDaJanelaDaFolha, ThePreviewDrawsTheCodeAndTheCaptionFromTheLayout) {
     EXPECT_TRUE(escuro(lugar.codigo.x + 0.5, lugar.codigo.y + 0.5));
     EXPECT_FALSE(escuro(lugar.codigo.x - 1, lugar.codigo.y + 0.5));
     int tinta = 0;
-    const TRetanguloMm& legenda = lugar.caixaDaLegenda;
+    const TRetanguloMm& legenda = lugar.legenda;
     for (double y = legenda.y; y < legenda.y + legenda.altura; y += 0.25)
         for (double x = legenda.x; x < legenda.x + legenda.largura; x += 0.25)
             tinta += escuro(x, y) ? 1 : 0;
