@@ -5,8 +5,10 @@
 // makes the sheet of that folder, the whole program's job from listing the
 // folder to the final box. The counters give each side in seconds, their
 // ratio and the PDF's bytes per card. Then the sheet's steps apart: reading
-// the images into their grids, checking every card with the decoder, and
-// writing the PDF; and what the check adds to the sheet of 1000 cards.
+// the images into their grids, checking every card (the decoder's reading,
+// the batch's code of its address encoded again and compared module for
+// module), and writing the PDF; and what the check adds to the sheet of 1000
+// cards.
 #include "bench/BenchSupport.h"
 
 #include "app/Limpeza.h"
@@ -141,8 +143,8 @@ BENCHMARK_REGISTER_F(TBatchFolder, ConferirCartoes)
 
 // The whole sheet program's job on the folder of 1000 images, and in the
 // same iteration the check of its cards alone: the sheet without the check is
-// the difference, and conferencia_por_folha what the check adds to it (goal:
-// at most 0.25).
+// the difference, and conferencia_por_folha what the check adds to it (goals:
+// at most 0.15 with four reading threads, at most 0.25 on one core).
 BENCHMARK_DEFINE_F(TBatchFolder, FolhaComEsemConferencia)(benchmark::State& state) {
     double sheetSeconds = 0;
     double checkSeconds = 0;

@@ -2,6 +2,7 @@
 
 #include "app/Lote.h"
 #include "app/NomeDoAtendimento.h"
+#include "app/SimboloDaJanela.h"
 #include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/LayoutDaFolha.h"
@@ -11,7 +12,6 @@
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/WindowSymbolSettings.h"
 #include "vcl/core/AppState.h"
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
@@ -276,7 +276,7 @@ bool ExisteLargo(const std::string& caminho) {
 // a domain that the batch, in the system's code page, cannot take.
 void ImagemDoUrl(const std::string& arquivo, const std::string& url) {
     TZintBarcode codigo;
-    ConfigureLikeTheWindow(codigo);
+    ConfigurarComoAJanela(codigo);
     codigo.SetData(vcl::Utf8ToWide(url));
     TBitmap imagem;
     codigo.RenderToBitmap(imagem);

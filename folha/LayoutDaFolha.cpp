@@ -211,6 +211,16 @@ const TModeloDaFolha& ModeloDasOpcoes(const TOpcoesDaFolha& opcoes) {
 
 } // namespace
 
+std::string AlcanceDoCodigo(double codigoMm) {
+    constexpr double kMenorCodigoConfortavelMm = 25;
+    const long mm = std::lround(codigoMm);
+    std::string texto =
+        "Código de " + std::to_string(mm) + " mm: lê-se a até uns " + std::to_string(mm) + " cm";
+    if (codigoMm < kMenorCodigoConfortavelMm - 1e-9)
+        texto += " (abaixo de 25 mm, muitos celulares custam a ler)";
+    return texto + ".";
+}
+
 double TTextoDaFolha::AlturaMm() const {
     return corpoPt > 0 ? AlturaEm(*this) * corpoPt * kMmPorPt : 0;
 }

@@ -93,6 +93,10 @@ constexpr double kMenorDestaqueNaEtiquetaPt = 8;
 constexpr double kMenorDestaqueNaMesaPt = 48;
 constexpr double kAreaSemImpressaoMm = 4;
 
+// The printed code's size and how far a phone reads it, by the ten-to-one
+// rule: "Código de 18 mm: lê-se a até uns 18 cm", with a warning under 25 mm.
+std::string AlcanceDoCodigo(double codigoMm);
+
 class TLayoutDaFolha {
 public:
     // The layout of these cards: the quiet zone kept for their smallest

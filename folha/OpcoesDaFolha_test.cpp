@@ -76,6 +76,23 @@ TEST(Opcoes, MillimetresAsDigitsWithACommaOrAPoint) {
     EXPECT_EQ(LerOpcoes({"--deslocamento-y=-0"}).deslocamentoYMm, 0);
 }
 
+// What the window shows and the ini keeps is what the option reads back: each
+// row's value, given to its own option, gives the same value again.
+TEST(Opcoes, EveryOptionReadsBackTheValueItWrites) {
+    const TOpcoesDaFolha escolhidas =
+        LerOpcoes({"--modelo=pimaco-6182", "--inicio=7", "--simbolo=22,25", "--marcas=não",
+                   "--deslocamento-x=-1.5", "--deslocamento-y=0,125", "--titulo=Casa {dominio}",
+                   "--destaque=Mesa {atendimento}", "--legenda=Mesa {porta}"});
+    for (const TOpcaoDaFolha& opcao : TabelaDasOpcoes()) {
+        if (opcao.valor == nullptr)
+            continue;
+        SCOPED_TRACE(opcao.nome);
+        const std::string valor = opcao.valor(escolhidas);
+        EXPECT_NE(valor, opcao.valor(TOpcoesDaFolha()));
+        EXPECT_EQ(opcao.valor(LerOpcoes({std::string("--") + opcao.nome + "=" + valor})), valor);
+    }
+}
+
 struct TOpcaoRecusada {
     const char* nome;
     std::vector<std::string> argumentos;

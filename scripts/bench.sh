@@ -8,7 +8,8 @@
 #   scripts/bench.sh --benchmark_repetitions=3 --benchmark_display_aggregates_only=true
 # A whole run takes about six minutes, most of it the batches of 1000 and
 # 10000 images through the window and their bare counterparts. Then the
-# whole-file save, the sheet program's benchmarks and its window's preview.
+# whole-file save, the sheet program's benchmarks (the check of its cards
+# again on one core) and its window's preview.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,8 +39,10 @@ build/wine-run build/bin/save_bench.exe
 
 echo
 echo "== the sheet of 1000 cards against the batch of its images"
-echo "   goals: folha_por_lote below 1, bytes_por_cartao below 3072, conferencia_por_folha at most 0.25"
+echo "   goals: folha_por_lote below 1, bytes_por_cartao below 3072, conferencia_por_folha at most 0.15"
 build/wine-run build/bin/folha_bench.exe
+echo "   the check on one core (one reading thread): conferencia_por_folha at most 0.25"
+taskset -c 0 build/wine-run build/bin/folha_bench.exe --benchmark_filter=FolhaComEsemConferencia
 
 echo
 echo "== the sheet window's preview redrawn after an option changes"

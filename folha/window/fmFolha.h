@@ -49,6 +49,10 @@ public:
     CAMPO(vcl::TEdit, edSimbolo)                                                                   \
     CAMPO(vcl::TLabel, lblInicio)                                                                  \
     CAMPO(vcl::TSpinEdit, speInicio)                                                               \
+    CAMPO(vcl::TLabel, lblTitulo)                                                                  \
+    CAMPO(vcl::TEdit, edTitulo)                                                                    \
+    CAMPO(vcl::TLabel, lblDestaque)                                                                \
+    CAMPO(vcl::TEdit, edDestaque)                                                                  \
     CAMPO(vcl::TLabel, lblLegenda)                                                                 \
     CAMPO(vcl::TEdit, edLegenda)                                                                   \
     CAMPO(vcl::TCheckBox, chkMarcas)                                                               \
@@ -56,6 +60,7 @@ public:
     CAMPO(vcl::TEdit, edDeslocamentoX)                                                             \
     CAMPO(vcl::TLabel, lblDeslocamentoY)                                                           \
     CAMPO(vcl::TEdit, edDeslocamentoY)                                                             \
+    CAMPO(vcl::TLabel, lblCodigo)                                                                  \
     CAMPO(vcl::TLabel, lblAviso)                                                                   \
     CAMPO(vcl::TButton, btnGerarPdf)                                                               \
     CAMPO(vcl::TPaintBox, pbPrevia)                                                                \

@@ -119,7 +119,10 @@ TEST_F(TesteDaJanelaDaFolha, OpensInPortugueseWithTheDefaultsAndTheBatchBesideTh
     EXPECT_EQ(janela->cbModelo->Items()[1], "Folha livre Carta");
     EXPECT_EQ(janela->cbModelo->ItemIndex(), 0);
     EXPECT_EQ(janela->edSimbolo->Text(), "30");
+    EXPECT_EQ(janela->edTitulo->Text(), "");
+    EXPECT_EQ(janela->edDestaque->Text(), "{atendimento}");
     EXPECT_EQ(janela->edLegenda->Text(), TOpcoesDaFolha().legenda);
+    EXPECT_EQ(janela->lblCodigo->Caption(), "Código de 30 mm: lê-se a até uns 30 cm.");
     EXPECT_TRUE(janela->chkMarcas->Checked());
     EXPECT_EQ(janela->edDeslocamentoX->Text(), "0");
     EXPECT_EQ(janela->edDeslocamentoY->Text(), "0");
@@ -143,8 +146,8 @@ TEST_F(TesteDaJanelaDaFolha, TabGoesThroughTheFieldsInOrder) {
     Abrir();
     janela->edPasta->SetFocus();
     const vcl::TWinControl* ordem[] = {
-        janela->btnProcurar,     janela->cbModelo,    janela->edSimbolo,
-        janela->edLegenda,       janela->chkMarcas,   janela->edDeslocamentoX,
+        janela->btnProcurar,     janela->cbModelo,    janela->edSimbolo, janela->edTitulo,
+        janela->edDestaque,      janela->edLegenda,   janela->chkMarcas, janela->edDeslocamentoX,
         janela->edDeslocamentoY, janela->btnGerarPdf, janela->edPasta};
     for (const vcl::TWinControl* proximo : ordem) {
         PressKey(VK_TAB);
@@ -153,6 +156,8 @@ TEST_F(TesteDaJanelaDaFolha, TabGoesThroughTheFieldsInOrder) {
 }
 
 // ---------------------------------------------------------------- the preview follows the fields
+
+int IndiceDoModelo(const std::string& identificador);
 
 TEST_F(TesteDaJanelaDaFolha, TheCountFollowsTheCodesSizeAndTheLayoutChosen) {
     Lote(1, 7);
@@ -167,6 +172,19 @@ TEST_F(TesteDaJanelaDaFolha, TheCountFollowsTheCodesSizeAndTheLayoutChosen) {
     EXPECT_EQ(janela->Layout()->Opcoes().modelo, "livre-carta");
     Digitar(*janela->edSimbolo, "180");
     EXPECT_EQ(janela->lblContagem->Caption(), "7 cartões em 7 páginas");
+    // A small code is told with its reach and a warning; a title takes its place.
+    Digitar(*janela->edSimbolo, "18");
+    EXPECT_EQ(janela->lblCodigo->Caption(),
+              "Código de 18 mm: lê-se a até uns 18 cm (abaixo de 25 mm, muitos celulares custam "
+              "a ler).");
+    Digitar(*janela->edTitulo, "Restaurante {dominio}");
+    EXPECT_EQ(janela->Layout()->Opcoes().titulo, "Restaurante {dominio}");
+    EXPECT_GT(janela->Layout()->Texto(TParteDoTexto::Titulo).corpoPt, 0);
+    Digitar(*janela->edDestaque, "Mesa {atendimento");
+    EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("--destaque aceita"));
+    EscolherModelo(IndiceDoModelo("pimaco-6183"));
+    Digitar(*janela->edDestaque, "Mesa {atendimento}");
+    EXPECT_EQ(janela->lblCodigo->Caption(), "Código de 40 mm: lê-se a até uns 40 cm.");
 }
 
 TEST_F(TesteDaJanelaDaFolha, AValueTheOptionsRefuseIsNotedAndGerarPdfWaitsUntilItFits) {
