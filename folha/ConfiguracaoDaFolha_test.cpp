@@ -41,7 +41,7 @@ TEST(Configuracao, IsWrittenAsTheOptionsNameThemAndReadBackExactly) {
     const std::string texto = TextoDaConfiguracao(Escolhidas());
     EXPECT_EQ(texto, "[Folha]\r\nmodelo=pimaco-6180\r\nsimbolo=42.25\r\nmarcas=nao\r\n"
                      "deslocamento-x=-1.5\r\ndeslocamento-y=10\r\ntitulo=Casa · {dominio}\r\n"
-                     "destaque=\r\nlegenda=Mesa {atendimento} = {dominio}\r\n");
+                     "destaque=\r\nlegenda=Mesa {atendimento} = {dominio}\r\nlogo=\r\n");
     EsperarIguais(LerConfiguracao(texto), Escolhidas());
 }
 

@@ -6,6 +6,7 @@
 #include "folha/ConsoleDaFolha.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/ListaDosCartoes.h"
+#include "folha/LogotipoDaFolha.h"
 #include "folha/ModelosDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
 #include "folha/PdfDaFolha.h"
@@ -265,7 +266,7 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
         throw EFolhaNaoGravada("A pasta \"" + pasta + "\" não tem nenhuma imagem do lote (" +
                                ignorados + ").\r\nNenhuma folha foi gravada.");
 
-    const TLayoutDaFolha layout(opcoes, imagens.cartoes);
+    const TLayoutDaFolha layout(opcoes, imagens.cartoes, LogotipoDasOpcoes(opcoes));
     VerificarFolha(layout);
     const std::string arquivo = ArquivoDaFolha(pasta);
     const std::string lista = ArquivoDaLista(pasta);

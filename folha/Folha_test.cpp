@@ -6,9 +6,11 @@
 #include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/LogotipoDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "folha/PintorDaFolha.h"
 #include "funcoes2/funcoes2.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TestSupport.h"
@@ -766,7 +768,8 @@ TEST_P(ProgramaRealRecusa, TheOptionWithExitCodeTwo) {
 std::string AsOpcoesSao(const std::string& argumento) {
     return "Opção inválida: \"" + argumento +
            "\". As opções são --modelo, --modelos, --pagina, --inicio, --simbolo, --marcas, "
-           "--deslocamento-x, --deslocamento-y, --titulo, --destaque, --legenda e --calibracao.";
+           "--deslocamento-x, --deslocamento-y, --titulo, --destaque, --legenda, --logo e "
+           "--calibracao.";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -863,7 +866,7 @@ void FolhaParaOVerificador(const std::string& pasta, const std::string& nome,
                            LerGradeDeModulos(vcl::ReadBmp(leitura)), nomeDoArquivo,
                            EnderecoDoCartao(lote.dominio, lote.porta, unidade, atendimento)});
     }
-    const TLayoutDaFolha layout(opcoes, cartoes);
+    const TLayoutDaFolha layout(opcoes, cartoes, LogotipoDasOpcoes(opcoes));
     std::ostringstream tsv;
     tsv << "sheet\tQRCodes.pdf\t" << Mm(layout.LarguraDaPaginaMm()) << '\t'
         << Mm(layout.AlturaDaPaginaMm()) << '\t' << layout.Paginas(static_cast<int>(ordem.size()))
@@ -886,7 +889,11 @@ void FolhaParaOVerificador(const std::string& pasta, const std::string& nome,
             << Mm(lugar.cartao.largura) << '\t' << Mm(lugar.cartao.altura) << '\t'
             << Mm(lugar.codigo.x) << '\t' << Mm(lugar.codigo.y) << '\t' << Mm(lugar.codigo.largura)
             << '\t' << cartao.grade.Lado() << '\t' << linhas << '\t' << corpos << '\t'
-            << cartao.endereco.texto << '\n';
+            << cartao.endereco.texto << '\t';
+        if (layout.Logotipo())
+            tsv << Mm(lugar.logotipo.x) << ' ' << Mm(lugar.logotipo.y) << ' '
+                << Mm(lugar.logotipo.largura) << ' ' << Mm(lugar.logotipo.altura);
+        tsv << '\n';
     }
     WriteFileText(pasta + nome + ".tsv", tsv.str());
     // The sheet goes beside the folder the checker reads; the program folder goes.
@@ -956,6 +963,34 @@ TEST(FolhaParaConferir, EveryLayoutWithATitleAcrossANumbersLength) {
             *pasta, std::string("titulo-") + modelo.identificador, {{5, primeiro, ultimo}},
             {std::string("--modelo=") + modelo.identificador, "--titulo=Restaurante Bom Prato"},
             Atendimentos(5, primeiro, ultimo));
+    }
+}
+
+// A logo on every layout, with a title: a PNG with transparency, and a JPEG
+// on the free sheets and a tent.
+TEST(FolhaParaConferir, EveryLayoutWithALogo) {
+    const auto pasta = PastaDoVerificador();
+    if (!pasta)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    const TTempFolder imagens("logo");
+    WriteImageFile(imagens.File("logo.png"), 240, 120, TImageFormat::Png);
+    WriteImageFile(imagens.File("logo.jpg"), 200, 200, TImageFormat::Jpeg);
+    for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
+        // Beside the code of a 63.5 mm label, a logo leaves the caption too
+        // narrow a band: that sheet is refused (its box names the caption).
+        if (modelo.identificador == std::string("a4-63x38"))
+            continue;
+        SCOPED_TRACE(modelo.identificador);
+        const int cartoes = std::max(modelo.Etiquetas(), 2);
+        for (const char* logo : {"logo.png", "logo.jpg"}) {
+            if (std::string(logo) == "logo.jpg" && !modelo.Livre() && !modelo.mesa)
+                continue;
+            FolhaParaOVerificador(*pasta, std::string(logo).substr(5) + "-" + modelo.identificador,
+                                  {{6, 1, cartoes}},
+                                  {std::string("--modelo=") + modelo.identificador,
+                                   "--logo=" + imagens.File(logo), "--titulo=Bom Prato"},
+                                  Atendimentos(6, 1, cartoes));
+        }
     }
 }
 

@@ -16,10 +16,14 @@ constexpr int kZonaDeSilencio = 4;      // modules on every side
 constexpr int kMenorLadoEmModulos = 21; // version 1, whose quiet zone is the widest
 constexpr double kFolgaMm = 2;          // around a free sheet's square, and under its texts
 constexpr double kBordaDaEtiquetaMm = 1.5;
-constexpr double kBordaDaQuadradaMm = 3; // a square label's ink from its edge: die-cut tolerance
-constexpr double kBordaDaMesaMm = 10;    // a table tent's face, from the paper and the fold
-constexpr double kEntreTextosMm = 0.8;   // between the highlight's ink and the caption's
-constexpr double kEtiquetaLarga = 1.3;   // width over height from which the texts go beside
+constexpr double kBordaDaQuadradaMm = 3;   // a square label's ink from its edge: die-cut tolerance
+constexpr double kBordaDaMesaMm = 10;      // a table tent's face, from the paper and the fold
+constexpr double kEntreTextosMm = 0.8;     // between the highlight's ink and the caption's
+constexpr double kAlturaDoLogotipo = 0.25; // of a free sheet's square, above it
+constexpr double kAlturaDoLogotipoNaQuadrada = 0.15; // of a square label
+constexpr double kLarguraDoLogotipoAoLado = 0.3;     // at most, of a wide label's texts
+constexpr double kEntreLogotipoETextosMm = 2;
+constexpr double kEtiquetaLarga = 1.3;         // width over height from which the texts go beside
 constexpr double kParteDoCodigoNaLarga = 0.55; // at most, of a wide label's width
 constexpr double kAfastamentoDaMarcaMm = 1;
 constexpr double kComprimentoDaMarcaMm = 5;
@@ -250,10 +254,12 @@ std::vector<std::string> TTextoDaFolha::LinhasDe(const std::string& texto) const
             SemEspacosNasPontas(std::string_view(texto).substr(fim))};
 }
 
-TLayoutDaFolha::TLayoutDaFolha(const TOpcoesDaFolha& opcoes, const std::vector<TCartao>& cartoes)
+TLayoutDaFolha::TLayoutDaFolha(const TOpcoesDaFolha& opcoes, const std::vector<TCartao>& cartoes,
+                               std::shared_ptr<const TLogotipo> logotipo)
     : opcoes_(opcoes), modelo_(ModeloDasOpcoes(opcoes)),
       larguraDaPagina_(::LarguraDaPaginaMm(modelo_.pagina)),
       alturaDaPagina_(::AlturaDaPaginaMm(modelo_.pagina)) {
+    logotipo_ = std::move(logotipo);
     if (!cartoes.empty()) {
         menorLado_ = cartoes.front().grade.Lado();
         for (const TCartao& cartao : cartoes)
@@ -280,6 +286,15 @@ TLayoutDaFolha::TLayoutDaFolha(const TOpcoesDaFolha& opcoes, const std::vector<T
     }
     esquerda_ += opcoes.deslocamentoXMm;
     topo_ += opcoes.deslocamentoYMm;
+}
+
+void TLayoutDaFolha::PorLogotipo(const TRetanguloMm& caixa) {
+    const double escala =
+        std::min(caixa.largura / logotipo_->largura, caixa.altura / logotipo_->altura);
+    const double largura = logotipo_->largura * escala;
+    const double altura = logotipo_->altura * escala;
+    logotipoNoCartao_ = {caixa.x + (caixa.largura - largura) / 2,
+                         caixa.y + (caixa.altura - altura) / 2, largura, altura};
 }
 
 double TLayoutDaFolha::ZonaDeSilencio(double codigo) const {
@@ -318,10 +333,13 @@ void TLayoutDaFolha::MontarFolhaLivre() {
     const auto d = static_cast<std::size_t>(TParteDoTexto::Destaque);
     const double reserva =
         DisporNaLargura(de_[d], true, quadrado, kMenorDestaquePt, kMenorDestaquePt).AlturaMm();
+    // The logo's band above the title: a quarter of the square's height.
+    const double logotipo = logotipo_ ? kAlturaDoLogotipo * quadrado : 0;
+    const double sobLogotipo = logotipo > 0 ? kEntreTextosMm : 0;
     const double titulo = Texto(TParteDoTexto::Titulo).AlturaMm();
     const double legenda = Texto(TParteDoTexto::Legenda).AlturaMm();
     const double entre = reserva > 0 && legenda > 0 ? kEntreTextosMm : 0;
-    const double fixo = 2 * kFolgaMm + titulo + quadrado + entre + legenda;
+    const double fixo = 2 * kFolgaMm + logotipo + sobLogotipo + titulo + quadrado + entre + legenda;
 
     const double larguraUtil = larguraDaPagina_ - 2 * kMargemMm;
     const double alturaUtil = alturaDaPagina_ - 2 * kMargemMm;
@@ -335,9 +353,12 @@ void TLayoutDaFolha::MontarFolhaLivre() {
     esquerda_ = kMargemMm + (larguraUtil - colunas_ * larguraDoCartao_) / 2;
     topo_ = kMargemMm + (alturaUtil - linhas_ * alturaDoCartao_) / 2;
 
-    quadradoNoCartao_ = {kFolgaMm, kFolgaMm + titulo, quadrado, quadrado};
-    const double abaixo = kFolgaMm + titulo + quadrado;
-    blocos_ = {TRetanguloMm{kFolgaMm, kFolgaMm, quadrado, titulo},
+    if (logotipo_)
+        PorLogotipo({kFolgaMm, kFolgaMm, quadrado, logotipo});
+    const double topo = kFolgaMm + logotipo + sobLogotipo;
+    quadradoNoCartao_ = {kFolgaMm, topo + titulo, quadrado, quadrado};
+    const double abaixo = topo + titulo + quadrado;
+    blocos_ = {TRetanguloMm{kFolgaMm, topo, quadrado, titulo},
                TRetanguloMm{kFolgaMm, abaixo, quadrado, destaque},
                TRetanguloMm{kFolgaMm, abaixo + destaque + entre, quadrado, legenda}};
 }
@@ -354,7 +375,16 @@ void TLayoutDaFolha::MontarEtiquetaLarga(double bordaMm) {
     codigo_ = std::min(quadrado * menorLado_ / (menorLado_ + 2 * kZonaDeSilencio),
                        quadrado - 2 * bordaMm);
     quadradoNoCartao_ = {0, (altura - quadrado) / 2, quadrado, quadrado};
-    const TRetanguloMm caixa{quadrado, bordaMm, largura - quadrado - bordaMm, altura - 2 * bordaMm};
+    TRetanguloMm caixa{quadrado, bordaMm, largura - quadrado - bordaMm, altura - 2 * bordaMm};
+    if (logotipo_) {
+        // Left of the texts, as high as they may go, no wider than makes a
+        // quarter of the label.
+        const double lado = std::min({caixa.altura, kLarguraDoLogotipoAoLado * caixa.largura,
+                                      largura * altura / 4 / caixa.altura});
+        PorLogotipo({caixa.x, caixa.y, lado, caixa.altura});
+        caixa.x += lado + kEntreLogotipoETextosMm;
+        caixa.largura -= lado + kEntreLogotipoETextosMm;
+    }
     DisporTitulos(caixa.largura);
     const double titulo = Texto(TParteDoTexto::Titulo).AlturaMm();
     const double legenda = Texto(TParteDoTexto::Legenda).AlturaMm();
@@ -393,11 +423,14 @@ void TLayoutDaFolha::MontarEtiquetaQuadrada() {
     const double titulo = Texto(TParteDoTexto::Titulo).AlturaMm();
     const double legenda = Texto(TParteDoTexto::Legenda).AlturaMm();
     const double entre = reserva > 0 && legenda > 0 ? kEntreTextosMm : 0;
-    // Above the code: the title and the quiet zone, or the quiet zone with
-    // the edge's inset in it.
+    const double logotipo = logotipo_ ? kAlturaDoLogotipoNaQuadrada * altura : 0;
+    const double sobLogotipo = logotipo > 0 ? kEntreTextosMm : 0;
+    // Above the code: the logo, the title and the quiet zone, or the quiet
+    // zone with the edge's inset in it.
+    const double sobre = logotipo + sobLogotipo + titulo;
     const auto acima = [&](double codigo) {
-        return titulo > 0 ? borda + titulo + ZonaDeSilencio(codigo)
-                          : std::max(borda, ZonaDeSilencio(codigo));
+        return sobre > 0 ? borda + sobre + ZonaDeSilencio(codigo)
+                         : std::max(borda, ZonaDeSilencio(codigo));
     };
     const auto cabe = [&](double codigo) {
         const double zona = ZonaDeSilencio(codigo);
@@ -415,16 +448,18 @@ void TLayoutDaFolha::MontarEtiquetaQuadrada() {
     const double destaque = Texto(TParteDoTexto::Destaque).AlturaMm();
     const double entreTextos = EntreDestaqueELegenda();
     // The ink centred in height, the quiet zone above the code kept.
-    const double sobre = titulo > 0 ? titulo + zona : 0;
-    const double tinta = sobre + codigo_ + zona + destaque + entreTextos + legenda;
+    const double acimaDoCodigo = sobre > 0 ? sobre + zona : 0;
+    const double tinta = acimaDoCodigo + codigo_ + zona + destaque + entreTextos + legenda;
     double y = (altura - tinta) / 2;
-    if (titulo == 0)
+    if (sobre == 0)
         y = std::max(y, zona);
-    const double yCodigo = y + sobre;
+    if (logotipo_)
+        PorLogotipo({borda, y, largura - 2 * borda, logotipo});
+    const double yCodigo = y + acimaDoCodigo;
     quadradoNoCartao_ = {largura / 2 - codigo_ / 2 - zona, yCodigo - zona, codigo_ + 2 * zona,
                          codigo_ + 2 * zona};
     const double abaixo = yCodigo + codigo_ + zona;
-    blocos_ = {TRetanguloMm{borda, y, largura - 2 * borda, titulo},
+    blocos_ = {TRetanguloMm{borda, y + logotipo + sobLogotipo, largura - 2 * borda, titulo},
                TRetanguloMm{borda, abaixo, largura - 2 * borda, destaque},
                TRetanguloMm{borda, abaixo + destaque + entreTextos, largura - 2 * borda, legenda}};
 }
@@ -451,9 +486,11 @@ TLugarDoCartao TLayoutDaFolha::LugarNaPagina(int posicao) const {
     lugar.titulo = Movido(blocos_[0], c.x, c.y);
     lugar.destaque = Movido(blocos_[1], c.x, c.y);
     lugar.legenda = Movido(blocos_[2], c.x, c.y);
+    lugar.logotipo = Movido(logotipoNoCartao_, c.x, c.y);
     // The texts' box: what their blocks cover.
     std::optional<TRetanguloMm> caixa;
-    for (const TRetanguloMm* bloco : {&lugar.titulo, &lugar.destaque, &lugar.legenda}) {
+    for (const TRetanguloMm* bloco :
+         {&lugar.logotipo, &lugar.titulo, &lugar.destaque, &lugar.legenda}) {
         if (bloco->altura <= 0)
             continue;
         if (!caixa) {

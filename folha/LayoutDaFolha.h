@@ -21,10 +21,12 @@
 
 #include "folha/Cartao.h"
 #include "folha/FonteDaLegenda.h"
+#include "folha/LogotipoDaFolha.h"
 #include "folha/ModelosDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
 
 #include <array>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -49,6 +51,8 @@ struct TLugarDoCartao {
     // Each text's lines, from the first one's ink top to the last one's ink
     // bottom (no height where the sheet has no such text).
     TRetanguloMm titulo, destaque, legenda;
+    // The logo as it is printed, its proportions kept (none: no height).
+    TRetanguloMm logotipo;
 };
 
 // A line of text as a painter draws it.
@@ -102,7 +106,9 @@ public:
     // The layout of these cards: the quiet zone kept for their smallest
     // code, the texts' sizes and breaks decided from their longest texts.
     // EOpcaoInvalida when the options name no layout of the table.
-    explicit TLayoutDaFolha(const TOpcoesDaFolha& opcoes, const std::vector<TCartao>& cartoes = {});
+    // The logo, when given, is printed on every card from that one image.
+    explicit TLayoutDaFolha(const TOpcoesDaFolha& opcoes, const std::vector<TCartao>& cartoes = {},
+                            std::shared_ptr<const TLogotipo> logotipo = {});
 
     const TOpcoesDaFolha& Opcoes() const { return opcoes_; }
     const TModeloDaFolha& Modelo() const { return modelo_; }
@@ -129,6 +135,9 @@ public:
     // the offsets, as everything printed is).
     TRetanguloMm Girado(const TRetanguloMm& retangulo) const;
 
+    // The logo printed on every card, if any.
+    const TLogotipo* Logotipo() const { return logotipo_.get(); }
+
     // How the sheet prints that text.
     const TTextoDaFolha& Texto(TParteDoTexto parte) const {
         return textos_[static_cast<std::size_t>(parte)];
@@ -154,6 +163,8 @@ private:
     void MontarFolhaLivre();
     void MontarEtiquetaLarga(double bordaMm);
     void MontarEtiquetaQuadrada();
+    // The logo fitted in its box, its proportions kept, centred.
+    void PorLogotipo(const TRetanguloMm& caixa);
     // The quiet zone beside a code of that side: 4 modules of the sheet's
     // smallest code.
     double ZonaDeSilencio(double codigo) const;
@@ -173,7 +184,9 @@ private:
     // The code's square and the texts' blocks relative to the card's top-left.
     TRetanguloMm quadradoNoCartao_;
     std::array<TRetanguloMm, 3> blocos_;
-    bool textosAoLado_ = false; // beside the code, from its side; else centred below
+    std::shared_ptr<const TLogotipo> logotipo_;
+    TRetanguloMm logotipoNoCartao_; // the logo fitted in its box
+    bool textosAoLado_ = false;     // beside the code, from its side; else centred below
     double larguraDaPagina_;
     double alturaDaPagina_;
     double codigo_ = 0;          // the printed code's side

@@ -220,6 +220,17 @@ const TOpcaoDaFolha kOpcoes[] = {
      },
      [](const TOpcoesDaFolha& opcoes) { return opcoes.legenda; }, true,
      TCampoNaJanela{"edLegenda", "lblLegenda", TCampoDaOpcao::Texto}},
+    // The house's logo on every card: an image file (LogotipoDaFolha.h
+    // reads and refuses it); empty: none.
+    {"logo",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         if (!valor)
+             Recusar(argumento, "--logo aceita o arquivo de imagem do logotipo, PNG, JPEG, GIF ou "
+                                "BMP (ex.: --logo=logotipo.png), ou nada para nenhum.");
+         opcoes.logo = *valor;
+     },
+     [](const TOpcoesDaFolha& opcoes) { return opcoes.logo; }, true,
+     TCampoNaJanela{"edLogo", "lblLogo", TCampoDaOpcao::Texto}},
     // One calibration page instead of the cards; one run's choice.
     {"calibracao",
      [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {

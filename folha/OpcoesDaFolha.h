@@ -34,6 +34,7 @@ struct TOpcoesDaFolha {
     double deslocamentoYMm = 0;
     std::string titulo; // above the code; empty: none
     std::string destaque = "{atendimento}";
+    std::string logo; // the logo's image file, as given; empty: none
     std::string legenda = "Unidade {unidade} · Atendimento {atendimento}";
     bool calibracao = false;
 };

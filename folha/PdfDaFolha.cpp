@@ -59,6 +59,28 @@ public:
     HPDF_Doc Documento() const { return documento_.get(); }
     HPDF_Font Fonte(bool negrito = false) const { return negrito ? negrita_ : fonte_; }
 
+    // The logo as one image of the document, its opacity as its soft mask,
+    // loaded at its first drawing and drawn from there on every card.
+    HPDF_Image Imagem(const TLogotipo& logotipo) {
+        if (logotipo_ == &logotipo)
+            return imagem_;
+        HPDF_Doc pdf = Documento();
+        const auto largura = static_cast<HPDF_UINT>(logotipo.largura);
+        const auto altura = static_cast<HPDF_UINT>(logotipo.altura);
+        HPDF_Image imagem = HPDF_LoadRawImageFromMem(pdf, logotipo.rgb.data(), largura, altura,
+                                                     HPDF_CS_DEVICE_RGB, 8);
+        Verificar(imagem != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        if (!logotipo.opacidade.empty()) {
+            HPDF_Image mascara = HPDF_LoadRawImageFromMem(pdf, logotipo.opacidade.data(), largura,
+                                                          altura, HPDF_CS_DEVICE_GRAY, 8);
+            Verificar(mascara != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+            Verificar(HPDF_Image_AddSMask(imagem, mascara));
+        }
+        logotipo_ = &logotipo;
+        imagem_ = imagem;
+        return imagem;
+    }
+
     HPDF_Page NovaPagina(TPagina tamanho) {
         HPDF_Page pagina = HPDF_AddPage(Documento());
         Verificar(pagina != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
@@ -173,6 +195,8 @@ private:
     std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, TLiberar> documento_;
     HPDF_Font fonte_ = nullptr;
     HPDF_Font negrita_ = nullptr;
+    const TLogotipo* logotipo_ = nullptr;
+    HPDF_Image imagem_ = nullptr;
 };
 
 // The sheet's painter on one PDF page: the operator's view (millimetres from
@@ -205,6 +229,19 @@ public:
         Ok(HPDF_Page_SetTextMatrix(pagina_, sentido, 0, 0, sentido, X(texto.xMm), Y(texto.baseMm)));
         Ok(HPDF_Page_ShowText(pagina_, texto.texto.c_str()));
         Ok(HPDF_Page_EndText(pagina_));
+    }
+    void Imagem(const TLogotipo& logotipo, const TRetanguloMm& r, bool girado) override {
+        HPDF_Image imagem = documento_.Imagem(logotipo);
+        // The image's unit square over the place, upside down when turned.
+        const HPDF_REAL largura = Pt(r.largura);
+        const HPDF_REAL altura = Pt(r.altura);
+        Ok(HPDF_Page_GSave(pagina_));
+        if (girado)
+            Ok(HPDF_Page_Concat(pagina_, -largura, 0, 0, -altura, X(r.x + r.largura), Y(r.y)));
+        else
+            Ok(HPDF_Page_Concat(pagina_, largura, 0, 0, altura, X(r.x), Y(r.y + r.altura)));
+        Ok(HPDF_Page_ExecuteXObject(pagina_, imagem));
+        Ok(HPDF_Page_GRestore(pagina_));
     }
     // The dark modules as one filled path, in module units (one unit a
     // module, rows downwards) so that the page's content holds small whole

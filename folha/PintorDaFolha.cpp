@@ -40,6 +40,9 @@ public:
         girado.girado = !texto.girado;
         pintor_.Texto(girado);
     }
+    void Imagem(const TLogotipo& logotipo, const TRetanguloMm& onde, bool girado) override {
+        pintor_.Imagem(logotipo, layout_.Girado(onde), !girado);
+    }
     // The grid turned too, so that the painter's own way of drawing a code
     // draws it.
     void Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) override {
@@ -60,7 +63,10 @@ private:
 
 void DesenharCartao(const TLayoutDaFolha& layout, const TCartao& cartao, int indice,
                     TPintorDaFolha& pintor) {
-    pintor.Simbolo(cartao.grade, layout.Lugar(indice).codigo);
+    const TLugarDoCartao lugar = layout.Lugar(indice);
+    pintor.Simbolo(cartao.grade, lugar.codigo);
+    if (const TLogotipo* logotipo = layout.Logotipo())
+        pintor.Imagem(*logotipo, lugar.logotipo, false);
     for (const TTextoNaPagina& texto : layout.Textos(indice, cartao))
         pintor.Texto(texto);
 }

@@ -23,6 +23,9 @@ public:
     // A line of UTF-8 text in the sheet's fonts (FonteDaLegenda.h), its
     // baseline starting at x, bold or turned as it says.
     virtual void Texto(const TTextoNaPagina& texto) = 0;
+    // The logo over that place (its proportions the place's), turned 180°
+    // where it says; every call of a sheet draws the same one image.
+    virtual void Imagem(const TLogotipo& logotipo, const TRetanguloMm& onde, bool girado) = 0;
     // The dark modules of a code over the printed code's place; by default one
     // rectangle for each run of dark modules in a row.
     virtual void Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo);
@@ -48,7 +51,7 @@ template <typename F> void ParaCadaTrechoEscuro(const TGradeDeModulos& grade, F&
 
 // Draws that page (from 0) of the sheet of these cards (the ones the layout
 // was made for): codes, texts, cut marks, and on a table tent the face again
-// turned above the dashed fold. A text that fits no card is left out: the
+// turned above the dashed fold; the logo on every card. A text that fits no card is left out: the
 // layout's Recusa tells it.
 void DesenharPagina(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes, int pagina,
                     TPintorDaFolha& pintor);

@@ -9,7 +9,7 @@ its first page); each other line is one card in the sheet's order: page, card
 (or label) x y width height, the printed code's x y side (mm from the page's
 top-left), modules of its QR Code, its texts' lines from the top (title,
 highlight, caption, joined by "|"), each line's size in points (joined by
-"|"), URL.
+"|"), URL, and where its logo is printed (x y width height; empty: none).
 
 The PDF is rendered with poppler (pdftoppm); each card is cropped by those
 coordinates and decoded with ZXing, which must give its exact URL. Also
@@ -22,7 +22,8 @@ the texts' words, lines and sizes (pdftotext -bbox), every card of a sheet
 broken into the same lines of as many words, the request to print at 100 %,
 and the cut marks beside the used cards' edges (or none at all). A table
 tent's upper face is its lower one turned 180° (both decode) and the dashed
-fold runs across the page's middle.
+fold runs across the page's middle. A logo is one image object of the PDF
+however many cards, printed where the layout puts it.
 DIR/calibracao.pdf must hold a 100 mm square and a 150 mm ruler at the size
 printed.
 
@@ -98,7 +99,8 @@ class Sheet:
             self.cards.append(dict(page=int(f[0]), card=tuple(map(float, f[1:5])),
                                    code=tuple(map(float, f[5:8])), modules=int(f[8]),
                                    lines=f[9].split("|"), sizes=[float(v) for v in f[10].split("|")],
-                                   url=f[11]))
+                                   url=f[11],
+                                   logo=tuple(map(float, f[12].split())) if len(f) > 12 and f[12] else None))
 
 
 def check_card(image, sheet, card, failures, where):
@@ -265,6 +267,28 @@ def check_captions(sheet, page, cards, failures, where):
                             f"card {sheet.shape}")
 
 
+def check_logo(image, card, failures, where):
+    """The logo printed where the layout puts it: its disc dark in the
+    middle, its transparent corners white paper."""
+    x, y, w, h = card["logo"]
+    middle = image[int(px(y + h / 2)), int(px(x + w / 2))]
+    corner = image[int(px(y + h * 0.03)), int(px(x + w * 0.03))]
+    if middle > 200:
+        failures.append(f"{where}: no logo where it should be (middle {middle})")
+    if corner < WHITE:
+        failures.append(f"{where}: the logo's transparent corner is not paper ({corner})")
+
+
+def check_images(sheet, failures):
+    """The logo is one image of the document (with its soft mask), however
+    many cards draw it."""
+    raw = sheet.pdf.read_bytes()
+    images = len(re.findall(rb"/Subtype\s*/Image", raw)) - len(re.findall(rb"/SMask\s+\d+", raw))
+    expected = 1 if any(c["logo"] for c in sheet.cards) else 0
+    if images != expected:
+        failures.append(f"{sheet.name}: {images} images, expected {expected}")
+
+
 def check_tent(image, sheet, card, failures, where):
     """The upper face is the lower one turned 180° about the page's centre:
     it decodes turned back, and its pixels are the lower face's; the fold is
@@ -360,6 +384,7 @@ def check_sheet(sheet, workdir):
     if not re.search(rb"/ViewerPreferences\s*<<[^>]*/PrintScaling\s*/None", raw):
         failures.append(f"{sheet.name}: no /PrintScaling /None in the viewer preferences")
     check_document(sheet, failures)
+    check_images(sheet, failures)
     rows = read_list(sheet.csv, failures) if sheet.csv.exists() else None
     if not sheet.csv.exists():
         failures.append(f"{sheet.csv.name} is missing")
@@ -382,6 +407,8 @@ def check_sheet(sheet, workdir):
         image = render(sheet.pdf, page + 1, workdir)
         for n, card in enumerate(cards):
             check_card(image, sheet, card, failures, f"{where} card {n + 1}")
+            if card["logo"]:
+                check_logo(image, card, failures, f"{where} card {n + 1}")
         check_all_codes(image, cards * (2 if sheet.tent else 1), failures, where)
         if sheet.tent:
             for card in cards:

@@ -124,6 +124,39 @@ void TPintorGdi::Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codig
                SRCCOPY);
 }
 
+void TPintorGdi::Imagem(const TLogotipo& logotipo, const TRetanguloMm& r, bool girado) {
+    if (logotipo_ != &logotipo) {
+        imagem_.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+        imagem_.SetWidth(logotipo.largura);
+        imagem_.SetHeight(logotipo.altura);
+        for (int linha = 0; linha < logotipo.altura; ++linha) {
+            std::uint8_t* pixel = imagem_.ScanLine(linha);
+            const std::uint8_t* rgb =
+                &logotipo.sobreBranco[static_cast<std::size_t>(linha) *
+                                      static_cast<std::size_t>(logotipo.largura) * 3];
+            for (int coluna = 0; coluna < logotipo.largura; ++coluna, pixel += 3, rgb += 3) {
+                pixel[0] = rgb[2];
+                pixel[1] = rgb[1];
+                pixel[2] = rgb[0];
+            }
+        }
+        logotipo_ = &logotipo;
+    }
+    int esquerda = X(r.x);
+    int topo = Y(r.y);
+    int largura = std::max(X(r.x + r.largura) - esquerda, 1);
+    int altura = std::max(Y(r.y + r.altura) - topo, 1);
+    if (girado) {
+        esquerda += largura - 1;
+        topo += altura - 1;
+        largura = -largura;
+        altura = -altura;
+    }
+    SetStretchBltMode(dc_, HALFTONE);
+    StretchBlt(dc_, esquerda, topo, largura, altura, imagem_.Canvas().Handle(), 0, 0,
+               logotipo.largura, logotipo.altura, SRCCOPY);
+}
+
 // --- TPreviaDaFolha ---
 
 void TPreviaDaFolha::Dimensionar(int largura, int altura) {

@@ -29,6 +29,9 @@ public:
     void Retangulo(const TRetanguloMm& retangulo) override;
     void Linha(const TSegmentoMm& segmento, double espessuraMm) override;
     void Texto(const TTextoNaPagina& texto) override;
+    // Composited on white, stretched over its place (mirrored both ways when
+    // turned).
+    void Imagem(const TLogotipo& logotipo, const TRetanguloMm& onde, bool girado) override;
     // One pixel a module, stretched over the code's place in one call.
     void Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) override;
     // A rectangle's one-pixel outline in that colour (what the preview shows
@@ -44,7 +47,9 @@ private:
     double escala_;
     POINT origem_;
     std::map<std::tuple<int, bool, bool>, vcl::TScopedGdiObject<HFONT>> fontes_;
-    vcl::TBitmap modulos_; // one pixel a module of the code being drawn
+    vcl::TBitmap modulos_;                // one pixel a module of the code being drawn
+    const TLogotipo* logotipo_ = nullptr; // the one in imagem_
+    vcl::TBitmap imagem_;
 };
 
 class TPreviaDaFolha {
