@@ -27,6 +27,7 @@
 #include "vcl/window/Spin.h"
 #include "vcl/window/StdCtrls.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,10 @@ public:
     CAMPO(vcl::TEdit, edDeslocamentoX)                                                             \
     CAMPO(vcl::TLabel, lblDeslocamentoY)                                                           \
     CAMPO(vcl::TEdit, edDeslocamentoY)                                                             \
+    CAMPO(vcl::TLabel, lblLogo)                                                                    \
+    CAMPO(vcl::TEdit, edLogo)                                                                      \
+    CAMPO(vcl::TButton, btnLogo)                                                                   \
+    CAMPO(vcl::TButton, btnSemLogo)                                                                \
     CAMPO(vcl::TLabel, lblCodigo)                                                                  \
     CAMPO(vcl::TLabel, lblAviso)                                                                   \
     CAMPO(vcl::TButton, btnGerarPdf)                                                               \
@@ -78,6 +83,9 @@ public:
     void cbModeloChange(vcl::TPersistent* sender);
     void OpcaoChange(vcl::TPersistent* sender);
     void pbPreviaPaint(vcl::TPersistent* sender);
+    // The logo's file from the system's file chooser; none.
+    void btnLogoClick(vcl::TPersistent* sender);
+    void btnSemLogoClick(vcl::TPersistent* sender);
     void btnGerarPdfClick(vcl::TPersistent* sender);
     // A folder dropped on the window is the one read; a file names its folder.
     void SoltarArquivos(const std::vector<std::string>& nomes);
@@ -112,6 +120,9 @@ private:
     std::vector<TCartao> cartoes_;
     std::string problemaDaPasta_;
     std::optional<TLayoutDaFolha> layout_;
+    // The logo last read, kept while its field names the same file.
+    std::string arquivoDoLogotipo_;
+    std::shared_ptr<const TLogotipo> logotipo_;
     TPreviaDaFolha previa_;
     bool podeGerar_ = false; // the options read and fit the paper and the captions
     bool previaDesenhada_ = false;

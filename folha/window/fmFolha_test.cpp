@@ -5,11 +5,13 @@
 #include "folha/window/PreviaDaFolha.h"
 #include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/BusyPointer.h"
+#include "vcl/window/FileDialog.h"
 #include "vcl/window/FolderDialog.h"
 
 #include <gmock/gmock.h>
@@ -146,9 +148,10 @@ TEST_F(TesteDaJanelaDaFolha, TabGoesThroughTheFieldsInOrder) {
     Abrir();
     janela->edPasta->SetFocus();
     const vcl::TWinControl* ordem[] = {
-        janela->btnProcurar,     janela->cbModelo,    janela->edSimbolo, janela->edTitulo,
-        janela->edDestaque,      janela->edLegenda,   janela->chkMarcas, janela->edDeslocamentoX,
-        janela->edDeslocamentoY, janela->btnGerarPdf, janela->edPasta};
+        janela->btnProcurar,     janela->cbModelo,  janela->edSimbolo, janela->edTitulo,
+        janela->edDestaque,      janela->edLegenda, janela->chkMarcas, janela->edDeslocamentoX,
+        janela->edDeslocamentoY, janela->edLogo,    janela->btnLogo,   janela->btnSemLogo,
+        janela->btnGerarPdf,     janela->edPasta};
     for (const vcl::TWinControl* proximo : ordem) {
         PressKey(VK_TAB);
         EXPECT_EQ(GetFocus(), proximo->Handle()) << proximo->Name();
@@ -158,6 +161,39 @@ TEST_F(TesteDaJanelaDaFolha, TabGoesThroughTheFieldsInOrder) {
 // ---------------------------------------------------------------- the preview follows the fields
 
 int IndiceDoModelo(const std::string& identificador);
+
+// "Procurar..." of the logo takes the chooser's file and the preview shows
+// it; "Sem logotipo" takes it off; a file that is no image is noted.
+TEST_F(TesteDaJanelaDaFolha, TheLogoIsChosenShownAndTakenOff) {
+    Lote(1, 3);
+    Abrir();
+    const std::string logo = programa.File("logo.png");
+    WriteImageFile(logo, 120, 60, TImageFormat::Png);
+    std::string filtro;
+    vcl::TScopedFileChooser escolha([&](HWND, const std::string&, const std::string& f,
+                                        const std::string&) -> std::optional<std::string> {
+        filtro = f;
+        return logo;
+    });
+    SendMessageA(janela->btnLogo->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(janela->edLogo->Text(), logo);
+    EXPECT_THAT(filtro, HasSubstr("*.png;*.jpg"));
+    ASSERT_TRUE(janela->Layout().has_value());
+    ASSERT_NE(janela->Layout()->Logotipo(), nullptr);
+    EXPECT_EQ(janela->Layout()->Logotipo()->largura, 120);
+    EXPECT_EQ(janela->lblAviso->Caption(), "");
+    EXPECT_GT(janela->Layout()->Lugar(0).logotipo.altura, 0);
+    SendMessageA(janela->btnSemLogo->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(janela->edLogo->Text(), "");
+    EXPECT_EQ(janela->Layout()->Logotipo(), nullptr);
+    WriteFileText(programa.File("texto.png"), "não é imagem");
+    Digitar(*janela->edLogo, programa.File("texto.png"));
+    EXPECT_THAT(janela->lblAviso->Caption(),
+                HasSubstr("O logotipo \"" + programa.File("texto.png") + "\" não pode ser usado"));
+    EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+}
 
 TEST_F(TesteDaJanelaDaFolha, TheCountFollowsTheCodesSizeAndTheLayoutChosen) {
     Lote(1, 7);
