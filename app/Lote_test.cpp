@@ -13,6 +13,7 @@
 #include "vcl/core/Classes.h"
 #include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/core/WholeFile.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 

@@ -7,6 +7,7 @@
 #include "vcl/core/Classes.h"
 #include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/core/WholeFile.h"
 
 #include <algorithm>
 #include <exception>

@@ -11,6 +11,7 @@
 #include "tests/support/TRecordingShellOpener.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/Dialogs.h"
+#include "vcl/core/WholeFile.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 

@@ -2,6 +2,7 @@
 
 #include "vcl/core/Classes.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/core/WholeFile.h"
 
 #include <sstream>
 #include <string_view>

@@ -111,7 +111,8 @@ TLogotipo Decodificar(const std::string& arquivo, const std::vector<std::uint8_t
     GdipBitmapUnlockBits(imagem.Get(), &dados);
 
     logotipo.rgb.resize(pixels * 3);
-    logotipo.sobreBranco.resize(pixels * 3);
+    const std::size_t linhaDib = (std::size_t{largura} * 3 + 3) / 4 * 4;
+    logotipo.sobreBranco.resize(linhaDib * altura);
     logotipo.opacidade.resize(pixels);
     bool opaca = true;
     for (std::size_t i = 0; i < pixels; ++i) {
@@ -123,7 +124,7 @@ TLogotipo Decodificar(const std::string& arquivo, const std::vector<std::uint8_t
         for (int c = 0; c < 3; ++c) {
             const unsigned valor = p[2 - c];
             logotipo.rgb[i * 3 + c] = static_cast<std::uint8_t>(valor);
-            logotipo.sobreBranco[i * 3 + c] =
+            logotipo.sobreBranco[i / largura * linhaDib + i % largura * 3 + (2 - c)] =
                 static_cast<std::uint8_t>((valor * alfa + 255 * (255 - alfa) + 127) / 255);
         }
     }

@@ -18,9 +18,11 @@ constexpr std::uint64_t kMaiorArquivoDoLogotipo = 20u * 1024 * 1024;
 struct TLogotipo {
     int largura = 0;
     int altura = 0;
-    std::vector<std::uint8_t> rgb;         // row by row from the top, 3 bytes a pixel
-    std::vector<std::uint8_t> opacidade;   // one byte a pixel; empty when wholly opaque
-    std::vector<std::uint8_t> sobreBranco; // rgb composited on white paper
+    std::vector<std::uint8_t> rgb;       // row by row from the top, 3 bytes a pixel
+    std::vector<std::uint8_t> opacidade; // one byte a pixel; empty when wholly opaque
+    // Composited on white paper, as a device-independent bitmap's rows
+    // (from the top, blue, green, red, each row padded to 4 bytes).
+    std::vector<std::uint8_t> sobreBranco;
 };
 
 // The logo of that file (UTF-8 path). A file that cannot be read as an

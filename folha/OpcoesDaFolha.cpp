@@ -237,6 +237,24 @@ const TOpcaoDaFolha kOpcoes[] = {
          SemValor(argumento, valor, "--calibracao");
          opcoes.calibracao = true;
      }},
+    // The sheet sent to the default printer after the PDF and the list are
+    // written, instead of the viewer; one run's choice.
+    {"imprimir",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         if (valor)
+             Recusar(argumento, "--imprimir não aceita valor; para escolher a impressora, use "
+                                "--impressora=NOME.");
+         opcoes.imprimir = true;
+     }},
+    // The sheet sent to the printer of that name, as --imprimir.
+    {"impressora",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         if (!valor || valor->empty())
+             Recusar(argumento, "--impressora aceita o nome de uma impressora (ex.: "
+                                "--impressora=\"Recepção\").");
+         opcoes.imprimir = true;
+         opcoes.impressora = *valor;
+     }},
 };
 
 // "As opções são --modelo, --modelos, … e --calibracao."
@@ -289,6 +307,12 @@ TOpcoesDaFolha LerOpcoes(const std::vector<std::string>& argumentos) {
             opcoes.pasta = argumento;
         }
     }
+    // The calibration page is a PDF to be printed at 100 % from the viewer,
+    // which is what it checks.
+    if (opcoes.calibracao && opcoes.imprimir)
+        throw EOpcaoInvalida("A página de calibração não é impressa pelo programa "
+                             "(--calibracao com --imprimir ou --impressora): ela é gravada e "
+                             "aberta no visualizador, para ser impressa a 100 %.");
     return opcoes;
 }
 

@@ -37,6 +37,8 @@ struct TOpcoesDaFolha {
     std::string logo; // the logo's image file, as given; empty: none
     std::string legenda = "Unidade {unidade} · Atendimento {atendimento}";
     bool calibracao = false;
+    bool imprimir = false;  // to a printer instead of the viewer
+    std::string impressora; // its name; empty: the default printer
 };
 
 // What kind of value the window's field of an option holds.

@@ -19,6 +19,7 @@ TEST(Opcoes, DefaultsWithoutArguments) {
     EXPECT_EQ(opcoes.deslocamentoXMm, 0);
     EXPECT_EQ(opcoes.deslocamentoYMm, 0);
     EXPECT_FALSE(opcoes.calibracao);
+    EXPECT_FALSE(opcoes.imprimir);
     EXPECT_EQ(Legenda(opcoes.legenda, EnderecoDoCartao("abc", "", 1, 12)),
               "Unidade 1 · Atendimento 12");
 }
@@ -37,6 +38,15 @@ TEST(Opcoes, EveryOptionWithAFolder) {
     EXPECT_TRUE(opcoes.calibracao);
     EXPECT_EQ(Legenda(opcoes.legenda, EnderecoDoCartao("abc:81", "", -5, 1000000)),
               "abc:81 -5/1000000");
+}
+
+TEST(Opcoes, PrintingToTheDefaultPrinterOrOneNamed) {
+    const TOpcoesDaFolha padrao = LerOpcoes({"--imprimir"});
+    EXPECT_TRUE(padrao.imprimir);
+    EXPECT_EQ(padrao.impressora, "");
+    const TOpcoesDaFolha nomeada = LerOpcoes({"--impressora=Recepção 2º andar"});
+    EXPECT_TRUE(nomeada.imprimir);
+    EXPECT_EQ(nomeada.impressora, "Recepção 2º andar");
 }
 
 TEST(Opcoes, TheCaptionShowsTheAddressAndItsParts) {
@@ -157,6 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
         TOpcaoRecusada{"CalibrationWithAValue",
                        {"--calibracao=sim"},
                        "Opção inválida: \"--calibracao=sim\". --calibracao não aceita valor"},
+        TOpcaoRecusada{"PrintWithAValue",
+                       {"--imprimir=sim"},
+                       "Opção inválida: \"--imprimir=sim\". --imprimir não aceita valor"},
+        TOpcaoRecusada{"CalibrationPrinted",
+                       {"--calibracao", "--impressora=Recepção"},
+                       "A página de calibração não é impressa pelo programa"},
+        TOpcaoRecusada{"PrinterWithoutAName",
+                       {"--impressora="},
+                       "Opção inválida: \"--impressora=\". --impressora aceita o nome"},
         TOpcaoRecusada{
             "UnknownOption",
             {"--cor=azul"},

@@ -142,19 +142,19 @@ def check_card(image, sheet, card, failures, where):
         failures.append(f"{where}: ink within {edge} mm of the card's edge")
 
 
-def codes_on(image, side):
-    """Every code the decoder finds on the whole image, each once. It finds
-    only some of many at once, and none of a dense sheet of small labels, so
-    the page is read in overlapping windows of 70 mm, 20 mm apart (40 mm,
-    10 mm apart, for codes under 20 mm; half the page, a quarter apart, for
-    codes too large for those); a code found
-    in several windows at one place counts once."""
+def code_places(image, side=30):
+    """Every code the decoder finds on the whole image, each once, with its
+    centre in pixels: (text, x, y). It finds only some of many at once, and
+    none of a dense sheet of small labels, so the page is read in overlapping
+    windows of 70 mm, 20 mm apart (40 mm, 10 mm apart, for codes under 20 mm;
+    half the page, a quarter apart, for codes too large for those); a code
+    found in several windows at one place counts once."""
     window, stride = int(px(70)), int(px(20))
     if side < 20:
         window, stride = int(px(40)), int(px(10))
     if side > 40:
         window, stride = max(image.shape) // 2, max(image.shape) // 4
-    found = []  # (text, centre x, centre y) in pixels
+    found = []
     for top in range(0, max(1, image.shape[0] - stride), stride):
         for left in range(0, max(1, image.shape[1] - stride), stride):
             part = image[top:top + window, left:left + window].copy()
@@ -165,7 +165,11 @@ def codes_on(image, side):
                 if not any(t == r.text and abs(x - fx) < px(3) and abs(y - fy) < px(3)
                            for t, fx, fy in found):
                     found.append((r.text, x, y))
-    return [text for text, _, _ in found]
+    return found
+
+
+def codes_on(image, side):
+    return [text for text, _, _ in code_places(image, side)]
 
 
 def check_all_codes(image, cards, failures, where):

@@ -1,6 +1,5 @@
 #include "folha/window/PreviaDaFolha.h"
 
-#include "folha/FonteDaLegenda.h"
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
@@ -20,24 +19,6 @@ constexpr COLORREF kEtiqueta = RGB(200, 200, 200);
 void Preencher(HDC dc, const RECT& area, COLORREF cor) {
     SetBkColor(dc, cor);
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
-}
-
-// The sheet's fonts, from the bytes the PDF embeds, known to GDI in this
-// process from the first text drawn to the program's end.
-using TFonteNoGdi = vcl::TScopedHandle<HANDLE, RemoveFontMemResourceEx>;
-
-TFonteNoGdi FonteCarregada(std::span<const std::uint8_t> bytes) {
-    DWORD fontes = 0;
-    TFonteNoGdi fonte(AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()),
-                                           static_cast<DWORD>(bytes.size()), nullptr, &fontes));
-    if (!fonte)
-        vcl::RaiseOutOfResources();
-    return fonte;
-}
-
-void CarregarFontes() {
-    static const TFonteNoGdi fonte = FonteCarregada(BytesDaFonte());
-    static const TFonteNoGdi negrita = FonteCarregada(BytesDaFonteNegrita());
 }
 
 } // namespace
@@ -75,32 +56,11 @@ void TPintorGdi::Linha(const TSegmentoMm& s, double espessuraMm) {
                std::abs(s.x2 - s.x1) + espessuraMm, std::abs(s.y2 - s.y1) + espessuraMm});
 }
 
-HFONT TPintorGdi::Fonte(int alturaPx, bool negrito, bool girado) {
-    auto& fonte = fontes_[{alturaPx, negrito, girado}];
-    if (!fonte) {
-        CarregarFontes();
-        const int angulo = girado ? 1800 : 0; // tenths of a degree
-        fonte.Reset(CreateFontW(-alturaPx, 0, angulo, angulo, negrito ? FW_BOLD : FW_NORMAL, FALSE,
-                                FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                                vcl::Utf8ToWide(kNomeDaFonte).c_str()));
-        if (!fonte)
-            vcl::RaiseOutOfResources();
-    }
-    return fonte.Get();
-}
-
 void TPintorGdi::Texto(const TTextoNaPagina& linha) {
-    const int alturaPx =
-        std::max(1, static_cast<int>(std::lround(linha.corpoPt / kPontosPorMm * escala_)));
-    const vcl::TScopedSelection fonte(dc_, Fonte(alturaPx, linha.negrito, linha.girado));
-    SetTextAlign(dc_, TA_BASELINE | TA_LEFT);
-    SetTextColor(dc_, kTinta);
-    SetBkMode(dc_, TRANSPARENT);
-    const std::wstring caracteres = vcl::Utf8ToWide(linha.texto);
-    TextOutW(dc_, X(linha.xMm), Y(linha.baseMm), caracteres.c_str(),
-             static_cast<int>(caracteres.size()));
-    SetBkMode(dc_, OPAQUE);
+    legenda_.Escrever(
+        dc_, linha.texto, X(linha.xMm), Y(linha.baseMm),
+        std::max(1, static_cast<int>(std::lround(linha.corpoPt / kPontosPorMm * escala_))),
+        linha.negrito, linha.girado);
 }
 
 // A rectangle for each run of modules would cost more than the whole page's
@@ -125,36 +85,8 @@ void TPintorGdi::Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codig
 }
 
 void TPintorGdi::Imagem(const TLogotipo& logotipo, const TRetanguloMm& r, bool girado) {
-    if (logotipo_ != &logotipo) {
-        imagem_.SetPixelFormat(vcl::TPixelFormat::pf24bit);
-        imagem_.SetWidth(logotipo.largura);
-        imagem_.SetHeight(logotipo.altura);
-        for (int linha = 0; linha < logotipo.altura; ++linha) {
-            std::uint8_t* pixel = imagem_.ScanLine(linha);
-            const std::uint8_t* rgb =
-                &logotipo.sobreBranco[static_cast<std::size_t>(linha) *
-                                      static_cast<std::size_t>(logotipo.largura) * 3];
-            for (int coluna = 0; coluna < logotipo.largura; ++coluna, pixel += 3, rgb += 3) {
-                pixel[0] = rgb[2];
-                pixel[1] = rgb[1];
-                pixel[2] = rgb[0];
-            }
-        }
-        logotipo_ = &logotipo;
-    }
-    int esquerda = X(r.x);
-    int topo = Y(r.y);
-    int largura = std::max(X(r.x + r.largura) - esquerda, 1);
-    int altura = std::max(Y(r.y + r.altura) - topo, 1);
-    if (girado) {
-        esquerda += largura - 1;
-        topo += altura - 1;
-        largura = -largura;
-        altura = -altura;
-    }
-    SetStretchBltMode(dc_, HALFTONE);
-    StretchBlt(dc_, esquerda, topo, largura, altura, imagem_.Canvas().Handle(), 0, 0,
-               logotipo.largura, logotipo.altura, SRCCOPY);
+    DesenharLogotipo(dc_, logotipo, {X(r.x), Y(r.y), X(r.x + r.largura), Y(r.y + r.altura)},
+                     girado);
 }
 
 // --- TPreviaDaFolha ---

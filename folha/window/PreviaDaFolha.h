@@ -6,13 +6,12 @@
 
 #include "folha/Cartao.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/LegendaNoGdi.h"
 #include "folha/ModelosDaFolha.h"
 #include "folha/PintorDaFolha.h"
 #include "vcl/core/Graphics.h"
 #include "vcl/core/ScopedHandles.h"
 
-#include <map>
-#include <tuple>
 #include <vector>
 
 #include <windows.h>
@@ -29,8 +28,7 @@ public:
     void Retangulo(const TRetanguloMm& retangulo) override;
     void Linha(const TSegmentoMm& segmento, double espessuraMm) override;
     void Texto(const TTextoNaPagina& texto) override;
-    // Composited on white, stretched over its place (mirrored both ways when
-    // turned).
+    // Composited on white, stretched over its place.
     void Imagem(const TLogotipo& logotipo, const TRetanguloMm& onde, bool girado) override;
     // One pixel a module, stretched over the code's place in one call.
     void Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) override;
@@ -41,15 +39,12 @@ public:
 private:
     int X(double mm) const;
     int Y(double mm) const;
-    HFONT Fonte(int alturaPx, bool negrito, bool girado);
 
     HDC dc_;
     double escala_;
     POINT origem_;
-    std::map<std::tuple<int, bool, bool>, vcl::TScopedGdiObject<HFONT>> fontes_;
-    vcl::TBitmap modulos_;                // one pixel a module of the code being drawn
-    const TLogotipo* logotipo_ = nullptr; // the one in imagem_
-    vcl::TBitmap imagem_;
+    TLegendaNoGdi legenda_;
+    vcl::TBitmap modulos_; // one pixel a module of the code being drawn
 };
 
 class TPreviaDaFolha {

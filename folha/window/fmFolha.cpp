@@ -1,10 +1,13 @@
 #include "folha/window/fmFolha.h"
 
+#include "folha/CaixasDaFolha.h"
 #include "folha/ConfiguracaoDaFolha.h"
+#include "folha/ImpressaoDaFolha.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/LogotipoDaFolha.h"
 #include "folha/ModelosDaFolha.h"
 #include "folha/PintorDaFolha.h"
+#include "folha/window/DialogoDeImpressao.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/BusyPointer.h"
 #include "vcl/window/FileDialog.h"
@@ -24,6 +27,7 @@ const vcl::THandlerEntry<T_fmFolha> kTratadores[] = {
     {"btnLogoClick", &T_fmFolha::btnLogoClick},
     {"btnSemLogoClick", &T_fmFolha::btnSemLogoClick},
     {"btnGerarPdfClick", &T_fmFolha::btnGerarPdfClick},
+    {"btnImprimirClick", &T_fmFolha::btnImprimirClick},
 };
 
 // Millimetres as the operator writes them, with a decimal comma.
@@ -192,6 +196,8 @@ void T_fmFolha::AtualizarPrevia() {
     }
     podeGerar_ = layout_.has_value() && !recusa.has_value();
     btnGerarPdf->SetEnabled(podeGerar_);
+    // Nothing to print: "Gerar PDF" gives the command line's box for it.
+    btnImprimir->SetEnabled(podeGerar_ && !cartoes_.empty());
     lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
     lblContagem->SetCaption(layout_ ? ContagemDaFolha(*layout_, cartoes_) : "");
     lblCodigo->SetCaption(layout_ ? AlcanceDoCodigo(layout_->CodigoMm()) : "");
@@ -262,6 +268,38 @@ void T_fmFolha::btnGerarPdfClick(vcl::TPersistent*) {
     GuardarEscolhas();
     LerPasta();
     AtualizarPrevia();
+}
+
+void T_fmFolha::btnImprimirClick(vcl::TPersistent*) {
+    if (!podeGerar_ || cartoes_.empty())
+        return;
+    // The sheet as it stands at the click: the dialog's own message loop
+    // could let the fields change the window's layout under the job.
+    const TLayoutDaFolha layout = *layout_;
+    const std::vector<TCartao> cartoes = cartoes_;
+    try {
+        auto impressora = EscolherImpressora(Handle(), layout.Modelo().pagina,
+                                             layout.Paginas(static_cast<int>(cartoes.size())));
+        if (!impressora)
+            return;
+        if (const auto recusa = RecusaDaImpressora(
+                layout, cartoes, PapelDaImpressora(impressora->dc.Get()), impressora->nome)) {
+            MostrarErro(*recusa);
+            return;
+        }
+        {
+            const vcl::TBusyPointerScope ocupado;
+            ImprimirFolha(impressora->dc.Get(), layout, cartoes,
+                          vcl::ExtractFileName(PastaDasImagens(layout.Opcoes(), pastaDoPrograma_)),
+                          impressora->paginas, impressora->nome);
+        }
+        MostrarAviso("Folha enviada para a impressora " + impressora->nome + ": " +
+                     ContagemDaFolha(layout, cartoes) + ".");
+    } catch (const vcl::Exception& erro) {
+        // No exception leaves the button's click.
+        MostrarErro(erro.Message());
+    }
+    GuardarEscolhas();
 }
 
 void T_fmFolha::GuardarEscolhas() const {
