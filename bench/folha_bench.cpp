@@ -13,7 +13,7 @@
 
 #include "app/Limpeza.h"
 #include "app/Lote.h"
-#include "app/NomeDoAtendimento.h"
+#include "atendimento/Atendimento.h"
 #include "folha/ConferenciaDosCartoes.h"
 #include "folha/Folha.h"
 #include "folha/GradeDeModulos.h"
