@@ -189,7 +189,7 @@ TEST_F(TesteDaJanelaDaFolha, TheLogoIsChosenShownAndTakenOff) {
     ASSERT_TRUE(janela->Layout().has_value());
     ASSERT_NE(janela->Layout()->Logotipo(), nullptr);
     EXPECT_EQ(janela->Layout()->Logotipo()->largura, 120);
-    EXPECT_EQ(janela->lblAviso->Caption(), "");
+    EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
     EXPECT_GT(janela->Layout()->Lugar(0).logotipo.altura, 0);
     SendMessageA(janela->btnSemLogo->Handle(), BM_CLICK, 0, 0);
     Pump();
