@@ -18,8 +18,10 @@
 #include "folha/Folha.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/LogotipoDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "tests/support/Files.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "vcl/core/BmpFormat.h"
@@ -178,11 +180,38 @@ BENCHMARK_REGISTER_F(TBatchFolder, FolhaComEsemConferencia)
 
 BENCHMARK_DEFINE_F(TBatchFolder, EscreverPdf)(benchmark::State& state) {
     const std::vector<TCartao> cards = ReadCards();
-    const TLayoutDaFolha layout{TOpcoesDaFolha{}};
+    const TLayoutDaFolha layout(TOpcoesDaFolha{}, cards);
     for (auto _ : state)
         benchmark::DoNotOptimize(PdfDaFolha(cards, layout, "QRCodes"));
 }
 BENCHMARK_REGISTER_F(TBatchFolder, EscreverPdf)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same sheet with a logo of 600 x 400 pixels on every card, against it
+// without one, in one run: the logo is one image of the document.
+BENCHMARK_DEFINE_F(TBatchFolder, PdfComLogotipo)(benchmark::State& state) {
+    const std::vector<TCartao> cards = ReadCards();
+    const testing_files::TTempFolder folder("bench-logo");
+    WriteImageFile(folder.File("logo.png"), 600, 400, TImageFormat::Png);
+    TOpcoesDaFolha options;
+    options.logo = folder.File("logo.png");
+    const TLayoutDaFolha plain(TOpcoesDaFolha{}, cards);
+    double plainSeconds = 0, logoSeconds = 0;
+    for (auto _ : state) {
+        const double start = SecondsNow();
+        benchmark::DoNotOptimize(PdfDaFolha(cards, plain, "QRCodes"));
+        const double between = SecondsNow();
+        // Reading the logo belongs to the sheet that has one.
+        const TLayoutDaFolha withLogo(options, cards, LogotipoDasOpcoes(options));
+        benchmark::DoNotOptimize(PdfDaFolha(cards, withLogo, "QRCodes"));
+        plainSeconds += between - start;
+        logoSeconds += SecondsNow() - between;
+    }
+    state.counters["logotipo_por_folha"] = logoSeconds / plainSeconds;
+}
+BENCHMARK_REGISTER_F(TBatchFolder, PdfComLogotipo)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

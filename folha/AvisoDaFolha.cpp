@@ -1,19 +1,16 @@
 #include "folha/AvisoDaFolha.h"
 
 #include "folha/LayoutDaFolha.h"
-#include "folha/PintorDaFolha.h"
 #include "vcl/core/SysUtils.h"
 
 #include <charconv>
 
 namespace {
 
-// A caption quoted in the note is shortened so that the reason stays in sight.
-constexpr std::size_t kMaiorLegendaNoAviso = 40;
-
-bool Cabe(const TOpcoesDaFolha& opcoes) {
+// The layout is made for the cards themselves: their texts decide the cards' size.
+bool Cabe(const TOpcoesDaFolha& opcoes, const std::vector<TCartao>& cartoes) {
     try {
-        return !TLayoutDaFolha(opcoes).Recusa();
+        return !TLayoutDaFolha(opcoes, cartoes).Recusa();
     } catch (const EOpcaoInvalida&) {
         return false;
     }
@@ -27,11 +24,12 @@ struct TFaixaNaFolha {
 // The whole values of the field's range that fit the sheet with the other
 // fields as they are.
 std::optional<TFaixaNaFolha> FaixaNaFolha(const TValorDoCampo& campo, const TFaixaDaOpcao& faixa,
-                                          const TOpcoesDaFolha& opcoes) {
+                                          const TOpcoesDaFolha& opcoes,
+                                          const std::vector<TCartao>& cartoes) {
     std::optional<TFaixaNaFolha> cabem;
     for (int valor = faixa.menor; valor <= faixa.maior; ++valor) {
         TOpcoesDaFolha outras = opcoes;
-        if (!LerValorDaOpcao(*campo.opcao, std::to_string(valor), outras) || !Cabe(outras))
+        if (!LerValorDaOpcao(*campo.opcao, std::to_string(valor), outras) || !Cabe(outras, cartoes))
             continue;
         if (!cabem)
             cabem = TFaixaNaFolha{valor, valor};
@@ -63,7 +61,7 @@ std::optional<std::string> AvisoDosCampos(const std::vector<TValorDoCampo>& camp
     std::vector<bool> lidos;
     for (const TValorDoCampo& campo : campos)
         lidos.push_back(LerValorDaOpcao(*campo.opcao, campo.valor, opcoes));
-    const bool cabe = Cabe(opcoes);
+    const bool cabe = Cabe(opcoes, cartoes);
 
     std::optional<std::string> recusado;
     for (std::size_t i = 0; i < campos.size(); ++i) {
@@ -75,7 +73,7 @@ std::optional<std::string> AvisoDosCampos(const std::vector<TValorDoCampo>& camp
         }
         if (lidos[i] && cabe)
             continue;
-        const auto naFolha = FaixaNaFolha(campos[i], *campo.faixa, opcoes);
+        const auto naFolha = FaixaNaFolha(campos[i], *campo.faixa, opcoes, cartoes);
         const double numero = Numero(campos[i], opcoes);
         if (naFolha && (!lidos[i] || numero < naFolha->menor || numero > naFolha->maior))
             return Faixa(campo.nome, naFolha->menor, naFolha->maior, campo.faixa->unidade) +
@@ -86,20 +84,5 @@ std::optional<std::string> AvisoDosCampos(const std::vector<TValorDoCampo>& camp
     }
     if (recusado)
         return recusado;
-    if (!cabe)
-        return TLayoutDaFolha(opcoes).Recusa();
-    if (const auto legenda = LegendaQueNaoCabe(TLayoutDaFolha(opcoes), cartoes))
-        return PorqueALegendaNaoCabe(*legenda, Encurtado(legenda->texto, kMaiorLegendaNoAviso));
-    return std::nullopt;
-}
-
-std::string Encurtado(const std::string& texto, std::size_t caracteres) {
-    const std::wstring largo = vcl::Utf8ToWide(texto);
-    if (largo.size() <= caracteres)
-        return texto;
-    std::size_t fim = caracteres - 1;
-    // Never between the two halves of a character beyond the basic plane.
-    if (fim > 0 && largo[fim - 1] >= 0xD800 && largo[fim - 1] < 0xDC00)
-        --fim;
-    return vcl::WideToUtf8(largo.substr(0, fim)) + "…";
+    return TLayoutDaFolha(opcoes, cartoes).Recusa();
 }

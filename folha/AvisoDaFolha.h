@@ -6,7 +6,6 @@
 #include "folha/Cartao.h"
 #include "folha/OpcoesDaFolha.h"
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,10 +19,7 @@ struct TValorDoCampo {
 // Why the sheet of these values (the fields that apply to the chosen sheet)
 // and cards cannot be made: the first field whose value its option refuses or
 // that does not fit this sheet with the other fields as they are, with the
-// values that would; else the layout's or the caption's own reason. Nothing
-// when the sheet can be made.
+// values that would; else the layout's own reason. Nothing when the sheet
+// can be made.
 std::optional<std::string> AvisoDosCampos(const std::vector<TValorDoCampo>& campos,
                                           const std::vector<TCartao>& cartoes);
-
-// The text cut to that many characters, "…" the last, where it is longer.
-std::string Encurtado(const std::string& texto, std::size_t caracteres);

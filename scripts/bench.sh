@@ -39,7 +39,7 @@ build/wine-run build/bin/save_bench.exe
 
 echo
 echo "== the sheet of 1000 cards against the batch of its images"
-echo "   goals: folha_por_lote below 1, bytes_por_cartao below 3072, conferencia_por_folha at most 0.15"
+echo "   goals: folha_por_lote below 1, bytes_por_cartao below 3072, conferencia_por_folha at most 0.15, logotipo_por_folha at most 1.2"
 build/wine-run build/bin/folha_bench.exe
 echo "   the check on one core (one reading thread): conferencia_por_folha at most 0.25"
 taskset -c 0 build/wine-run build/bin/folha_bench.exe --benchmark_filter=FolhaComEsemConferencia

@@ -7,12 +7,14 @@
 #include "folha/window/PreviaDaFolha.h"
 #include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/PrintQueues.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/BusyPointer.h"
+#include "vcl/window/FileDialog.h"
 #include "vcl/window/FolderDialog.h"
 
 #include <gmock/gmock.h>
@@ -125,7 +127,10 @@ TEST_F(TesteDaJanelaDaFolha, OpensInPortugueseWithTheDefaultsAndTheBatchBesideTh
     EXPECT_EQ(janela->cbModelo->Items()[1], "Folha livre Carta");
     EXPECT_EQ(janela->cbModelo->ItemIndex(), 0);
     EXPECT_EQ(janela->edSimbolo->Text(), "30");
+    EXPECT_EQ(janela->edTitulo->Text(), "");
+    EXPECT_EQ(janela->edDestaque->Text(), "{atendimento}");
     EXPECT_EQ(janela->edLegenda->Text(), TOpcoesDaFolha().legenda);
+    EXPECT_EQ(janela->lblCodigo->Caption(), "Código de 30 mm: lê-se a até uns 30 cm.");
     EXPECT_TRUE(janela->chkMarcas->Checked());
     EXPECT_EQ(janela->edDeslocamentoX->Text(), "0");
     EXPECT_EQ(janela->edDeslocamentoY->Text(), "0");
@@ -150,9 +155,10 @@ TEST_F(TesteDaJanelaDaFolha, TabGoesThroughTheFieldsInOrder) {
     Abrir();
     janela->edPasta->SetFocus();
     const vcl::TWinControl* ordem[] = {
-        janela->btnProcurar, janela->cbModelo,        janela->edSimbolo,       janela->edLegenda,
-        janela->chkMarcas,   janela->edDeslocamentoX, janela->edDeslocamentoY, janela->btnGerarPdf,
-        janela->cbZoom,      janela->edPasta};
+        janela->btnProcurar,     janela->cbModelo,  janela->edSimbolo, janela->edTitulo,
+        janela->edDestaque,      janela->edLegenda, janela->chkMarcas, janela->edDeslocamentoX,
+        janela->edDeslocamentoY, janela->edLogo,    janela->btnLogo,   janela->btnSemLogo,
+        janela->btnGerarPdf,     janela->cbZoom,    janela->edPasta};
     for (const vcl::TWinControl* proximo : ordem) {
         PressKey(VK_TAB);
         EXPECT_EQ(GetFocus(), proximo->Handle()) << proximo->Name();
@@ -241,6 +247,41 @@ TEST_F(TesteDaJanelaDaFolha, MaximisedOrResizedThePreviewGrowsWithTheWindow) {
 
 // ---------------------------------------------------------------- the preview follows the fields
 
+int IndiceDoModelo(const std::string& identificador);
+
+// "Procurar..." of the logo takes the chooser's file and the preview shows
+// it; "Sem logotipo" takes it off; a file that is no image is noted.
+TEST_F(TesteDaJanelaDaFolha, TheLogoIsChosenShownAndTakenOff) {
+    Lote(1, 3);
+    Abrir();
+    const std::string logo = programa.File("logo.png");
+    WriteImageFile(logo, 120, 60, TImageFormat::Png);
+    std::string filtro;
+    vcl::TScopedFileChooser escolha([&](HWND, const std::string&, const std::string& f,
+                                        const std::string&) -> std::optional<std::string> {
+        filtro = f;
+        return logo;
+    });
+    SendMessageA(janela->btnLogo->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(janela->edLogo->Text(), logo);
+    EXPECT_THAT(filtro, HasSubstr("*.png;*.jpg"));
+    ASSERT_TRUE(janela->Layout().has_value());
+    ASSERT_NE(janela->Layout()->Logotipo(), nullptr);
+    EXPECT_EQ(janela->Layout()->Logotipo()->largura, 120);
+    EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+    EXPECT_GT(janela->Layout()->Lugar(0).logotipo.altura, 0);
+    SendMessageA(janela->btnSemLogo->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(janela->edLogo->Text(), "");
+    EXPECT_EQ(janela->Layout()->Logotipo(), nullptr);
+    WriteFileText(programa.File("texto.png"), "não é imagem");
+    Digitar(*janela->edLogo, programa.File("texto.png"));
+    EXPECT_THAT(janela->lblAviso->Caption(),
+                HasSubstr("O logotipo \"" + programa.File("texto.png") + "\" não pode ser usado"));
+    EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+}
+
 TEST_F(TesteDaJanelaDaFolha, TheCountFollowsTheCodesSizeAndTheLayoutChosen) {
     Lote(1, 7);
     Abrir();
@@ -254,6 +295,21 @@ TEST_F(TesteDaJanelaDaFolha, TheCountFollowsTheCodesSizeAndTheLayoutChosen) {
     EXPECT_EQ(janela->Layout()->Opcoes().modelo, "livre-carta");
     Digitar(*janela->edSimbolo, "180");
     EXPECT_EQ(janela->lblContagem->Caption(), "7 cartões em 7 páginas");
+    // A small code is told with its reach and a warning; a title takes its place.
+    Digitar(*janela->edSimbolo, "18");
+    EXPECT_EQ(janela->lblCodigo->Caption(),
+              "Código de 18 mm: lê-se a até uns 18 cm (abaixo de 25 mm, muitos celulares custam "
+              "a ler).");
+    Digitar(*janela->edTitulo, "Restaurante {dominio}");
+    EXPECT_EQ(janela->Layout()->Opcoes().titulo, "Restaurante {dominio}");
+    EXPECT_GT(janela->Layout()->Texto(TParteDoTexto::Titulo).corpoPt, 0);
+    Digitar(*janela->edDestaque, "Mesa {atendimento");
+    EXPECT_EQ(janela->lblAviso->Caption(),
+              "Destaque: use chaves só em {unidade}, {atendimento}, {dominio}, {porta} e "
+              "{endereco}");
+    EscolherModelo(IndiceDoModelo("pimaco-6183"));
+    Digitar(*janela->edDestaque, "Mesa {atendimento}");
+    EXPECT_EQ(janela->lblCodigo->Caption(), "Código de 40 mm: lê-se a até uns 40 cm.");
 }
 
 TEST_F(TesteDaJanelaDaFolha, AValueTheOptionsRefuseIsNotedAndGerarPdfWaitsUntilItFits) {
@@ -261,7 +317,7 @@ TEST_F(TesteDaJanelaDaFolha, AValueTheOptionsRefuseIsNotedAndGerarPdfWaitsUntilI
     Abrir();
     Digitar(*janela->edDeslocamentoX, "11");
     EXPECT_FALSE(janela->Layout().has_value());
-    EXPECT_EQ(janela->lblAviso->Caption(), "Deslocamento X: de -6 a 6 mm nesta folha");
+    EXPECT_EQ(janela->lblAviso->Caption(), "Deslocamento X: de -10 a 10 mm nesta folha");
     EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
     // Enter presses nothing while the button is disabled.
     janela->edLegenda->SetFocus();
@@ -321,11 +377,12 @@ TEST_F(TesteDaJanelaDaFolha, ALabelSheetDecidesTheSizeAndStartsWhereTheOperatorS
 TEST_F(TesteDaJanelaDaFolha, InkNearThePapersEdgeIsNotedAndGerarPdfWaitsUntilItFits) {
     Lote(1, 2);
     Abrir();
-    // Moved far up and left, the cut marks would reach the printer's margin.
+    // Moved far up and left, the cut marks would reach the printer's margin:
+    // the note gives the offsets that fit.
     Digitar(*janela->edDeslocamentoX, "-10");
     Digitar(*janela->edDeslocamentoY, "-10");
     ASSERT_TRUE(janela->Layout().has_value());
-    EXPECT_EQ(janela->lblAviso->Caption(), "Deslocamento X: de -6 a 6 mm nesta folha");
+    EXPECT_EQ(janela->lblAviso->Caption(), "Deslocamento Y: de -7 a 7 mm nesta folha");
     EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
     janela->edLegenda->SetFocus();
     PressKey(VK_RETURN);
@@ -366,27 +423,22 @@ TEST_P(AvisosDaJanela, NameTheFieldAndWhatFitsThisSheetWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     ValoresRuins, AvisosDaJanela,
-    testing::Values(
-        TValorRuim{"CodeTooLargeForA4", "livre-a4", "edSimbolo", "150",
-                   "Tamanho do código: de 15 a 137 mm nesta folha"},
-        TValorRuim{"CodeBeyondTheOptionsRange", "livre-a4", "edSimbolo", "500",
-                   "Tamanho do código: de 15 a 137 mm nesta folha"},
-        TValorRuim{"CodeNotANumber", "livre-carta", "edSimbolo", "trinta",
-                   "Tamanho do código: de 15 a 141 mm nesta folha"},
-        TValorRuim{"OffsetXTooFar", "livre-a4", "edDeslocamentoX", "-7",
-                   "Deslocamento X: de -6 a 6 mm nesta folha"},
-        TValorRuim{"OffsetYBeyondTheOptionsRange", "livre-a4", "edDeslocamentoY", "12",
-                   "Deslocamento Y: de -10 a 10 mm nesta folha"},
-        TValorRuim{"FirstLabelPastTheSheet", "pimaco-6180", "speInicio", "31",
-                   "Começar na etiqueta: de 1 a 30 nesta folha"},
-        TValorRuim{"MisspeltCaptionName", "livre-a4", "edLegenda", "Mesa {atendimeto}",
-                   "Legenda: use chaves só em {unidade}, {atendimento}, {dominio}, {porta} e "
-                   "{endereco}"},
-        TValorRuim{"CaptionThatFitsNoCard", "livre-a4", "edLegenda",
-                   std::string(60, 'M') + " {endereco} " + std::string(60, 'W'),
-                   "A legenda \"" + std::string(39, 'M') +
-                       "…\" não cabe num cartão de 45,4 × 52,0 mm, nem em duas linhas de 6 pt. "
-                       "Encurte a legenda ou escolha um código ou um modelo maior."}),
+    testing::Values(TValorRuim{"CodeTooLargeForA4", "livre-a4", "edSimbolo", "150",
+                               "Tamanho do código: de 15 a 148 mm nesta folha"},
+                    TValorRuim{"CodeBeyondTheOptionsRange", "livre-a4", "edSimbolo", "500",
+                               "Tamanho do código: de 15 a 148 mm nesta folha"},
+                    TValorRuim{"CodeNotANumber", "livre-carta", "edSimbolo", "trinta",
+                               "Tamanho do código: de 15 a 153 mm nesta folha"},
+                    TValorRuim{"OffsetXBeyondTheOptionsRange", "livre-a4", "edDeslocamentoX", "-11",
+                               "Deslocamento X: de -10 a 10 mm nesta folha"},
+                    TValorRuim{"OffsetYBeyondTheOptionsRange", "livre-a4", "edDeslocamentoY", "12",
+                               "Deslocamento Y: de -7 a 7 mm nesta folha"},
+                    TValorRuim{"FirstLabelPastTheSheet", "pimaco-6180", "speInicio", "31",
+                               "Começar na etiqueta: de 1 a 30 nesta folha"},
+                    TValorRuim{
+                        "MisspeltCaptionName", "livre-a4", "edLegenda", "Mesa {atendimeto}",
+                        "Legenda: use chaves só em {unidade}, {atendimento}, {dominio}, {porta} e "
+                        "{endereco}"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // The check's note on a card of another address names the file and both
@@ -511,7 +563,7 @@ TEST_F(TesteDaJanelaDaFolha, ThePreviewDrawsTheCodeAndTheCaptionFromTheLayout) {
     EXPECT_TRUE(escuro(lugar.codigo.x + 0.5, lugar.codigo.y + 0.5));
     EXPECT_FALSE(escuro(lugar.codigo.x - 1, lugar.codigo.y + 0.5));
     int tinta = 0;
-    const TRetanguloMm& legenda = lugar.caixaDaLegenda;
+    const TRetanguloMm& legenda = lugar.legenda;
     for (double y = legenda.y; y < legenda.y + legenda.altura; y += 0.25)
         for (double x = legenda.x; x < legenda.x + legenda.largura; x += 0.25)
             tinta += escuro(x, y) ? 1 : 0;
