@@ -50,6 +50,8 @@ struct TImagensDaPasta {
 // (ConferirCartoes), raises, with the box's text as the message; each card
 // holds the address its code reads as.
 TImagensDaPasta LerImagens(const std::string& pasta);
+// The same cards read and sorted, not yet checked: no address filled in.
+TImagensDaPasta LerCartoesDaPasta(const std::string& pasta);
 
 // "30 cartões em 1 página": the pages that layout gives these cards, so that
 // the count told is the one of the layout that draws them.
