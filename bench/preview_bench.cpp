@@ -23,7 +23,7 @@ constexpr int kCards = 20;
 class TWindowOverBatch : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        programFolder_ = std::make_unique<testing_files::TTempFolder>("previa_bench");
+        programFolder_ = std::make_unique<testing_files::TTempFolder>("preview_bench");
         TInMemoryWindow(programFolder_->Path()).RunBatch(1, 1, kCards);
         application_ = std::make_unique<TTestApplication>();
         window_ = &vcl::Application->CreateForm<T_fmFolha>();
@@ -46,16 +46,16 @@ protected:
     T_fmFolha* window_ = nullptr;
 };
 
-BENCHMARK_DEFINE_F(TWindowOverBatch, RedesenhoAposUmaOpcao)(benchmark::State& state) {
+BENCHMARK_DEFINE_F(TWindowOverBatch, RedrawAfterAnOption)(benchmark::State& state) {
     int turn = 0;
     for (auto _ : state) {
         ChangeTheSize(++turn);
         window_->pbPrevia->Repaint();
         GdiFlush();
     }
-    state.counters["cartoes"] = static_cast<double>(window_->Cartoes().size());
+    state.counters["cards"] = static_cast<double>(window_->Cartoes().size());
 }
-BENCHMARK_REGISTER_F(TWindowOverBatch, RedesenhoAposUmaOpcao)
+BENCHMARK_REGISTER_F(TWindowOverBatch, RedrawAfterAnOption)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
