@@ -5,6 +5,7 @@
 // paints the preview before returning. Goal: at most 30 ms a redraw. The
 // options' step alone is measured apart, and so is the drawing of the page
 // into the preview's bitmap without the window.
+#include "bench/BenchSupport.h"
 #include "folha/window/fmFolha.h"
 #include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
@@ -78,4 +79,22 @@ BENCHMARK_DEFINE_F(TWindowOverBatch, DrawingOnly)(benchmark::State& state) {
 }
 BENCHMARK_REGISTER_F(TWindowOverBatch, DrawingOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+class TPreviewGoals : public bench::TGoalReporter {
+protected:
+    void PrintGoals() const override {
+        PrintRatio("preview redrawn after an option changes, ms",
+                   Value("TWindowOverBatch/RedrawAfterAnOption/real_time", kTime) * 1000, 30);
+    }
+};
+
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TPreviewGoals reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
