@@ -7,6 +7,7 @@
 #include "vcl/core/Classes.h"
 #include "vcl/core/Dialogs.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/core/WholeFile.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 

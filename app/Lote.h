@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/NomeDoAtendimento.h"
+#include "vcl/core/WholeFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,18 +1,19 @@
 #include "app/Lote.h"
 
 #include "app/Limpeza.h"
+#include "app/SimboloDaJanela.h"
 #include "funcoes2/funcoes2.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WholeFiles.h"
-#include "tests/support/WindowSymbolSettings.h"
 #include "vcl/core/AppState.h"
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/core/WholeFile.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 
@@ -518,7 +519,7 @@ TEST_F(TesteDoLote, UrlTooLongForTheSymbolEndsTheRunKeepingEarlierImages) {
     // empty text when the symbol holds it.
     const auto encodingFailure = [&](const std::string& porta, std::int32_t n) {
         TZintBarcode probe;
-        ConfigureLikeTheWindow(probe);
+        ConfigurarComoAJanela(probe);
         probe.SetData(vcl::AnsiToWide(UrlDoAtendimento("abc", porta, 2, n)));
         try {
             probe.RenderToBitmap(scratch);

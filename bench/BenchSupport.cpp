@@ -7,6 +7,7 @@
 #include "vcl/core/Classes.h"
 #include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/core/WholeFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +26,7 @@ void RunGuarded(benchmark::State& state, const std::function<void()>& body) {
 }
 
 SymbolPtr CreateQrSymbol() {
-    return WindowBarcode().CopySymbol();
+    return SimboloDaJanela().CopySymbol();
 }
 
 void EncodeBare(zint_symbol& symbol, const std::string& url) {
@@ -67,7 +68,7 @@ void PlainSave(const std::string& fileName, const std::vector<std::uint8_t>& byt
 const std::vector<std::uint8_t>& BatchImageBytes() {
     static const std::vector<std::uint8_t> bytes = [] {
         TZintBarcode barcode;
-        ConfigureLikeTheWindow(barcode);
+        ConfigurarComoAJanela(barcode);
         barcode.SetData(
             vcl::AnsiToWide(UrlDoAtendimento(kDomain, kPort, kUnit, kAttendanceNumbers)));
         TBitmap image;
@@ -120,7 +121,7 @@ double SecondsNow() {
 }
 
 TPreviewedBarcode::TPreviewedBarcode(bool preview) {
-    ConfigureLikeTheWindow(barcode_);
+    ConfigurarComoAJanela(barcode_);
     if (preview)
         barcode_.SetOnChange([this](vcl::TPersistent*) { barcode_.RenderToBitmap(preview_); });
 }

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "app/Lote.h"
+#include "app/SimboloDaJanela.h"
 #include "tests/support/Files.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
-#include "tests/support/WindowSymbolSettings.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/Dialogs.h"
+#include "vcl/core/WholeFile.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
 

@@ -14,6 +14,7 @@
 #include "funcoes2/funcoes2.h"
 #include "vcl/core/Dialogs.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/core/WholeFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,6 +13,7 @@
 #include "app/Lote.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/FileSearch.h"
+#include "vcl/core/WholeFile.h"
 
 #include <benchmark/benchmark.h>
 

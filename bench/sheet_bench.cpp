@@ -447,6 +447,13 @@ BENCHMARK(BM_ProgramMemory)
 
 // ---------------------------------------------------------------- report
 
+bool OneCore() {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    return GetProcessAffinityMask(GetCurrentProcess(), &process, &system) &&
+           (process & (process - 1)) == 0;
+}
+
 class TSheetGoals : public TGoalReporter {
 protected:
     void PrintGoals() const override {
@@ -471,8 +478,12 @@ protected:
             PrintRatio("reading the images / bare read, " + std::to_string(cards) + " cards",
                        Value(name, "read_per_bare"), 1.2);
         }
-        PrintRatio("the check / the rest of the sheet, 1000 cards, all cores",
-                   Value(Name("BM_SheetWithAndWithoutCheck", 1000, 5), "check_per_sheet"), 0.15);
+        // Run on one core (taskset), the check reads on one thread.
+        const bool oneCore = OneCore();
+        PrintRatio(std::string("the check / the rest of the sheet, 1000 cards, ") +
+                       (oneCore ? "one core" : "all cores"),
+                   Value(Name("BM_SheetWithAndWithoutCheck", 1000, 5), "check_per_sheet"),
+                   oneCore ? 0.25 : 0.15);
         PrintRatio("memory of the program at 10000 cards, MB (peak working set)",
                    Value("BM_ProgramMemory/cards:10000/iterations:1/real_time", "peak_ws_MB"), 40);
         PrintRatio("the program's end after its last box, longest of 20, s",

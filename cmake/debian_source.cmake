@@ -1,10 +1,12 @@
 # Fetches a Debian source package's upstream tarball into MESAVIA_DEPS_DIR/<package>
-# at configure time and unpacks it; sets <out_var> to the unpacked folder.
+# at configure time and unpacks it; sets <out_var> to the unpacked folder, whose
+# name matches <folder_glob>. Every source package of the build comes this way.
 #
 # Only the upstream tarball is taken (apt-get source --tar-only): the packaging
 # part is not needed to build the library and its unpacking can fail. When the
 # newest version's tarball cannot be fetched (a security update whose tarball
 # lies in another pool), the versions the archive lists are tried in turn.
+# A folder fetched before is used as it is.
 function(mesavia_fetch_debian_source package folder_glob out_var)
     set(deps_dir "${MESAVIA_DEPS_DIR}/${package}")
     file(GLOB found LIST_DIRECTORIES true "${deps_dir}/${folder_glob}")

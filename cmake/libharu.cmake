@@ -1,5 +1,5 @@
 # libharu (libhpdf), the PDF writer of the sheet program, built static from
-# Debian's libharu source package with our zlib; PNG images are left out (the
+# Debian's libharu source package over zlib; PNG images are left out (the
 # sheet draws its symbols as vector squares).
 include(${CMAKE_CURRENT_LIST_DIR}/debian_source.cmake)
 mesavia_fetch_debian_source(libharu "libharu-*" LIBHARU_SOURCE_DIR)
@@ -22,6 +22,6 @@ configure_file("${LIBHARU_SOURCE_DIR}/include/hpdf_config.h.cmake"
 add_library(hpdf STATIC ${libharu_sources})
 target_include_directories(hpdf SYSTEM PUBLIC "${LIBHARU_SOURCE_DIR}/include" "${LIBHARU_CONFIG_DIR}")
 target_compile_options(hpdf PRIVATE -w)
-target_link_libraries(hpdf PUBLIC zlibstatic)
+target_link_libraries(hpdf PUBLIC mesavia_zlib)
 set_target_properties(hpdf PROPERTIES C_STANDARD 99 ARCHIVE_OUTPUT_DIRECTORY
                                                       "${CMAKE_BINARY_DIR}/lib")

@@ -8,15 +8,22 @@
 
 install(TARGETS mesavia mesavia-folha RUNTIME DESTINATION .)
 install(PROGRAMS "$<TARGET_FILE:zint>" "$<TARGET_FILE:zbar>" DESTINATION .)
-# The sheet program's decoder is LGPL-2.1: its notice and licence beside it.
-install(FILES "${ZBAR_SOURCE_DIR}/COPYING" DESTINATION . RENAME zbar-COPYING.txt)
-install(FILES "${ZBAR_SOURCE_DIR}/LICENSE.md" DESTINATION . RENAME zbar-LICENSE.txt)
+# The notices every binary owes (cmake/notices.cmake), one file a library.
+include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
+install(DIRECTORY "${MESAVIA_NOTICES_DIR}/" DESTINATION licencas)
+# zbar.dll is LGPL-2.1: its corresponding source goes with it, the upstream
+# tarball as fetched, our recipe and pieces, and what the build wrote from them.
+file(GLOB zbar_tarball "${MESAVIA_DEPS_DIR}/zbar/zbar_*.orig.tar.*")
+get_target_property(zbar_written_files zbar ZBAR_WRITTEN_FILES)
+install(FILES ${zbar_tarball} ${zbar_written_files} DESTINATION fonte-zbar)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/third_party/zbar/" DESTINATION fonte-zbar
+        PATTERN "*_test.cpp" EXCLUDE)
 install(FILES "${PROJECT_SOURCE_DIR}/package/LEIAME.txt" DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME mesavia)
-# As the program's version record (app/window/mesavia.rc) gives it.
-set(CPACK_PACKAGE_VERSION 1.0)
+# The product's short version, as the captions give it.
+set(CPACK_PACKAGE_VERSION "${MESAVIA_SHORT_VERSION}")
 set(CPACK_SYSTEM_NAME win32)
 set(MESAVIA_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME}")
 set(CPACK_PACKAGE_FILE_NAME "${MESAVIA_PACKAGE_FILE_NAME}")

@@ -4,23 +4,8 @@
 # name recorded in its import library are "zint.dll". Only the ZBarcode_* API is
 # exported (DLL_EXPORT), and PNG output is left out: we write BMP files ourselves.
 
-file(GLOB ZINT_SOURCE_DIR LIST_DIRECTORIES true "${MESAVIA_DEPS_DIR}/zint/zint-*")
-list(FILTER ZINT_SOURCE_DIR EXCLUDE REGEX "\\.(tar|dsc|xz|gz)")
-
-if(NOT ZINT_SOURCE_DIR)
-    message(STATUS "Fetching zint's Debian source package")
-    file(MAKE_DIRECTORY "${MESAVIA_DEPS_DIR}/zint")
-    execute_process(
-        COMMAND apt-get source zint
-        WORKING_DIRECTORY "${MESAVIA_DEPS_DIR}/zint"
-        RESULT_VARIABLE fetch_result
-        OUTPUT_QUIET)
-    if(NOT fetch_result EQUAL 0)
-        message(FATAL_ERROR "apt-get source zint failed; run scripts/setup.sh first")
-    endif()
-    file(GLOB ZINT_SOURCE_DIR LIST_DIRECTORIES true "${MESAVIA_DEPS_DIR}/zint/zint-*")
-    list(FILTER ZINT_SOURCE_DIR EXCLUDE REGEX "\\.(tar|dsc|xz|gz)")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/debian_source.cmake)
+mesavia_fetch_debian_source(zint "zint-*" ZINT_SOURCE_DIR)
 
 set(ZINT_BACKEND "${ZINT_SOURCE_DIR}/backend")
 set(zint_sources

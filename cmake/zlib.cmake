@@ -1,16 +1,7 @@
-# zlib, built static from Debian's zlib source package: libharu compresses the
-# PDF's page contents with it.
-include(${CMAKE_CURRENT_LIST_DIR}/debian_source.cmake)
-mesavia_fetch_debian_source(zlib "zlib-*" ZLIB_SOURCE_DIR)
-
-set(zlib_sources
-    adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c gzwrite.c inflate.c
-    infback.c inftrees.c inffast.c trees.c uncompr.c zutil.c)
-list(TRANSFORM zlib_sources PREPEND "${ZLIB_SOURCE_DIR}/")
-
-add_library(zlibstatic STATIC ${zlib_sources})
-# The library's own code is not ours to keep warning-free.
-target_compile_options(zlibstatic PRIVATE -w)
-set_target_properties(zlibstatic PROPERTIES C_STANDARD 99 ARCHIVE_OUTPUT_DIRECTORY
-                                                            "${CMAKE_BINARY_DIR}/lib")
-target_include_directories(zlibstatic SYSTEM INTERFACE "${ZLIB_SOURCE_DIR}")
+# zlib, static, as Debian ships it for this toolchain (libz-mingw-w64-dev):
+# libharu compresses the PDF's page contents with it. Its header lies in the
+# toolchain's own include folder; the archive is named whole, so that the
+# import library beside it is never taken.
+find_library(MESAVIA_ZLIB_ARCHIVE NAMES libz.a REQUIRED)
+add_library(mesavia_zlib STATIC IMPORTED)
+set_target_properties(mesavia_zlib PROPERTIES IMPORTED_LOCATION "${MESAVIA_ZLIB_ARCHIVE}")

@@ -1,5 +1,7 @@
 #include "folha/ConferenciaDosCartoes.h"
 
+#include "folha/CodigoExato.h"
+
 #include <zbar.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -48,7 +51,7 @@ TLeitorDeQrCode::TLeitorDeQrCode() : leitor_(zbar::zbar_image_scanner_create()) 
     zbar::zbar_image_scanner_set_config(leitor_.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_POSITION, 0);
 }
 
-std::optional<std::string> TLeitorDeQrCode::Ler(const TGradeDeModulos& grade) {
+TCodigoLido TLeitorDeQrCode::Ler(const TGradeDeModulos& grade) {
     const int modulos = grade.Lado() + 2 * kZonaDeSilencio;
     const int lado = modulos * kPixelsPorModulo;
     pixels_.assign(static_cast<std::size_t>(lado) * static_cast<std::size_t>(lado), 0xFF);
@@ -72,16 +75,19 @@ std::optional<std::string> TLeitorDeQrCode::Ler(const TGradeDeModulos& grade) {
     zbar::zbar_image_set_size(imagem.get(), static_cast<unsigned>(lado),
                               static_cast<unsigned>(lado));
     zbar::zbar_image_set_data(imagem.get(), pixels_.data(), pixels_.size(), nullptr);
-    if (zbar::zbar_scan_image(leitor_.get(), imagem.get()) <= 0)
-        return std::nullopt;
+    const int simbolos = zbar::zbar_scan_image(leitor_.get(), imagem.get());
+    if (simbolos <= 0)
+        return {};
     const zbar::zbar_symbol_t* simbolo = zbar::zbar_image_first_symbol(imagem.get());
-    return std::string(zbar::zbar_symbol_get_data(simbolo),
-                       zbar::zbar_symbol_get_data_length(simbolo));
+    return {std::string(zbar::zbar_symbol_get_data(simbolo),
+                        zbar::zbar_symbol_get_data_length(simbolo)),
+            simbolos, std::nullopt};
 }
 
-std::vector<std::optional<std::string>>
-LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& grades) {
-    std::vector<std::optional<std::string>> lidos(grades.size());
+std::vector<TCodigoLido>
+LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& grades,
+           const std::vector<std::optional<std::string>>& esperados) {
+    std::vector<TCodigoLido> lidos(grades.size());
     std::atomic<std::size_t> proximo = 0;
     std::mutex guarda;
     std::exception_ptr erro;
@@ -90,8 +96,18 @@ LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& gra
     const auto ler = [&] {
         try {
             TLeitorDeQrCode leitor;
-            for (std::size_t i; (i = proximo++) < grades.size();)
+            TCodigoExato exato;
+            for (std::size_t i; (i = proximo++) < grades.size();) {
+                const std::optional<std::string> esperado =
+                    i < esperados.size() ? esperados[i] : std::nullopt;
+                if (esperado && !exato.Diferenca(grades[i], *esperado)) {
+                    lidos[i] = {esperado, 1, std::nullopt};
+                    continue;
+                }
                 lidos[i] = leitor.Ler(grades[i]);
+                if (lidos[i].simbolos == 1)
+                    lidos[i].diferenca = exato.Diferenca(grades[i], *lidos[i].texto);
+            }
         } catch (...) {
             const std::lock_guard<std::mutex> fechado(guarda);
             if (!erro)
@@ -163,13 +179,74 @@ TConferenciaDosCartoes::EnderecoPedido(const TNomeDoAtendimento& nome,
         .texto;
 }
 
-void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes) {
-    std::vector<std::reference_wrapper<const TGradeDeModulos>> grades;
-    for (const TCartao& cartao : cartoes)
-        grades.push_back(cartao.grade);
-    const std::vector<std::optional<std::string>> lidos = LerCodigos(grades);
-    TConferenciaDosCartoes conferencia;
+namespace {
+
+// Why a card's grid is not the batch's code of the address accepted for it:
+// as compared on the reading threads when that address is the text read,
+// else compared here (made only then).
+std::optional<std::string> DiferencaDoEndereco(const TCartao& cartao, const TCodigoLido& lido,
+                                               std::optional<TCodigoExato>& exato) {
+    if (lido.texto == cartao.endereco.texto)
+        return lido.diferenca;
+    if (!exato)
+        exato.emplace();
+    return exato->Diferenca(cartao.grade, cartao.endereco.texto);
+}
+
+// The address that a card must hold when its domain's first card holds
+// `primeiro`: the card's unit and number with that card's domain and port;
+// nothing when that card's code is no address of the batch's.
+std::optional<std::string> EnderecoEsperado(const TNomeDoAtendimento& nome,
+                                            const TCodigoLido& primeiro) {
+    if (!primeiro.texto || primeiro.simbolos != 1)
+        return std::nullopt;
+    const auto endereco = LerEnderecoDoCartao(*primeiro.texto, nome.dominio);
+    if (!endereco)
+        return std::nullopt;
+    return EnderecoDoCartao(endereco->dominio, endereco->porta, nome.unidade, nome.atendimento)
+        .texto;
+}
+
+// Every card's grid read: the first card of each domain (by its name) by the
+// decoder, then every other one expected to be exactly the batch's code of
+// the address that its domain's first card tells.
+std::vector<TCodigoLido> LerCartoes(const std::vector<TCartao>& cartoes) {
+    std::map<std::string, std::size_t> primeiros; // the name's domain, its first card
+    std::vector<std::size_t> dosPrimeiros, dosOutros;
     for (std::size_t i = 0; i < cartoes.size(); ++i)
-        cartoes[i].endereco =
-            conferencia.Conferir(pasta + "\\" + cartoes[i].arquivo, cartoes[i].nome, lidos[i]);
+        (primeiros.emplace(cartoes[i].nome.dominio, i).second ? dosPrimeiros : dosOutros)
+            .push_back(i);
+    std::vector<TCodigoLido> lidos(cartoes.size());
+    const auto ler = [&](const std::vector<std::size_t>& indices,
+                         const std::vector<std::optional<std::string>>& esperados) {
+        std::vector<std::reference_wrapper<const TGradeDeModulos>> grades;
+        for (const std::size_t i : indices)
+            grades.push_back(cartoes[i].grade);
+        std::vector<TCodigoLido> lidosAqui = LerCodigos(grades, esperados);
+        for (std::size_t n = 0; n < indices.size(); ++n)
+            lidos[indices[n]] = std::move(lidosAqui[n]);
+    };
+    ler(dosPrimeiros, {});
+    std::vector<std::optional<std::string>> esperados;
+    for (const std::size_t i : dosOutros)
+        esperados.push_back(
+            EnderecoEsperado(cartoes[i].nome, lidos[primeiros.at(cartoes[i].nome.dominio)]));
+    ler(dosOutros, esperados);
+    return lidos;
+}
+
+} // namespace
+
+void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes) {
+    const std::vector<TCodigoLido> lidos = LerCartoes(cartoes);
+    TConferenciaDosCartoes conferencia;
+    std::optional<TCodigoExato> exato;
+    for (std::size_t i = 0; i < cartoes.size(); ++i) {
+        const std::string arquivo = pasta + "\\" + cartoes[i].arquivo;
+        if (lidos[i].simbolos > 1)
+            throw ECartaoRecusado(RecusaDoCodigo(arquivo, "a imagem tem mais de um código"));
+        cartoes[i].endereco = conferencia.Conferir(arquivo, cartoes[i].nome, lidos[i].texto);
+        if (const auto diferenca = DiferencaDoEndereco(cartoes[i], lidos[i], exato))
+            throw ECartaoRecusado(RecusaDoCodigo(arquivo, *diferenca));
+    }
 }

@@ -1,9 +1,12 @@
-// Every card read back before anything is written: the module grid that the
-// sheet read from the image is drawn, with its quiet zone, into a small image
-// of its own and read by an independent decoder (zbar.dll). The text read
-// must be the address that the image's name asks for (its domain, unit and
-// number; EnderecoDoCartao.h), and the cards of one domain must share one
-// port: the port of the domain's first card in the sheet's order.
+// Every card checked before anything is written: the module grid that the
+// sheet read from the image must hold one QR Code whose text is the address
+// that the image's name asks for (its domain, unit and number;
+// EnderecoDoCartao.h), the cards of one domain sharing one port (the port of
+// the domain's first card in the sheet's order), and it must be exactly the
+// batch's code of that address (CodigoExato.h). The first card of each
+// domain is drawn, with its quiet zone, into a small image of its own and
+// read by an independent decoder (zbar.dll); so is any other card that is not
+// exactly the batch's code of the address its domain's first card tells.
 //
 // Only this unit's source sees the decoder's header; the decoder's record is
 // named here as a declared type.
@@ -30,13 +33,22 @@ struct zbar_image_scanner_s;
 // text, which names the file, the address asked for and the address read.
 VCL_DECLARE_EXCEPTION(ECartaoRecusado, vcl::Exception);
 
-// The decoder's reading of one module grid: the text of the one QR Code it
-// finds there (UTF-8), or nothing.
+// What the decoder finds in one module grid: how many QR Codes, and the
+// text of the first (UTF-8) when there is one; with, for a grid of one
+// code, why it is not the batch's code of that text (TCodigoExato; nothing
+// when it is).
+struct TCodigoLido {
+    std::optional<std::string> texto;
+    int simbolos = 0;
+    std::optional<std::string> diferenca;
+};
+
+// The decoder's reading of one module grid (no comparison).
 class TLeitorDeQrCode {
 public:
     TLeitorDeQrCode();
 
-    std::optional<std::string> Ler(const TGradeDeModulos& grade);
+    TCodigoLido Ler(const TGradeDeModulos& grade);
 
 private:
     struct TFimDoLeitor {
@@ -46,11 +58,16 @@ private:
     std::vector<std::uint8_t> pixels_; // the drawn grid, kept from card to card
 };
 
-// What the decoder reads from each grid, in their order. The grids are read
-// on as many threads as the machine has cores (a few at most): the decoder
-// spends a fixed time on every code, however small it is drawn.
-std::vector<std::optional<std::string>>
-LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& grades);
+// What each grid holds, in their order. A grid that is exactly the batch's
+// code of its expected text (esperados, where given) holds that text and
+// nothing else; any other is read by the decoder and, when it holds one
+// code, compared with the batch's code of the text read. The grids are read
+// and compared on as many threads as the machine has cores (a few at most):
+// the decoder spends a fixed time on every code, however small it is drawn,
+// several times what encoding it again and comparing cost.
+std::vector<TCodigoLido>
+LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& grades,
+           const std::vector<std::optional<std::string>>& esperados = {});
 
 // The check of one sheet's cards, called once per card in the sheet's order
 // with what its code read as (LerCodigos).
@@ -75,6 +92,8 @@ private:
 };
 
 // Every card of a sheet read back and checked in the sheet's order, its
-// address filled in; the first refused raises ECartaoRecusado. `pasta` is the
-// images' folder, for the box.
+// address filled in: one code in its grid, its text accepted by
+// TConferenciaDosCartoes, and its grid exactly the batch's code of that
+// address (CodigoExato.h). The first refused raises ECartaoRecusado. `pasta`
+// is the images' folder, for the box.
 void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes);

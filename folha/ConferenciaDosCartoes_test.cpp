@@ -280,11 +280,11 @@ TEST(LeitorDeQrCode, ReadsEveryVersionTheBatchWritesAndNothingFromASpoiledGrid) 
         lote.RunBatch(3, 1000000, 1000000);
         const std::string arquivo =
             programa.Path() + "QRCodes\\" + NomeDoAtendimento(dominio, 3, 1000000);
-        EXPECT_EQ(leitor.Ler(GradeDoArquivo(arquivo)),
+        EXPECT_EQ(leitor.Ler(GradeDoArquivo(arquivo)).texto,
                   UrlDoAtendimento(dominio, lote.porta, 3, 1000000))
             << GradeDoArquivo(arquivo).Lado() << " modules";
         EstragarOMeio(arquivo);
-        EXPECT_EQ(leitor.Ler(GradeDoArquivo(arquivo)), std::nullopt);
+        EXPECT_EQ(leitor.Ler(GradeDoArquivo(arquivo)).simbolos, 0);
     }
 }
 
@@ -305,11 +305,14 @@ TEST(LeitorDeQrCode, ManyGridsReadOnThreadsKeepTheirOrder) {
     const auto lidos = LerCodigos({grades.begin(), grades.end()});
 
     ASSERT_EQ(lidos.size(), grades.size());
-    for (int n = 1; n <= kImagens; ++n)
-        EXPECT_EQ(lidos[static_cast<std::size_t>(n - 1)],
-                  n == 150 ? std::nullopt
-                           : std::optional(UrlDoAtendimento(lote.dominio, lote.porta, 2, n)))
+    for (int n = 1; n <= kImagens; ++n) {
+        const TCodigoLido& lido = lidos[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(lido.texto, n == 150
+                                  ? std::nullopt
+                                  : std::optional(UrlDoAtendimento(lote.dominio, lote.porta, 2, n)))
             << n;
+        EXPECT_EQ(lido.diferenca, std::nullopt) << n;
+    }
 }
 
 } // namespace

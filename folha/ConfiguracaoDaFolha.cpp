@@ -2,40 +2,21 @@
 
 #include "vcl/core/Classes.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/core/WholeFile.h"
 
-#include <charconv>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 constexpr char kSecao[] = "[Folha]";
 
-// One kept setting: its option's name, its value as that option takes it,
-// and the copy of what the option read.
-struct TAjuste {
-    const char* nome;
-    std::string (*valor)(const TOpcoesDaFolha&);
-    void (*copiar)(TOpcoesDaFolha& destino, const TOpcoesDaFolha& lidas);
-};
-
-const TAjuste kAjustes[] = {
-    {"modelo", [](auto& o) { return o.modelo; }, [](auto& d, auto& l) { d.modelo = l.modelo; }},
-    {"simbolo", [](auto& o) { return TextoDeMilimetros(o.simboloMm); },
-     [](auto& d, auto& l) { d.simboloMm = l.simboloMm; }},
-    {"marcas", [](auto& o) { return std::string(o.marcasDeCorte ? "sim" : "nao"); },
-     [](auto& d, auto& l) { d.marcasDeCorte = l.marcasDeCorte; }},
-    {"deslocamento-x", [](auto& o) { return TextoDeMilimetros(o.deslocamentoXMm); },
-     [](auto& d, auto& l) { d.deslocamentoXMm = l.deslocamentoXMm; }},
-    {"deslocamento-y", [](auto& o) { return TextoDeMilimetros(o.deslocamentoYMm); },
-     [](auto& d, auto& l) { d.deslocamentoYMm = l.deslocamentoYMm; }},
-    {"legenda", [](auto& o) { return o.legenda; }, [](auto& d, auto& l) { d.legenda = l.legenda; }},
-};
-
-const TAjuste* AjusteChamado(std::string_view nome) {
-    for (const TAjuste& ajuste : kAjustes) {
-        if (nome == ajuste.nome)
-            return &ajuste;
+// The option the ini keeps under that name, if any.
+const TOpcaoDaFolha* AjusteChamado(std::string_view nome) {
+    for (const TOpcaoDaFolha& opcao : TabelaDasOpcoes()) {
+        if (opcao.guardada && nome == opcao.nome)
+            return &opcao;
     }
     return nullptr;
 }
@@ -45,23 +26,20 @@ void LerLinha(const std::string& linha, TOpcoesDaFolha& opcoes) {
     const std::size_t igual = linha.find('=');
     if (igual == std::string::npos)
         return;
-    const TAjuste* ajuste = AjusteChamado(linha.substr(0, igual));
+    const TOpcaoDaFolha* ajuste = AjusteChamado(linha.substr(0, igual));
     if (ajuste == nullptr)
         return;
+    TOpcoesDaFolha lidas = opcoes;
     try {
-        ajuste->copiar(opcoes, LerOpcoes({"--" + linha}));
+        ajuste->ler("--" + linha, linha.substr(igual + 1), lidas);
     } catch (const EOpcaoInvalida&) {
         // Out of range or unreadable: the default stays.
+        return;
     }
+    opcoes = std::move(lidas);
 }
 
 } // namespace
-
-std::string TextoDeMilimetros(double mm) {
-    char texto[32] = {};
-    const auto fim = std::to_chars(texto, texto + sizeof texto, mm).ptr;
-    return std::string(texto, fim);
-}
 
 std::string ArquivoDaConfiguracao(const std::string& pastaDoPrograma) {
     return pastaDoPrograma + "mesavia-folha.ini";
@@ -80,8 +58,10 @@ TOpcoesDaFolha LerConfiguracao(const std::string& texto) {
 
 std::string TextoDaConfiguracao(const TOpcoesDaFolha& opcoes) {
     std::string texto = std::string(kSecao) + "\r\n";
-    for (const TAjuste& ajuste : kAjustes)
-        texto += std::string(ajuste.nome) + "=" + ajuste.valor(opcoes) + "\r\n";
+    for (const TOpcaoDaFolha& opcao : TabelaDasOpcoes()) {
+        if (opcao.guardada)
+            texto += std::string(opcao.nome) + "=" + opcao.valor(opcoes) + "\r\n";
+    }
     return texto;
 }
 

@@ -1,6 +1,6 @@
 // The window's last choices, kept in mesavia-folha.ini beside the program:
-// one "nome=valor" line a setting under [Folha], each named and read as the
-// command line's option of that name.
+// one "nome=valor" line a setting under [Folha], for each option that the
+// options' table keeps (TabelaDasOpcoes), named and read as that option.
 //
 // A file that is missing or unreadable, and every line whose value the option
 // would refuse, leave the defaults in place without a word. The folder and
@@ -11,10 +11,6 @@
 #include "folha/OpcoesDaFolha.h"
 
 #include <string>
-
-// Millimetres as the options read them: the shortest exact decimal, with a
-// point ("30", "25.5").
-std::string TextoDeMilimetros(double mm);
 
 // The settings file's name beside the program (pastaDoPrograma ends in a
 // separator). Names are UTF-8.

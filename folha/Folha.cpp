@@ -4,6 +4,7 @@
 #include "folha/CaixasDaFolha.h"
 #include "folha/ConferenciaDosCartoes.h"
 #include "folha/ConsoleDaFolha.h"
+#include "folha/ImpressaoDaFolha.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/ListaDosCartoes.h"
 #include "folha/ModelosDaFolha.h"
@@ -16,6 +17,7 @@
 #include "vcl/core/FileSearch.h"
 #include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/core/WholeFile.h"
 
 #include <algorithm>
 #include <optional>
@@ -260,6 +262,64 @@ int GerarCalibracao(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     return kFolhaPronta;
 }
 
+// The printer the options name, as the system spells it, or the default one;
+// a name the system does not know is a bad option that lists those it knows.
+std::string ImpressoraDasOpcoes(const TOpcoesDaFolha& opcoes) {
+    if (opcoes.impressora.empty()) {
+        if (auto padrao = ImpressoraPadrao())
+            return *padrao;
+        throw EFolhaNaoGravada("Não há impressora padrão neste computador. Escolha uma com "
+                               "--impressora=NOME.\r\nNenhuma folha foi gravada.");
+    }
+    const std::vector<std::string> impressoras = Impressoras();
+    for (const std::string& impressora : impressoras)
+        if (vcl::SameTextUtf8(impressora, opcoes.impressora))
+            return impressora;
+    std::string conhecidas;
+    for (const std::string& impressora : impressoras)
+        conhecidas += "\r\n" + impressora;
+    throw EOpcaoInvalida("Opção inválida: \"--impressora=" + opcoes.impressora +
+                         "\". Não há impressora com esse nome. " +
+                         (impressoras.empty()
+                              ? std::string("Não há nenhuma impressora neste computador.")
+                              : "As impressoras deste computador são:" + conhecidas));
+}
+
+// The printer a run sends its sheet to, opened with the sheet's paper and
+// checked against the sheet before anything is written.
+struct TImpressoraDaFolha {
+    std::string nome;
+    TDcDaImpressora dc;
+};
+
+TImpressoraDaFolha PrepararImpressora(const TOpcoesDaFolha& opcoes, const TLayoutDaFolha& layout,
+                                      const std::vector<TCartao>& cartoes) {
+    const std::string nenhuma = "\r\nNenhuma folha foi gravada.";
+    TImpressoraDaFolha impressora{ImpressoraDasOpcoes(opcoes), {}};
+    try {
+        impressora.dc = AbrirImpressora(impressora.nome, layout.Modelo().pagina);
+    } catch (const EFolhaNaoImpressa& erro) {
+        throw EFolhaNaoGravada(erro.Message() + nenhuma);
+    }
+    if (const auto recusa = RecusaDaImpressora(
+            layout, cartoes, PapelDaImpressora(impressora.dc.Get()), impressora.nome))
+        throw EFolhaNaoGravada(*recusa + nenhuma);
+    return impressora;
+}
+
+// Every page once; the files stay written when the printer fails.
+void Imprimir(TImpressoraDaFolha& impressora, const TLayoutDaFolha& layout,
+              const std::vector<TCartao>& cartoes, const std::string& pasta) {
+    try {
+        ImprimirFolha(impressora.dc.Get(), layout, cartoes, NomeDaPasta(pasta),
+                      {0, layout.Paginas(static_cast<int>(cartoes.size())) - 1, 1},
+                      impressora.nome);
+    } catch (const EFolhaNaoImpressa& erro) {
+        throw EFolhaNaoGravada("A folha foi gravada em \"" + ArquivoDaFolha(pasta) +
+                               "\", mas não foi impressa.\r\n" + erro.Message());
+    }
+}
+
 int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     if (!vcl::DirectoryExists(Largo(pasta)))
         throw EFolhaNaoGravada("A pasta \"" + pasta +
@@ -275,15 +335,22 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
 
     const TLayoutDaFolha layout(opcoes);
     VerificarFolha(layout, imagens.cartoes);
+    std::optional<TImpressoraDaFolha> impressora;
+    if (opcoes.imprimir)
+        impressora = PrepararImpressora(opcoes, layout, imagens.cartoes);
     const std::string arquivo = ArquivoDaFolha(pasta);
     const std::string lista = ArquivoDaLista(pasta);
     RecusarListaAberta(lista);
     Gravar(arquivo, PdfDaFolha(imagens.cartoes, layout, NomeDaPasta(pasta)));
     GravarLista(lista, ListaDosCartoes(imagens.cartoes, layout), arquivo);
-    Abrir(arquivo);
+    if (impressora)
+        Imprimir(*impressora, layout, imagens.cartoes, pasta);
+    else
+        Abrir(arquivo);
     const int semDesenho = CaracteresSemDesenho(layout, imagens.cartoes);
     MostrarAviso(
-        "Folha pronta: " + ContagemDaFolha(layout, imagens.cartoes) + ".\r\n" +
+        "Folha pronta: " + ContagemDaFolha(layout, imagens.cartoes) +
+        (impressora ? ", enviada para a impressora " + impressora->nome : "") + ".\r\n" +
         Plural(static_cast<int>(imagens.cartoes.size()), "cartão conferido", "cartões conferidos") +
         "; o primeiro leva a " + imagens.cartoes.front().endereco.texto +
         "\r\nArquivo: " + arquivo + "\r\nLista dos cartões: " + lista + "\r\n" + ignorados + "." +

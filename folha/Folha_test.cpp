@@ -2,22 +2,25 @@
 
 #include "app/Lote.h"
 #include "app/NomeDoAtendimento.h"
+#include "app/SimboloDaJanela.h"
 #include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
+#include "folha/ImpressaoDaFolha.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "folha/PintorDaFolha.h"
 #include "funcoes2/funcoes2.h"
+#include "tests/support/PrintQueues.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/WindowSymbolSettings.h"
 #include "vcl/core/AppState.h"
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/FileSearch.h"
 #include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
+#include "vcl/core/WholeFile.h"
 #include "vcl/window/MessageDialogs.h"
 #include "zint/uBitMapOverriden.h"
 #include "zint/uZintBarcode.h"
@@ -43,14 +46,18 @@
 
 namespace {
 
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
+using testing_files::EnvironmentFolder;
 using testing_files::Exists;
 using testing_files::IsFolder;
 using testing_files::Listing;
 using testing_files::MakeFolder;
+using testing_files::PrintedJob;
 using testing_files::ReadFileBytes;
 using testing_files::ReadFileText;
+using testing_files::TestPrintQueue;
 using testing_files::TTempFolder;
 using testing_files::WriteFileText;
 
@@ -276,7 +283,7 @@ bool ExisteLargo(const std::string& caminho) {
 // a domain that the batch, in the system's code page, cannot take.
 void ImagemDoUrl(const std::string& arquivo, const std::string& url) {
     TZintBarcode codigo;
-    ConfigureLikeTheWindow(codigo);
+    ConfigurarComoAJanela(codigo);
     codigo.SetData(vcl::Utf8ToWide(url));
     TBitmap imagem;
     codigo.RenderToBitmap(imagem);
@@ -766,7 +773,8 @@ TEST_P(ProgramaRealRecusa, TheOptionWithExitCodeTwo) {
 std::string AsOpcoesSao(const std::string& argumento) {
     return "Opção inválida: \"" + argumento +
            "\". As opções são --modelo, --modelos, --pagina, --inicio, --simbolo, --marcas, "
-           "--deslocamento-x, --deslocamento-y, --legenda e --calibracao.";
+           "--deslocamento-x, --deslocamento-y, --legenda, --calibracao, --imprimir e "
+           "--impressora.";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -820,6 +828,107 @@ std::optional<std::string> PastaDoVerificador() {
 
 std::string Mm(double valor) {
     return vcl::Format("%.4f", valor);
+}
+
+// ------------------------------------------- printing through the system's spooler
+
+std::string Juntas(const std::vector<std::string>& opcoes) {
+    std::string linha;
+    for (const std::string& opcao : opcoes)
+        linha += opcao + " ";
+    return linha;
+}
+
+struct TFolhaImpressa {
+    const char* nome;
+    const char* fila; // the suffix of this build's queue
+    std::vector<std::string> opcoes;
+};
+
+class FolhaImpressa : public testing::TestWithParam<TFolhaImpressa> {};
+
+// The printed job goes to the host's check (tests/check_printed.py) beside
+// our own PDF and the code's side: DIR\<nome>.pdf, <nome>-impressa.pdf,
+// <nome>.lado.
+TEST_P(FolhaImpressa, ComesBackFromTheSpoolerWithTheEndBoxNamingThePrinter) {
+    const TFolhaImpressa& caso = GetParam();
+    const auto destino = EnvironmentFolder("MESAVIA_PRINTED_DIR");
+    ASSERT_TRUE(destino);
+    const std::string nome = *destino + caso.nome;
+    // No job of an earlier run is checked again.
+    DeleteFileA((nome + "-impressa.pdf").c_str());
+    const auto fila = TestPrintQueue(caso.fila);
+    if (!fila)
+        GTEST_SKIP() << "no print queue of this build: CUPS could not run here";
+    const TTempFolder programa("folha");
+    TInMemoryWindow lote(programa.Path());
+    lote.RunBatch(5, 1, 12);
+
+    const TExecucaoReal execucao = ExecutarProgramaReal(
+        Juntas(caso.opcoes) + "--impressora=" + fila->name + " \"" + programa.Path() + "QRCodes\"");
+    EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaPronta));
+    ASSERT_EQ(execucao.caixas.size(), 1u);
+    EXPECT_THAT(execucao.caixas[0].texto,
+                StartsWith("Folha pronta: 12 cartões em 1 página, enviada para a impressora " +
+                           fila->name + ".\r\n"));
+    const auto trabalho = PrintedJob(*fila);
+    ASSERT_TRUE(trabalho) << "no job came back from " << fila->name;
+    ASSERT_TRUE(
+        CopyFileA((programa.Path() + "QRCodes.pdf").c_str(), (nome + ".pdf").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(trabalho->c_str(), (nome + "-impressa.pdf").c_str(), FALSE));
+    const TLayoutDaFolha layout(LerOpcoes(caso.opcoes));
+    WriteFileText(nome + ".lado", Mm(layout.Lugar(0).codigo.largura));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folhas, FolhaImpressa,
+    testing::Values(TFolhaImpressa{"livre-a4", "", {}},
+                    // A margin of 3.2 mm: the paper's physical offset counted.
+                    TFolhaImpressa{"pimaco-6180", "-estreita", {"--modelo=pimaco-6180"}}),
+    [](const testing::TestParamInfo<TFolhaImpressa>& info) {
+        return std::string(info.param.nome == std::string("livre-a4") ? "FreeA4" : "LetterLabels");
+    });
+
+TEST(ImpressaoReal, APrinterWhoseMarginReachesTheInkIsRefusedBeforeAnythingIsWritten) {
+    const auto fila = TestPrintQueue("-margens");
+    if (!fila)
+        GTEST_SKIP() << "no print queue of this build: CUPS could not run here";
+    const TTempFolder programa("folha");
+    TInMemoryWindow lote(programa.Path());
+    lote.RunBatch(5, 1, 4);
+
+    const TExecucaoReal execucao =
+        ExecutarProgramaReal("--impressora=" + fila->name + " \"" + programa.Path() + "QRCodes\"");
+    EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kFolhaNaoGravada));
+    ASSERT_EQ(execucao.caixas.size(), 1u);
+    EXPECT_EQ(execucao.caixas[0].titulo, "Erro");
+    EXPECT_THAT(execucao.caixas[0].texto,
+                StartsWith("A impressora \"" + fila->name +
+                           "\" não imprime a menos de 20,1 mm da borda esquerda do papel, e a "
+                           "folha tem tinta a "));
+    EXPECT_THAT(execucao.caixas[0].texto,
+                EndsWith("\r\nNada foi impresso.\r\nNenhuma folha foi gravada."));
+    EXPECT_FALSE(Exists(programa.Path() + "QRCodes.pdf"));
+    EXPECT_EQ(Listing(fila->output), std::vector<std::string>{});
+}
+
+// Without CUPS too: the list is then the system's own, or none.
+TEST(ImpressaoReal, AnUnknownPrinterIsRefusedWithThePrintersThereAreAndExitCodeTwo) {
+    const TTempFolder programa("folha");
+    TInMemoryWindow lote(programa.Path());
+    lote.RunBatch(5, 1, 2);
+    const TExecucaoReal execucao =
+        ExecutarProgramaReal("--impressora=Nenhuma-Assim \"" + programa.Path() + "QRCodes\"");
+    EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kOpcaoInvalida));
+    std::string impressoras;
+    for (const std::string& impressora : Impressoras())
+        impressoras += "\r\n" + impressora;
+    ASSERT_EQ(execucao.caixas.size(), 1u);
+    EXPECT_EQ(execucao.caixas[0].texto,
+              "Opção inválida: \"--impressora=Nenhuma-Assim\". Não há impressora com esse nome. " +
+                  (impressoras.empty() ? "Não há nenhuma impressora neste computador."
+                                       : "As impressoras deste computador são:" + impressoras));
+    EXPECT_FALSE(Exists(programa.Path() + "QRCodes.pdf"));
 }
 
 struct TLoteDaFolha {

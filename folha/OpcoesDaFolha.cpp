@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -83,73 +84,183 @@ bool LegendaValida(std::string_view modelo) {
     return true;
 }
 
+// The option's value as the words it may be, the case of their letters ignored.
+bool SimOuNao(const std::string& argumento, const std::optional<std::string>& valor) {
+    if (ValorIgual(valor, "sim"))
+        return true;
+    if (ValorIgual(valor, "nao") || ValorIgual(valor, "não"))
+        return false;
+    Recusar(argumento, "--marcas aceita sim ou nao (ex.: --marcas=nao).");
+}
+
+// An option given alone, without a value.
+void SemValor(const std::string& argumento, const std::optional<std::string>& valor,
+              const std::string& nome) {
+    if (valor)
+        Recusar(argumento, nome + " não aceita valor (ex.: " + nome + ").");
+}
+
+double Deslocamento(const std::string& argumento, const std::optional<std::string>& valor,
+                    const std::string& nome) {
+    const auto mm =
+        valor ? LerMilimetros(*valor, -kMaiorDeslocamentoMm, kMaiorDeslocamentoMm) : std::nullopt;
+    if (!mm)
+        Recusar(argumento, nome + " aceita milímetros de -10 a 10 (ex.: " + nome + "=-1,5).");
+    return *mm;
+}
+
+using TValor = std::optional<std::string>;
+
+// The one table of the options. Each row reads its own value; the refusal of
+// an unknown option lists the rows' names in this order, and the ini keeps
+// its settings in this order too.
+const TOpcaoDaFolha kOpcoes[] = {
+    // The layout (ModelosDaFolha.h): a free sheet or a label sheet.
+    {"modelo",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         const TModeloDaFolha* modelo = valor ? ProcurarModelo(*valor) : nullptr;
+         if (modelo == nullptr)
+             Recusar(argumento, "--modelo aceita um dos modelos que --modelos lista (ex.: "
+                                "--modelo=pimaco-6180).");
+         opcoes.modelo = modelo->identificador;
+     },
+     [](const TOpcoesDaFolha& opcoes) { return opcoes.modelo; }, true,
+     TCampoNaJanela{"cbModelo", "lblModelo", TCampoDaOpcao::Modelo}},
+    // Lists the layouts instead of making a sheet.
+    {"modelos",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         SemValor(argumento, valor, "--modelos");
+         opcoes.listarModelos = true;
+     }},
+    // The free sheet of that page: A4 (livre-a4) or Carta (livre-carta).
+    {"pagina",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         if (ValorIgual(valor, "A4"))
+             opcoes.modelo = FolhaLivre(TPagina::A4).identificador;
+         else if (ValorIgual(valor, "Carta"))
+             opcoes.modelo = FolhaLivre(TPagina::Carta).identificador;
+         else
+             Recusar(argumento, "--pagina aceita A4 ou Carta (ex.: --pagina=A4).");
+     }},
+    // The first place of the first page to use, from 1 (a partly used label
+    // sheet); one run's choice, not kept.
+    {"inicio",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         std::int32_t inicio = 0;
+         if (!valor || valor->empty() || !std::all_of(valor->begin(), valor->end(), Digito) ||
+             !vcl::TryStrToInt(*valor, inicio) || inicio < 1 || inicio > kMaiorInicio)
+             Recusar(argumento, "--inicio aceita o número da primeira etiqueta a usar, de 1 em "
+                                "diante (ex.: --inicio=7).");
+         opcoes.inicio = inicio;
+     },
+     [](const TOpcoesDaFolha& opcoes) { return std::to_string(opcoes.inicio); }, false,
+     TCampoNaJanela{"speInicio", "lblInicio", TCampoDaOpcao::Texto, TFolhasDaOpcao::DeEtiquetas}},
+    // The printed code's side on a free sheet, its quiet zone outside it.
+    {"simbolo",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         const auto mm =
+             valor ? LerMilimetros(*valor, kMenorSimboloMm, kMaiorSimboloMm) : std::nullopt;
+         if (!mm)
+             Recusar(argumento, "--simbolo aceita o lado do QR Code impresso (a zona de silêncio "
+                                "fica fora dele), em milímetros, de 15 a 180 (ex.: --simbolo=30).");
+         opcoes.simboloMm = *mm;
+     },
+     [](const TOpcoesDaFolha& opcoes) { return TextoDeMilimetros(opcoes.simboloMm); }, true,
+     TCampoNaJanela{"edSimbolo", "lblSimbolo", TCampoDaOpcao::Milimetros, TFolhasDaOpcao::Livres}},
+    // Cut marks in a free sheet's margins, on the cards' edges.
+    {"marcas",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         opcoes.marcasDeCorte = SimOuNao(argumento, valor);
+     },
+     [](const TOpcoesDaFolha& opcoes) { return std::string(opcoes.marcasDeCorte ? "sim" : "nao"); },
+     true, TCampoNaJanela{"chkMarcas", nullptr, TCampoDaOpcao::Marca, TFolhasDaOpcao::Livres}},
+    // Moves everything right (negative: left).
+    {"deslocamento-x",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         opcoes.deslocamentoXMm = Deslocamento(argumento, valor, "--deslocamento-x");
+     },
+     [](const TOpcoesDaFolha& opcoes) { return TextoDeMilimetros(opcoes.deslocamentoXMm); }, true,
+     TCampoNaJanela{"edDeslocamentoX", "lblDeslocamentoX", TCampoDaOpcao::Milimetros}},
+    // Moves everything down (negative: up).
+    {"deslocamento-y",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         opcoes.deslocamentoYMm = Deslocamento(argumento, valor, "--deslocamento-y");
+     },
+     [](const TOpcoesDaFolha& opcoes) { return TextoDeMilimetros(opcoes.deslocamentoYMm); }, true,
+     TCampoNaJanela{"edDeslocamentoY", "lblDeslocamentoY", TCampoDaOpcao::Milimetros}},
+    // The caption, with the names that Legenda replaces.
+    {"legenda",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         if (!valor || !LegendaValida(*valor))
+             Recusar(argumento, "--legenda aceita um texto com {unidade}, {atendimento}, "
+                                "{dominio}, {porta} e {endereco} (ex.: --legenda=\"Mesa "
+                                "{atendimento}\").");
+         opcoes.legenda = *valor;
+     },
+     [](const TOpcoesDaFolha& opcoes) { return opcoes.legenda; }, true,
+     TCampoNaJanela{"edLegenda", "lblLegenda", TCampoDaOpcao::Texto}},
+    // One calibration page instead of the cards; one run's choice.
+    {"calibracao",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         SemValor(argumento, valor, "--calibracao");
+         opcoes.calibracao = true;
+     }},
+    // The sheet sent to the default printer after the PDF and the list are
+    // written, instead of the viewer; one run's choice.
+    {"imprimir",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         if (valor)
+             Recusar(argumento, "--imprimir não aceita valor; para escolher a impressora, use "
+                                "--impressora=NOME.");
+         opcoes.imprimir = true;
+     }},
+    // The sheet sent to the printer of that name, as --imprimir.
+    {"impressora",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         if (!valor || valor->empty())
+             Recusar(argumento, "--impressora aceita o nome de uma impressora (ex.: "
+                                "--impressora=\"Recepção\").");
+         opcoes.imprimir = true;
+         opcoes.impressora = *valor;
+     }},
+};
+
+// "As opções são --modelo, --modelos, … e --calibracao."
+std::string ListaDasOpcoes() {
+    std::string lista = "As opções são ";
+    for (std::size_t i = 0; i < std::size(kOpcoes); ++i) {
+        if (i > 0)
+            lista += i + 1 == std::size(kOpcoes) ? " e " : ", ";
+        lista += std::string("--") + kOpcoes[i].nome;
+    }
+    return lista + ".";
+}
+
 void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
     const std::size_t igual = argumento.find('=');
-    const std::string nome = argumento.substr(0, igual);
-    const std::optional<std::string> valor =
+    const std::string_view nome = std::string_view(argumento).substr(0, igual);
+    const TValor valor =
         igual == std::string::npos ? std::nullopt : std::optional(argumento.substr(igual + 1));
-
-    if (nome == "--pagina") {
-        if (ValorIgual(valor, "A4"))
-            opcoes.modelo = FolhaLivre(TPagina::A4).identificador;
-        else if (ValorIgual(valor, "Carta"))
-            opcoes.modelo = FolhaLivre(TPagina::Carta).identificador;
-        else
-            Recusar(argumento, "--pagina aceita A4 ou Carta (ex.: --pagina=A4).");
-    } else if (nome == "--modelo") {
-        const TModeloDaFolha* modelo = valor ? ProcurarModelo(*valor) : nullptr;
-        if (modelo == nullptr)
-            Recusar(argumento, "--modelo aceita um dos modelos que --modelos lista (ex.: "
-                               "--modelo=pimaco-6180).");
-        opcoes.modelo = modelo->identificador;
-    } else if (nome == "--modelos") {
-        if (valor)
-            Recusar(argumento, "--modelos não aceita valor (ex.: --modelos).");
-        opcoes.listarModelos = true;
-    } else if (nome == "--inicio") {
-        std::int32_t inicio = 0;
-        if (!valor || valor->empty() || !std::all_of(valor->begin(), valor->end(), Digito) ||
-            !vcl::TryStrToInt(*valor, inicio) || inicio < 1 || inicio > kMaiorInicio)
-            Recusar(argumento, "--inicio aceita o número da primeira etiqueta a usar, de 1 em "
-                               "diante (ex.: --inicio=7).");
-        opcoes.inicio = inicio;
-    } else if (nome == "--simbolo") {
-        const auto mm =
-            valor ? LerMilimetros(*valor, kMenorSimboloMm, kMaiorSimboloMm) : std::nullopt;
-        if (!mm)
-            Recusar(argumento, "--simbolo aceita o lado do QR Code impresso (a zona de silêncio "
-                               "fica fora dele), em milímetros, de 15 a 180 (ex.: --simbolo=30).");
-        opcoes.simboloMm = *mm;
-    } else if (nome == "--marcas") {
-        if (ValorIgual(valor, "sim"))
-            opcoes.marcasDeCorte = true;
-        else if (ValorIgual(valor, "nao") || ValorIgual(valor, "não"))
-            opcoes.marcasDeCorte = false;
-        else
-            Recusar(argumento, "--marcas aceita sim ou nao (ex.: --marcas=nao).");
-    } else if (nome == "--deslocamento-x" || nome == "--deslocamento-y") {
-        const auto mm = valor ? LerMilimetros(*valor, -kMaiorDeslocamentoMm, kMaiorDeslocamentoMm)
-                              : std::nullopt;
-        if (!mm)
-            Recusar(argumento, nome + " aceita milímetros de -10 a 10 (ex.: " + nome + "=-1,5).");
-        (nome == "--deslocamento-x" ? opcoes.deslocamentoXMm : opcoes.deslocamentoYMm) = *mm;
-    } else if (nome == "--legenda") {
-        if (!valor || !LegendaValida(*valor))
-            Recusar(argumento, "--legenda aceita um texto com {unidade}, {atendimento}, {dominio}, "
-                               "{porta} e {endereco} (ex.: --legenda=\"Mesa {atendimento}\").");
-        opcoes.legenda = *valor;
-    } else if (nome == "--calibracao") {
-        if (valor)
-            Recusar(argumento, "--calibracao não aceita valor (ex.: --calibracao).");
-        opcoes.calibracao = true;
-    } else {
-        Recusar(argumento, "As opções são --modelo, --modelos, --pagina, --inicio, --simbolo, "
-                           "--marcas, --deslocamento-x, --deslocamento-y, --legenda e "
-                           "--calibracao.");
+    for (const TOpcaoDaFolha& opcao : kOpcoes) {
+        if (nome.starts_with("--") && nome.substr(2) == opcao.nome) {
+            opcao.ler(argumento, valor, opcoes);
+            return;
+        }
     }
+    Recusar(argumento, ListaDasOpcoes());
 }
 
 } // namespace
+
+std::span<const TOpcaoDaFolha> TabelaDasOpcoes() {
+    return kOpcoes;
+}
+
+std::string TextoDeMilimetros(double mm) {
+    char texto[32] = {};
+    const auto fim = std::to_chars(texto, texto + sizeof texto, mm).ptr;
+    return std::string(texto, fim);
+}
 
 TOpcoesDaFolha LerOpcoes(const std::vector<std::string>& argumentos) {
     TOpcoesDaFolha opcoes;
@@ -164,6 +275,12 @@ TOpcoesDaFolha LerOpcoes(const std::vector<std::string>& argumentos) {
             opcoes.pasta = argumento;
         }
     }
+    // The calibration page is a PDF to be printed at 100 % from the viewer,
+    // which is what it checks.
+    if (opcoes.calibracao && opcoes.imprimir)
+        throw EOpcaoInvalida("A página de calibração não é impressa pelo programa "
+                             "(--calibracao com --imprimir ou --impressora): ela é gravada e "
+                             "aberta no visualizador, para ser impressa a 100 %.");
     return opcoes;
 }
 

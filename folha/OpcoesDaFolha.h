@@ -1,30 +1,23 @@
 // The sheet program's command line: at most one folder (the one dropped on
-// the program) and options of the form --nome=valor.
-//
-//   --modelo=ID                 the layout (ModelosDaFolha.h): a free sheet or a
-//                               label sheet (livre-a4)
-//   --modelos                   lists the layouts instead of making a sheet
-//   --pagina=A4|Carta           the free sheet of that page (--modelo=livre-a4, livre-carta)
-//   --inicio=N                  the first place of the first page to use (1)
-//   --simbolo=MM                the printed code's side, quiet zone outside it, 15 to 180 (30)
-//   --marcas=sim|nao            cut marks in the margins, on the cards' edges (sim)
-//   --deslocamento-x=MM         moves everything right (negative: left), -10 to 10 (0)
-//   --deslocamento-y=MM         moves everything down (negative: up), -10 to 10 (0)
-//   --legenda=TEXTO             caption with {unidade}, {atendimento}, {dominio},
-//                               {porta}, {endereco}
-//   --calibracao                one calibration page instead of the cards
+// the program) and options of the form --nome=valor, each one row of the
+// options' table (TabelaDasOpcoes, in OpcoesDaFolha.cpp: its name, how it is
+// read, the window's field that shows it, whether mesavia-folha.ini keeps it
+// and how its value is written back), which the command line, the window,
+// the kept choices and the list of options in the refusal all read.
 //
 // Millimetres are ASCII digits with a decimal comma or point (and a
 // hyphen-minus for a negative offset); words compare with the case of every
 // letter ignored (--marcas=NÃO is não). An argument that starts with "-" or
-// "/" is an option: one not listed here is refused as a bad option.
+// "/" is an option: one not in the table is refused as a bad option.
 #pragma once
 
 #include "folha/EnderecoDoCartao.h"
 #include "vcl/core/SysUtils.h"
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A bad command line; the message names the option and what it accepts.
@@ -41,7 +34,50 @@ struct TOpcoesDaFolha {
     double deslocamentoYMm = 0;
     std::string legenda = "Unidade {unidade} · Atendimento {atendimento}";
     bool calibracao = false;
+    bool imprimir = false;  // to a printer instead of the viewer
+    std::string impressora; // its name; empty: the default printer
 };
+
+// What kind of value the window's field of an option holds.
+enum class TCampoDaOpcao {
+    Modelo,     // a list of ModelosDaFolha(), by identifier
+    Texto,      // an edit box, the value as it stands
+    Milimetros, // an edit box, millimetres with a decimal comma
+    Marca,      // a check box: sim or nao
+};
+
+// The sheets an option applies to: the window disables its field on the others.
+enum class TFolhasDaOpcao { Todas, Livres, DeEtiquetas };
+
+// Where the window shows an option: its component and that component's label,
+// by their names in the window's description.
+struct TCampoNaJanela {
+    const char* campo;
+    const char* rotulo; // nullptr: the component is its own label
+    TCampoDaOpcao tipo;
+    TFolhasDaOpcao folhas = TFolhasDaOpcao::Todas;
+};
+
+// One option of the command line.
+struct TOpcaoDaFolha {
+    const char* nome; // "simbolo": --simbolo on the command line, simbolo= in the ini
+    // Takes the option's value (none: the option was given without "=") into
+    // the options, or raises EOpcaoInvalida naming the argument as given.
+    void (*ler)(const std::string& argumento, const std::optional<std::string>& valor,
+                TOpcoesDaFolha& opcoes);
+    // The value as the option reads it back; nullptr for an option that
+    // neither the window shows nor the ini keeps.
+    std::string (*valor)(const TOpcoesDaFolha& opcoes) = nullptr;
+    bool guardada = false; // mesavia-folha.ini keeps it
+    std::optional<TCampoNaJanela> campo = std::nullopt;
+};
+
+// Every option, in the order the refusal lists them.
+std::span<const TOpcaoDaFolha> TabelaDasOpcoes();
+
+// Millimetres as the options read them: the shortest exact decimal, with a
+// point ("30", "25.5").
+std::string TextoDeMilimetros(double mm);
 
 // The options of a command line (the program's name left out).
 TOpcoesDaFolha LerOpcoes(const std::vector<std::string>& argumentos);

@@ -19,6 +19,7 @@ TEST(Opcoes, DefaultsWithoutArguments) {
     EXPECT_EQ(opcoes.deslocamentoXMm, 0);
     EXPECT_EQ(opcoes.deslocamentoYMm, 0);
     EXPECT_FALSE(opcoes.calibracao);
+    EXPECT_FALSE(opcoes.imprimir);
     EXPECT_EQ(Legenda(opcoes.legenda, EnderecoDoCartao("abc", "", 1, 12)),
               "Unidade 1 · Atendimento 12");
 }
@@ -37,6 +38,15 @@ TEST(Opcoes, EveryOptionWithAFolder) {
     EXPECT_TRUE(opcoes.calibracao);
     EXPECT_EQ(Legenda(opcoes.legenda, EnderecoDoCartao("abc:81", "", -5, 1000000)),
               "abc:81 -5/1000000");
+}
+
+TEST(Opcoes, PrintingToTheDefaultPrinterOrOneNamed) {
+    const TOpcoesDaFolha padrao = LerOpcoes({"--imprimir"});
+    EXPECT_TRUE(padrao.imprimir);
+    EXPECT_EQ(padrao.impressora, "");
+    const TOpcoesDaFolha nomeada = LerOpcoes({"--impressora=Recepção 2º andar"});
+    EXPECT_TRUE(nomeada.imprimir);
+    EXPECT_EQ(nomeada.impressora, "Recepção 2º andar");
 }
 
 TEST(Opcoes, TheCaptionShowsTheAddressAndItsParts) {
@@ -74,6 +84,22 @@ TEST(Opcoes, MillimetresAsDigitsWithACommaOrAPoint) {
     EXPECT_EQ(LerOpcoes({"--deslocamento-x=-10"}).deslocamentoXMm, -10);
     EXPECT_EQ(LerOpcoes({"--deslocamento-y=0.25"}).deslocamentoYMm, 0.25);
     EXPECT_EQ(LerOpcoes({"--deslocamento-y=-0"}).deslocamentoYMm, 0);
+}
+
+// What the window shows and the ini keeps is what the option reads back: each
+// row's value, given to its own option, gives the same value again.
+TEST(Opcoes, EveryOptionReadsBackTheValueItWrites) {
+    const TOpcoesDaFolha escolhidas =
+        LerOpcoes({"--modelo=pimaco-6182", "--inicio=7", "--simbolo=22,25", "--marcas=não",
+                   "--deslocamento-x=-1.5", "--deslocamento-y=0,125", "--legenda=Mesa {porta}"});
+    for (const TOpcaoDaFolha& opcao : TabelaDasOpcoes()) {
+        if (opcao.valor == nullptr)
+            continue;
+        SCOPED_TRACE(opcao.nome);
+        const std::string valor = opcao.valor(escolhidas);
+        EXPECT_NE(valor, opcao.valor(TOpcoesDaFolha()));
+        EXPECT_EQ(opcao.valor(LerOpcoes({std::string("--") + opcao.nome + "=" + valor})), valor);
+    }
 }
 
 struct TOpcaoRecusada {
@@ -140,6 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
         TOpcaoRecusada{"CalibrationWithAValue",
                        {"--calibracao=sim"},
                        "Opção inválida: \"--calibracao=sim\". --calibracao não aceita valor"},
+        TOpcaoRecusada{"PrintWithAValue",
+                       {"--imprimir=sim"},
+                       "Opção inválida: \"--imprimir=sim\". --imprimir não aceita valor"},
+        TOpcaoRecusada{"CalibrationPrinted",
+                       {"--calibracao", "--impressora=Recepção"},
+                       "A página de calibração não é impressa pelo programa"},
+        TOpcaoRecusada{"PrinterWithoutAName",
+                       {"--impressora="},
+                       "Opção inválida: \"--impressora=\". --impressora aceita o nome"},
         TOpcaoRecusada{
             "UnknownOption",
             {"--cor=azul"},

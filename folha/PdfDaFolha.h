@@ -10,6 +10,8 @@
 #include "folha/OpcoesDaFolha.h"
 #include "vcl/core/SysUtils.h"
 
+#include "Product.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +20,8 @@
 VCL_DECLARE_EXCEPTION(EPdfNaoGerado, vcl::Exception);
 
 // The program and its version, as the PDF's creator.
-constexpr char kCriadorDoPdf[] = "Mesavia 1.0 - Folha de impressão (mesavia-folha 1.0.0.0)";
+constexpr char kCriadorDoPdf[] =
+    MESAVIA_NAME_AND_VERSION " - Folha de impressão (mesavia-folha " MESAVIA_PRODUCT_VERSION ")";
 
 // The whole file of the sheet of these cards, in this order, laid out by
 // that layout and titled (the folder's name). The cards must fit the layout

@@ -10,7 +10,8 @@
 # 10000 images through the window and their bare counterparts. Then the
 # whole-file save, the sheet program's benchmarks (with a window manager too:
 # without one, Wine waits about 2 s for one after every window that goes,
-# which the program's end would show) and its window's preview. Each program
+# which the program's end would show; the check of its cards again on one
+# core) and its window's preview. Each program
 # prints its goals as met or NOT met.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,6 +48,8 @@ build/wine-run build/bin/save_bench.exe
 echo
 echo "== the sheet of 100, 1000 and 10000 cards against the bare read of its images"
 with_openbox build/wine-run build/bin/sheet_bench.exe
+echo "   the check on one core (one reading thread)"
+taskset -c 0 build/wine-run build/bin/sheet_bench.exe --benchmark_filter=BM_SheetWithAndWithoutCheck
 
 echo
 echo "== the sheet window's preview redrawn after an option changes"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks that a program or library file imports only libraries that come with
-# Windows and the libraries named after it (the sheet program: zbar.dll).
+# Windows and the libraries named after it (the sheet program: zbar.dll and
+# zint.dll).
 # Usage: check_system_imports.sh FILE [LIBRARY.dll ...]
 set -eu
 program="$1"

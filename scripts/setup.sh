@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on a Debian 12 machine.
+# Installs what the build and the tests need on a Debian 12 machine (the print
+# spooler with a PDF-writing queue among them: 32-bit Wine sees CUPS printers
+# only with the 32-bit libcups).
 # Safe to run again: it only installs what is missing.
 set -euo pipefail
 
@@ -8,12 +10,13 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 packages=(
   cmake ninja-build dpkg-dev
-  g++-mingw-w64-i686 gcc-mingw-w64-i686 binutils-mingw-w64-i686
+  g++-mingw-w64-i686 gcc-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev
   googletest
   wine wine64 wine32:i386
   xvfb xauth imagemagick openbox
   python3 python3-zxing-cpp python3-numpy zbar-tools poppler-utils
   fonts-dejavu-core
+  cups printer-driver-cups-pdf libcups2:i386
 )
 
 need_update=0
@@ -23,7 +26,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 
 # Source entries for the same archive as the binary ones, so that
-# 'apt-get source' finds zint, benchmark, zlib, libharu and zbar.
+# 'apt-get source' finds zint, benchmark, libharu and zbar.
 if [ -f /etc/apt/sources.list.d/debian.sources ]; then
   src_list=/etc/apt/sources.list.d/debian-src.sources
   if [ ! -f "$src_list" ]; then

@@ -129,13 +129,14 @@ def check_card(image, sheet, card, failures, where):
         failures.append(f"{where}: ink within {edge} mm of the card's edge")
 
 
-def codes_on(image):
-    """Every code the decoder finds on the whole image, each once. It finds
-    only some of many at once, and none of a dense sheet of small labels, so
-    the page is read in overlapping windows of 70 mm, 20 mm apart; a code
-    found in several windows at one place counts once."""
+def code_places(image):
+    """Every code the decoder finds on the whole image, each once, with its
+    centre in pixels: (text, x, y). It finds only some of many at once, and
+    none of a dense sheet of small labels, so the page is read in overlapping
+    windows of 70 mm, 20 mm apart; a code found in several windows at one
+    place counts once."""
     window, stride = int(px(70)), int(px(20))
-    found = []  # (text, centre x, centre y) in pixels
+    found = []
     for top in range(0, max(1, image.shape[0] - stride), stride):
         for left in range(0, max(1, image.shape[1] - stride), stride):
             part = image[top:top + window, left:left + window].copy()
@@ -146,7 +147,11 @@ def codes_on(image):
                 if not any(t == r.text and abs(x - fx) < px(3) and abs(y - fy) < px(3)
                            for t, fx, fy in found):
                     found.append((r.text, x, y))
-    return [text for text, _, _ in found]
+    return found
+
+
+def codes_on(image):
+    return [text for text, _, _ in code_places(image)]
 
 
 def check_all_codes(image, cards, failures, where):

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Reads back, with a real decoder, the images that a test program wrote.
 
-DIR/expected.tsv lists one image a line: its file name (relative to DIR), a tab,
-and the exact text that the image must decode to. Every listed image is decoded
+DIR/expected.tsv, and any expected.tsv in a folder under DIR, lists one image a
+line: its file name (relative to the list's folder), a tab, and the exact text
+that the image must decode to. Every listed image is decoded
 with ZXing; the check fails unless each one gives exactly its text.
 """
 import pathlib
@@ -32,21 +33,24 @@ def read_bmp(path):
 
 def main(folder):
     folder = pathlib.Path(folder)
-    manifest = folder / "expected.tsv"
-    cases = [line.split("\t", 1) for line in manifest.read_text("utf-8").splitlines() if line]
+    cases = [
+        (manifest.parent / name, expected)
+        for manifest in sorted(folder.rglob("expected.tsv"))
+        for name, expected in (line.split("\t", 1) for line in manifest.read_text("utf-8").splitlines() if line)
+    ]
     if not cases:
-        print(f"{manifest}: no images listed")
+        print(f"{folder}: no images listed")
         return 1
     failed = 0
     for name, expected in cases:
         try:
-            result = zxingcpp.read_barcode(read_bmp(folder / name))
+            result = zxingcpp.read_barcode(read_bmp(name))
             got = result.text if result and result.valid else None
         except (OSError, ValueError) as error:
             got = f"<{error}>"
         if got != expected:
             failed += 1
-            print(f"FAIL {name}: decoded {got!r}, expected {expected!r}")
+            print(f"FAIL {name.relative_to(folder)}: decoded {got!r}, expected {expected!r}")
     print(f"decoded: {len(cases) - failed} passed, {failed} failed")
     return 1 if failed else 0
 

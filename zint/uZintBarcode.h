@@ -136,6 +136,14 @@ struct TZintRaster {
     float scale = 1.0f;
 };
 
+// The modules of one encoding, as the library laid them out: rows of width
+// modules, top row first, 1 for a dark module.
+struct TZintModules {
+    std::int32_t width = 0;
+    std::int32_t rows = 0;
+    std::vector<std::uint8_t> dark;
+};
+
 enum class TZBOutputOption : std::uint8_t {
     tBARCODE_NO_ASCII,
     tBARCODE_BIND,
@@ -217,6 +225,10 @@ public:
     TZintRaster EncodeToRaster();
     // Draws a raster into destination as RenderToBitmap drew it when encoded.
     void DrawRaster(const TZintRaster& raster, TBitmap& destination);
+    // Encodes the data into its modules only, with no raster (the
+    // rotation, which only turns the raster, does not apply). Fails as
+    // RenderToBitmap does.
+    TZintModules EncodeToModules();
 
     // The library record, for reading its raster after encoding.
     const zint_symbol& Symbol() const;

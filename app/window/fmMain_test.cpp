@@ -1,5 +1,7 @@
 #include "app/window/fmMain.h"
 
+#include "app/SimboloDaJanela.h"
+
 #include "app/window/ProgressoNaJanela.h"
 #include "funcoes2/funcoes2.h"
 #include "tests/support/Files.h"
@@ -25,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -235,6 +238,18 @@ TEST_F(TesteDaJanelaPrincipal, SymbolObjectHoldsTheStoredSettings) {
     // The example domain is one value in its three places.
     EXPECT_EQ(janela->edDominio->Text(), "www.example.com");
     EXPECT_NE(janela->Label1->Caption().find("(ex.: www.example.com)"), std::string::npos);
+}
+
+// Code without the window (the sheet's check of every card) reads the same
+// settings from the same description.
+TEST_F(TesteDaJanelaPrincipal, TheDescriptionReadWithoutTheWindowGivesTheSameSymbolSettings) {
+    const auto ajustes = [](const TZintBarcode& b) {
+        return std::make_tuple(b.BarcodeType(), b.Data(), b.Scale(), b.BorderWidth(),
+                               b.OutputOptions(), b.FGColor(), b.BGColor(), b.Option1(),
+                               b.Option2(), b.Option3(), b.Rotation(), b.ShowHumanReadableText(),
+                               b.Stacked(), b.Primary());
+    };
+    EXPECT_TRUE(ajustes(SimboloDaJanela()) == ajustes(janela->qrCode->Barcode()));
 }
 
 // ---------------------------------------------------------------- keyboard

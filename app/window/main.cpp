@@ -7,11 +7,13 @@
 #include "vcl/window/Forms.h"
 #include "zint/uZintInterface.h"
 
+#include "Product.h"
+
 #include <windows.h>
 
 namespace {
 
-constexpr char kTitulo[] = "Orvandel - Brisolt - Mesavia 1.0";
+constexpr char kTitulo[] = MESAVIA_TITLE;
 
 void AdotarFormatosRegionais() {
     vcl::FormatSettings() = vcl::LocaleFormatSettings();

@@ -1,6 +1,5 @@
 #include "folha/window/PreviaDaFolha.h"
 
-#include "folha/FonteDaLegenda.h"
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
@@ -19,24 +18,6 @@ constexpr COLORREF kEtiqueta = RGB(200, 200, 200);
 void Preencher(HDC dc, const RECT& area, COLORREF cor) {
     SetBkColor(dc, cor);
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
-}
-
-// The caption's font, from the bytes the PDF embeds, known to GDI in this
-// process from the first caption drawn to the program's end.
-using TFonteNoGdi = vcl::TScopedHandle<HANDLE, RemoveFontMemResourceEx>;
-
-TFonteNoGdi FonteCarregada() {
-    const auto bytes = BytesDaFonte();
-    DWORD fontes = 0;
-    TFonteNoGdi fonte(AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()),
-                                           static_cast<DWORD>(bytes.size()), nullptr, &fontes));
-    if (!fonte)
-        vcl::RaiseOutOfResources();
-    return fonte;
-}
-
-void CarregarFonte() {
-    static const TFonteNoGdi fonte = FonteCarregada();
 }
 
 } // namespace
@@ -74,29 +55,9 @@ void TPintorGdi::Linha(const TSegmentoMm& s, double espessuraMm) {
                std::abs(s.x2 - s.x1) + espessuraMm, std::abs(s.y2 - s.y1) + espessuraMm});
 }
 
-HFONT TPintorGdi::Fonte(int alturaPx) {
-    auto& fonte = fontes_[alturaPx];
-    if (!fonte) {
-        CarregarFonte();
-        fonte.Reset(CreateFontW(-alturaPx, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                                DEFAULT_PITCH | FF_SWISS, vcl::Utf8ToWide(kNomeDaFonte).c_str()));
-        if (!fonte)
-            vcl::RaiseOutOfResources();
-    }
-    return fonte.Get();
-}
-
 void TPintorGdi::Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) {
-    const int alturaPx =
-        std::max(1, static_cast<int>(std::lround(corpoPt / kPontosPorMm * escala_)));
-    const vcl::TScopedSelection fonte(dc_, Fonte(alturaPx));
-    SetTextAlign(dc_, TA_BASELINE | TA_LEFT);
-    SetTextColor(dc_, kTinta);
-    SetBkMode(dc_, TRANSPARENT);
-    const std::wstring caracteres = vcl::Utf8ToWide(texto);
-    TextOutW(dc_, X(xMm), Y(baseMm), caracteres.c_str(), static_cast<int>(caracteres.size()));
-    SetBkMode(dc_, OPAQUE);
+    legenda_.Escrever(dc_, texto, X(xMm), Y(baseMm),
+                      std::max(1, static_cast<int>(std::lround(corpoPt / kPontosPorMm * escala_))));
 }
 
 // A rectangle for each run of modules would cost more than the whole page's

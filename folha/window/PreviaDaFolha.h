@@ -6,12 +6,12 @@
 
 #include "folha/Cartao.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/LegendaNoGdi.h"
 #include "folha/ModelosDaFolha.h"
 #include "folha/PintorDaFolha.h"
 #include "vcl/core/Graphics.h"
 #include "vcl/core/ScopedHandles.h"
 
-#include <map>
 #include <vector>
 
 #include <windows.h>
@@ -37,12 +37,11 @@ public:
 private:
     int X(double mm) const;
     int Y(double mm) const;
-    HFONT Fonte(int alturaPx);
 
     HDC dc_;
     double escala_;
     POINT origem_;
-    std::map<int, vcl::TScopedGdiObject<HFONT>> fontes_;
+    TLegendaNoGdi legenda_;
     vcl::TBitmap modulos_; // one pixel a module of the code being drawn
 };
 

@@ -1,9 +1,12 @@
 #include "folha/window/fmFolha.h"
 
+#include "folha/CaixasDaFolha.h"
 #include "folha/ConfiguracaoDaFolha.h"
+#include "folha/ImpressaoDaFolha.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/ModelosDaFolha.h"
 #include "folha/PintorDaFolha.h"
+#include "folha/window/DialogoDeImpressao.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/BusyPointer.h"
 #include "vcl/window/FolderDialog.h"
@@ -20,15 +23,67 @@ const vcl::THandlerEntry<T_fmFolha> kTratadores[] = {
     {"OpcaoChange", &T_fmFolha::OpcaoChange},
     {"pbPreviaPaint", &T_fmFolha::pbPreviaPaint},
     {"btnGerarPdfClick", &T_fmFolha::btnGerarPdfClick},
+    {"btnImprimirClick", &T_fmFolha::btnImprimirClick},
 };
 
 // Millimetres as the operator writes them, with a decimal comma.
-std::string MilimetrosNoCampo(double mm) {
-    std::string texto = TextoDeMilimetros(mm);
+std::string MilimetrosNoCampo(const std::string& mm) {
+    std::string texto = mm;
     for (char& c : texto)
         if (c == '.')
             c = ',';
     return texto;
+}
+
+// The description's component of that name, of the class the field needs.
+template <class T> T& Componente(const vcl::TComponent& janela, const char* nome) {
+    auto* componente = dynamic_cast<T*>(janela.FindComponent(nome));
+    if (componente == nullptr)
+        throw vcl::EReadError(vcl::Format("The window description lacks %s of T_fmFolha", nome));
+    return *componente;
+}
+
+// The option's value as its field holds it, as the command line would give it.
+std::string ValorDoCampo(const vcl::TComponent& janela, const TCampoNaJanela& campo) {
+    switch (campo.tipo) {
+    case TCampoDaOpcao::Modelo: {
+        const int indice = Componente<vcl::TComboBox>(janela, campo.campo).ItemIndex();
+        return ModelosDaFolha()[static_cast<std::size_t>(std::max(indice, 0))].identificador;
+    }
+    case TCampoDaOpcao::Marca:
+        return Componente<vcl::TCheckBox>(janela, campo.campo).Checked() ? "sim" : "nao";
+    case TCampoDaOpcao::Texto:
+    case TCampoDaOpcao::Milimetros:
+        break;
+    }
+    return Componente<vcl::TCustomEdit>(janela, campo.campo).Text();
+}
+
+// Shows the option's value, as the option reads it back, in its field.
+void MostrarNoCampo(const vcl::TComponent& janela, const TCampoNaJanela& campo,
+                    const std::string& valor) {
+    switch (campo.tipo) {
+    case TCampoDaOpcao::Modelo: {
+        const auto& modelos = ModelosDaFolha();
+        for (std::size_t i = 0; i < modelos.size(); ++i)
+            if (vcl::SameText(modelos[i].identificador, valor))
+                Componente<vcl::TComboBox>(janela, campo.campo).SetItemIndex(static_cast<int>(i));
+        return;
+    }
+    case TCampoDaOpcao::Marca:
+        Componente<vcl::TCheckBox>(janela, campo.campo).SetChecked(valor == "sim");
+        return;
+    case TCampoDaOpcao::Milimetros:
+        Componente<vcl::TCustomEdit>(janela, campo.campo).SetText(MilimetrosNoCampo(valor));
+        return;
+    case TCampoDaOpcao::Texto:
+        Componente<vcl::TCustomEdit>(janela, campo.campo).SetText(valor);
+        return;
+    }
+}
+
+bool ValeNaFolha(TFolhasDaOpcao folhas, bool livre) {
+    return folhas == TFolhasDaOpcao::Todas || (folhas == TFolhasDaOpcao::Livres) == livre;
 }
 
 } // namespace
@@ -55,16 +110,9 @@ void T_fmFolha::Iniciar(const std::string& pastaDoPrograma,
 }
 
 void T_fmFolha::MostrarOpcoes(const TOpcoesDaFolha& opcoes) {
-    const auto& modelos = ModelosDaFolha();
-    for (std::size_t i = 0; i < modelos.size(); ++i)
-        if (vcl::SameText(modelos[i].identificador, opcoes.modelo))
-            cbModelo->SetItemIndex(static_cast<int>(i));
-    edSimbolo->SetText(MilimetrosNoCampo(opcoes.simboloMm));
-    speInicio->SetValue(opcoes.inicio);
-    edLegenda->SetText(opcoes.legenda);
-    chkMarcas->SetChecked(opcoes.marcasDeCorte);
-    edDeslocamentoX->SetText(MilimetrosNoCampo(opcoes.deslocamentoXMm));
-    edDeslocamentoY->SetText(MilimetrosNoCampo(opcoes.deslocamentoYMm));
+    for (const TOpcaoDaFolha& opcao : TabelaDasOpcoes())
+        if (opcao.campo)
+            MostrarNoCampo(*this, *opcao.campo, opcao.valor(opcoes));
     MostrarCamposDoModelo();
 }
 
@@ -73,32 +121,28 @@ const TModeloDaFolha& T_fmFolha::ModeloEscolhido() const {
 }
 
 // A label sheet decides the code's size and has no cut marks; only a label
-// sheet may be partly used.
+// sheet may be partly used: each field is enabled on the sheets its option
+// applies to.
 void T_fmFolha::MostrarCamposDoModelo() {
     const bool livre = ModeloEscolhido().Livre();
-    vcl::TControl* const deFolhaLivre[] = {lblSimbolo, edSimbolo, chkMarcas};
-    for (vcl::TControl* campo : deFolhaLivre)
-        campo->SetEnabled(livre);
-    vcl::TControl* const deEtiquetas[] = {lblInicio, speInicio};
-    for (vcl::TControl* campo : deEtiquetas)
-        campo->SetEnabled(!livre);
+    for (const TOpcaoDaFolha& opcao : TabelaDasOpcoes()) {
+        if (!opcao.campo)
+            continue;
+        const bool vale = ValeNaFolha(opcao.campo->folhas, livre);
+        Componente<vcl::TControl>(*this, opcao.campo->campo).SetEnabled(vale);
+        if (opcao.campo->rotulo != nullptr)
+            Componente<vcl::TControl>(*this, opcao.campo->rotulo).SetEnabled(vale);
+    }
 }
 
 // The fields that apply to the layout, as the command line would give them.
 std::vector<std::string> T_fmFolha::ArgumentosDosCampos() const {
-    const TModeloDaFolha& modelo = ModeloEscolhido();
-    std::vector<std::string> argumentos{
-        std::string("--modelo=") + modelo.identificador,
-        "--deslocamento-x=" + edDeslocamentoX->Text(),
-        "--deslocamento-y=" + edDeslocamentoY->Text(),
-        "--legenda=" + edLegenda->Text(),
-    };
-    if (modelo.Livre()) {
-        argumentos.push_back("--simbolo=" + edSimbolo->Text());
-        argumentos.push_back(std::string("--marcas=") + (chkMarcas->Checked() ? "sim" : "nao"));
-    } else {
-        argumentos.push_back("--inicio=" + speInicio->Text());
-    }
+    const bool livre = ModeloEscolhido().Livre();
+    std::vector<std::string> argumentos;
+    for (const TOpcaoDaFolha& opcao : TabelaDasOpcoes())
+        if (opcao.campo && ValeNaFolha(opcao.campo->folhas, livre))
+            argumentos.push_back(std::string("--") + opcao.nome + "=" +
+                                 ValorDoCampo(*this, *opcao.campo));
     return argumentos;
 }
 
@@ -143,6 +187,8 @@ void T_fmFolha::AtualizarPrevia() {
     }
     podeGerar_ = layout_.has_value() && !recusa.has_value();
     btnGerarPdf->SetEnabled(podeGerar_);
+    // Nothing to print: "Gerar PDF" gives the command line's box for it.
+    btnImprimir->SetEnabled(podeGerar_ && !cartoes_.empty());
     lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
     lblContagem->SetCaption(layout_ ? ContagemDaFolha(*layout_, cartoes_) : "");
     previaDesenhada_ = false;
@@ -202,6 +248,38 @@ void T_fmFolha::btnGerarPdfClick(vcl::TPersistent*) {
     AtualizarPrevia();
 }
 
+void T_fmFolha::btnImprimirClick(vcl::TPersistent*) {
+    if (!podeGerar_ || cartoes_.empty())
+        return;
+    // The sheet as it stands at the click: the dialog's own message loop
+    // could let the fields change the window's layout under the job.
+    const TLayoutDaFolha layout = *layout_;
+    const std::vector<TCartao> cartoes = cartoes_;
+    try {
+        auto impressora = EscolherImpressora(Handle(), layout.Modelo().pagina,
+                                             layout.Paginas(static_cast<int>(cartoes.size())));
+        if (!impressora)
+            return;
+        if (const auto recusa = RecusaDaImpressora(
+                layout, cartoes, PapelDaImpressora(impressora->dc.Get()), impressora->nome)) {
+            MostrarErro(*recusa);
+            return;
+        }
+        {
+            const vcl::TBusyPointerScope ocupado;
+            ImprimirFolha(impressora->dc.Get(), layout, cartoes,
+                          vcl::ExtractFileName(PastaDasImagens(layout.Opcoes(), pastaDoPrograma_)),
+                          impressora->paginas, impressora->nome);
+        }
+        MostrarAviso("Folha enviada para a impressora " + impressora->nome + ": " +
+                     ContagemDaFolha(layout, cartoes) + ".");
+    } catch (const vcl::Exception& erro) {
+        // No exception leaves the button's click.
+        MostrarErro(erro.Message());
+    }
+    GuardarEscolhas();
+}
+
 void T_fmFolha::GuardarEscolhas() const {
     if (layout_ && !pastaDoPrograma_.empty())
         GuardarConfiguracao(ArquivoDaConfiguracao(pastaDoPrograma_), layout_->Opcoes());
@@ -224,7 +302,15 @@ void T_fmFolha::BindField(std::string_view name, vcl::TComponent& component) {
     T_FMFOLHA_CAMPOS(VCL_BIND_FIELD)
 }
 
-// A description that lacks a component would leave a field empty.
+// A description that lacks a component would leave a field empty, or an
+// option without its field.
 void T_fmFolha::ConferirCampos() const {
     vcl::CheckFieldsBound({T_FMFOLHA_CAMPOS(VCL_FIELD_ADDRESS)}, "T_fmFolha");
+    for (const TOpcaoDaFolha& opcao : TabelaDasOpcoes()) {
+        if (!opcao.campo)
+            continue;
+        ValorDoCampo(*this, *opcao.campo);
+        if (opcao.campo->rotulo != nullptr)
+            Componente<vcl::TControl>(*this, opcao.campo->rotulo);
+    }
 }

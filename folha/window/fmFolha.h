@@ -9,7 +9,9 @@
 // beside it; what the options or the layout refuse is shown in the note
 // (lblAviso), and "Gerar PDF" stays disabled until it fits. "Gerar PDF"
 // (the default button) runs the command line's own generation step
-// (GerarNaPasta) with the busy pointer, and the window stays open. The last
+// (GerarNaPasta) with the busy pointer, and the window stays open;
+// "Imprimir..." sends the same sheet to the printer the system's print dialog
+// chooses (folha/ImpressaoDaFolha). The last
 // choices are kept in mesavia-folha.ini beside the program when the window
 // closes and after each sheet.
 //
@@ -58,6 +60,7 @@ public:
     CAMPO(vcl::TEdit, edDeslocamentoY)                                                             \
     CAMPO(vcl::TLabel, lblAviso)                                                                   \
     CAMPO(vcl::TButton, btnGerarPdf)                                                               \
+    CAMPO(vcl::TButton, btnImprimir)                                                               \
     CAMPO(vcl::TPaintBox, pbPrevia)                                                                \
     CAMPO(vcl::TLabel, lblContagem)                                                                \
     CAMPO(vcl::TLabel, lblEndereco)
@@ -74,6 +77,10 @@ public:
     void OpcaoChange(vcl::TPersistent* sender);
     void pbPreviaPaint(vcl::TPersistent* sender);
     void btnGerarPdfClick(vcl::TPersistent* sender);
+    // The print dialog, then the sheet printed at true size on the printer
+    // chosen, or a box saying why not (its paper, or a margin that reaches
+    // the ink) before anything is printed.
+    void btnImprimirClick(vcl::TPersistent* sender);
     // A folder dropped on the window is the one read; a file names its folder.
     void SoltarArquivos(const std::vector<std::string>& nomes);
 

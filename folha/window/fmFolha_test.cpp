@@ -1,10 +1,13 @@
 #include "folha/window/fmFolha.h"
 
 #include "folha/ConfiguracaoDaFolha.h"
+#include "folha/ImpressaoDaFolha.h"
 #include "folha/ModelosDaFolha.h"
+#include "folha/window/DialogoDeImpressao.h"
 #include "folha/window/PreviaDaFolha.h"
 #include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/PrintQueues.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "vcl/core/ScopedHandles.h"
@@ -15,11 +18,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <windows.h>
@@ -509,13 +515,14 @@ BOOL CALLBACK GuardarJanelaDoProcesso(HWND janela, LPARAM dados) {
     return FALSE;
 }
 
-// mesavia-folha.exe copied with the decoder it imports (zbar.dll) into a
+// mesavia-folha.exe copied with the decoder and the encoder it imports
+// (zbar.dll, zint.dll) into a
 // program folder of its own, started with that command line; its window is
 // closed as the operator closes it.
 TEST(ProgramaDaFolha, WithNoArgumentOpensItsWindowAndClosingItEndsWithExitCodeZero) {
     const TTempFolder programa("folha-programa");
     const std::string exe = programa.File("mesavia-folha.exe");
-    for (const char* arquivo : {"mesavia-folha.exe", "zbar.dll"})
+    for (const char* arquivo : {"mesavia-folha.exe", "zbar.dll", "zint.dll"})
         ASSERT_TRUE(CopyFileA((vcl::ExtractFilePath(vcl::ProgramFileName()) + arquivo).c_str(),
                               programa.File(arquivo).c_str(), TRUE));
     std::string linha = "\"" + exe + "\"";
@@ -539,6 +546,147 @@ TEST(ProgramaDaFolha, WithNoArgumentOpensItsWindowAndClosingItEndsWithExitCodeZe
     EXPECT_EQ(codigo, 0u);
     // The choices of the run are kept beside the program.
     EXPECT_TRUE(Exists(programa.File("mesavia-folha.ini")));
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- printing
+
+// The print dialog as the operator answers it: this build's queue (none:
+// cancelled), what it was asked for recorded.
+class TDialogoGravado {
+public:
+    std::optional<testing_files::TTestPrintQueue> fila;
+    int copias = 1;
+    HWND dono = nullptr;
+    int paginas = 0;
+
+private:
+    TTrocaDoDialogoDeImpressao troca_{
+        [this](HWND donoDoDialogo, TPagina pagina,
+               int paginasDaFolha) -> std::optional<TImpressoraEscolhida> {
+            dono = donoDoDialogo;
+            paginas = paginasDaFolha;
+            if (!fila)
+                return std::nullopt;
+            return TImpressoraEscolhida{
+                fila->name, AbrirImpressora(fila->name, pagina), {0, paginasDaFolha - 1, copias}};
+        }};
+};
+
+// The pages of a job's PDF as the spooler's PDF writer lists them.
+int PaginasDoTrabalho(const std::string& pdf) {
+    const std::string texto = ReadFileText(pdf);
+    int paginas = 0;
+    for (std::size_t i = texto.find("/Type/Page"); i != std::string::npos;
+         i = texto.find("/Type/Page", i + 1))
+        paginas += texto.compare(i, 11, "/Type/Pages") != 0;
+    return paginas;
+}
+
+TEST_F(TesteDaJanelaDaFolha, ImprimirPrintsTheCopiesOnThePrinterTheDialogChooses) {
+    TDialogoGravado dialogo;
+    dialogo.fila = testing_files::TestPrintQueue("");
+    if (!dialogo.fila)
+        GTEST_SKIP() << "no print queue of this build: CUPS could not run here";
+    dialogo.copias = 2;
+    Lote(1, 4);
+    Abrir();
+    ASSERT_TRUE(janela->btnImprimir->Enabled());
+    SendMessageA(janela->btnImprimir->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(dialogo.dono, janela->Handle());
+    EXPECT_EQ(dialogo.paginas, 1);
+    ASSERT_EQ(caixas.boxes.size(), 1u);
+    EXPECT_EQ(caixas.boxes[0].text,
+              "Folha enviada para a impressora " + dialogo.fila->name + ": 4 cartões em 1 página.");
+    const auto trabalho = testing_files::PrintedJob(*dialogo.fila);
+    ASSERT_TRUE(trabalho);
+    EXPECT_EQ(PaginasDoTrabalho(*trabalho), 2);
+    // The window prints; it writes no PDF.
+    EXPECT_FALSE(Exists(Pdf()));
+}
+
+TEST_F(TesteDaJanelaDaFolha, APrinterWhoseMarginReachesTheInkIsToldAndNothingIsPrinted) {
+    TDialogoGravado dialogo;
+    dialogo.fila = testing_files::TestPrintQueue("-margens");
+    if (!dialogo.fila)
+        GTEST_SKIP() << "no print queue of this build: CUPS could not run here";
+    Lote(1, 4);
+    Abrir();
+    SendMessageA(janela->btnImprimir->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    ASSERT_EQ(caixas.boxes.size(), 1u);
+    EXPECT_EQ(caixas.boxes[0].kind, vcl::TMessageBoxKind::ErrorBox);
+    EXPECT_THAT(caixas.boxes[0].text,
+                StartsWith("A impressora \"" + dialogo.fila->name +
+                           "\" não imprime a menos de 20,1 mm da borda esquerda do papel"));
+    // Cancelled, the dialog prints nothing and says nothing.
+    dialogo.fila.reset();
+    SendMessageA(janela->btnImprimir->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(caixas.boxes.size(), 1u);
+}
+
+// A visible dialog of the thread, kept in *achado.
+BOOL CALLBACK AcharDialogo(HWND janela, LPARAM achado) {
+    char classe[16] = {};
+    GetClassNameA(janela, classe, sizeof classe);
+    if (!IsWindowVisible(janela) || std::string(classe) != "#32770")
+        return TRUE;
+    *reinterpret_cast<HWND*>(achado) = janela;
+    return FALSE;
+}
+
+// The system's dialog itself, answered with OK as an operator would (its
+// printer the one it shows first): what it gives back is a printer the system
+// lists, its device context on the sheet's paper, every page, one copy.
+TEST(DialogoDeImpressao, TheSystemsDialogGivesThePrinterOnTheSheetsPaper) {
+    if (!testing_files::TestPrintQueue(""))
+        GTEST_SKIP() << "no print queue of this build: CUPS could not run here";
+    TTestApplication aplicacao;
+    T_fmFolha& dono = vcl::Application->CreateForm<T_fmFolha>();
+    dono.Show();
+    Pump();
+    std::atomic<bool> fim = false;
+    std::wstring titulo;
+    std::thread operador([&] {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fim && std::chrono::steady_clock::now() < limite) {
+            HWND dialogo = nullptr;
+            EnumThreadWindows(GetWindowThreadProcessId(dono.Handle(), nullptr), AcharDialogo,
+                              reinterpret_cast<LPARAM>(&dialogo));
+            if (dialogo != nullptr) {
+                titulo = TextoLargoDaJanela(dialogo);
+                EXPECT_EQ(GetWindow(dialogo, GW_OWNER), dono.Handle());
+                PostMessageW(dialogo, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::optional<TImpressoraEscolhida> escolhida;
+    try {
+        escolhida = EscolherImpressora(dono.Handle(), TPagina::Carta, 3);
+    } catch (const vcl::Exception& erro) {
+        ADD_FAILURE() << erro.Message();
+    }
+    fim = true;
+    operador.join();
+    EXPECT_FALSE(titulo.empty()) << "no dialog was shown";
+    ASSERT_TRUE(escolhida);
+    const std::vector<std::string> impressoras = Impressoras();
+    EXPECT_NE(std::find(impressoras.begin(), impressoras.end(), escolhida->nome), impressoras.end())
+        << escolhida->nome;
+    ASSERT_TRUE(escolhida->dc);
+    const TPapelDaImpressora papel = PapelDaImpressora(escolhida->dc.Get());
+    EXPECT_NEAR(papel.larguraMm, 215.9, 0.5);
+    EXPECT_NEAR(papel.alturaMm, 279.4, 0.5);
+    EXPECT_EQ(escolhida->paginas.primeira, 0);
+    EXPECT_EQ(escolhida->paginas.ultima, 2);
+    EXPECT_EQ(escolhida->paginas.copias, 1);
 }
 
 } // namespace

@@ -241,29 +241,17 @@ def new_user_window(case):
 
 
 def package(case):
-    """The ZIP unpacked into a fresh folder: one folder holding the program,
-    the library and the text, and the program starts from there."""
+    """The ZIP unpacked into a fresh folder (its files are check_package.py's):
+    the programs start from there."""
     unpacked = os.path.join(case.root, "unpacked")
     with zipfile.ZipFile(case.args.zip) as archive:
         archive.extractall(unpacked)
     top = os.listdir(unpacked)
     expect(len(top) == 1, "the ZIP does not hold one folder: %r" % top)
     folder = os.path.join(unpacked, top[0])
-    files = sorted(os.listdir(folder))
-    expect(files == ["LEIAME.txt", "mesavia-folha.exe", "mesavia.exe", "zbar-COPYING.txt",
-                     "zbar-LICENSE.txt", "zbar.dll", "zint.dll"], "the folder holds %r" % files)
     for library in ("zint.dll", "zbar.dll"):
         expect(same_bytes(os.path.join(folder, library), os.path.join(case.args.bin, library)),
                "the packed %s differs from the built one" % library)
-    with open(os.path.join(folder, "zbar-LICENSE.txt"), "rb") as text:
-        expect(b"LESSER GENERAL PUBLIC LICENSE" in text.read(), "zbar-LICENSE.txt is not the LGPL")
-    # Notepad shows the Portuguese text right in every Windows version only
-    # as UTF-8 with a byte order mark and CRLF line ends.
-    with open(os.path.join(folder, "LEIAME.txt"), "rb") as text:
-        readme = text.read()
-    expect(readme.startswith(b"\xef\xbb\xbf"), "LEIAME.txt has no UTF-8 byte order mark")
-    expect(readme.count(b"\n") == readme.count(b"\r\n") > 0, "LEIAME.txt has bare line feeds")
-    readme.decode("utf-8")
     code, _, _ = case.run(os.path.join(folder, "mesavia.exe"), window=case.args.window_title,
                           action="close")
     expect(code == 0, "exit code %d, not 0" % code)

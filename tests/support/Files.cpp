@@ -13,9 +13,7 @@
 
 namespace testing_files {
 
-namespace {
-
-void RemoveEntries(const std::string& folder) {
+void ClearFolder(const std::string& folder) {
     for (const std::string& name : Listing(folder)) {
         const std::string path = folder + name;
         const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -28,8 +26,6 @@ void RemoveEntries(const std::string& folder) {
             DeleteFileA(path.c_str());
     }
 }
-
-} // namespace
 
 TTempFolder::TTempFolder(const std::string& prefix) {
     static int counter = 0;
@@ -47,11 +43,11 @@ TTempFolder::~TTempFolder() {
 }
 
 void TTempFolder::Clear() const {
-    RemoveEntries(path_);
+    ClearFolder(path_);
 }
 
 void RemoveTree(const std::string& folder) {
-    RemoveEntries(folder);
+    ClearFolder(folder);
     SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
     RemoveDirectoryA(folder.c_str());
 }

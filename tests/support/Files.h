@@ -32,6 +32,10 @@ private:
 // attributes are cleared first; links are removed, never followed.
 void RemoveTree(const std::string& folder);
 
+// Deletes everything in a folder (its path ending in a separator), as
+// RemoveTree does, and keeps the folder.
+void ClearFolder(const std::string& folder);
+
 // Creates a folder; raises std::runtime_error when it cannot.
 void MakeFolder(const std::string& path);
 

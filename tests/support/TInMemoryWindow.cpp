@@ -1,8 +1,8 @@
 #include "tests/support/TInMemoryWindow.h"
 
+#include "app/SimboloDaJanela.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
-#include "tests/support/WindowSymbolSettings.h"
 #include "vcl/core/SysUtils.h"
 #include "zint/uZintBarcode.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 std::unique_ptr<TZintBarcode> BarcodeLikeTheWindow() {
     auto barcode = std::make_unique<TZintBarcode>();
-    ConfigureLikeTheWindow(*barcode);
+    ConfigurarComoAJanela(*barcode);
     return barcode;
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/WholeFiles.h"
 
 #include "vcl/core/ScopedHandles.h"
+#include "vcl/core/WholeFile.h"
 
 #include <algorithm>
 #include <map>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vcl/core/Classes.h"
+#include "vcl/core/WholeFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #include "vcl/core/Graphics.h"
 
 #include "vcl/core/BmpFormat.h"
+#include "vcl/core/WholeFile.h"
 
 #include <limits>
 

@@ -4,7 +4,6 @@
 #include "vcl/window/Spin.h"
 #include "vcl/window/StdCtrls.h"
 
-#include <cctype>
 #include <map>
 #include <vector>
 
@@ -31,183 +30,6 @@ std::map<std::string, TComponentFactory, std::less<>>& Factories() {
     }();
     return factories;
 }
-
-bool IsIdentStart(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
-bool IsIdentChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Reads the description's tokens; every failure names its line.
-class TParser {
-public:
-    explicit TParser(std::string_view text) : text_(text) {}
-
-    [[noreturn]] void Fail(const std::string& what) const {
-        throw EParserError(Format("%s on line %d", what.c_str(), line_));
-    }
-
-    void SkipBlanks() {
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_];
-            if (c == '\n')
-                ++line_;
-            if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-                break;
-            ++pos_;
-        }
-    }
-
-    bool AtEnd() {
-        SkipBlanks();
-        return pos_ >= text_.size();
-    }
-
-    char Peek() {
-        SkipBlanks();
-        return pos_ < text_.size() ? text_[pos_] : '\0';
-    }
-
-    void Expect(char c) {
-        if (Peek() != c)
-            Fail(Format("'%c' expected", c));
-        ++pos_;
-    }
-
-    // An identifier; dotted names ("Font.Color") come whole.
-    std::string Identifier() {
-        if (!IsIdentStart(Peek()))
-            Fail("Identifier expected");
-        const std::size_t start = pos_;
-        while (pos_ < text_.size() && (IsIdentChar(text_[pos_]) || text_[pos_] == '.'))
-            ++pos_;
-        return std::string(text_.substr(start, pos_ - start));
-    }
-
-    TFormValue Value() {
-        const char c = Peek();
-        if (c == '\'' || c == '#')
-            return StringValue();
-        if (c == '[')
-            return SetValue();
-        if (IsDigit(c) || c == '-' || c == '+')
-            return NumberValue();
-        if (IsIdentStart(c)) {
-            TFormValue value;
-            value.kind = TFormValue::Kind::Identifier;
-            value.identifier = Identifier();
-            return value;
-        }
-        Fail("Invalid property value");
-    }
-
-private:
-    TFormValue StringValue() {
-        TFormValue value;
-        value.kind = TFormValue::Kind::String;
-        for (;;) {
-            const char c = Peek();
-            if (c == '\'')
-                value.text += QuotedPiece();
-            else if (c == '#')
-                value.text += CharacterCode();
-            else if (c == '+' && pos_ + 1 < text_.size()) {
-                ++pos_; // a string continued on the next line
-                if (Peek() != '\'' && Peek() != '#')
-                    Fail("String expected");
-            } else
-                break;
-        }
-        return value;
-    }
-
-    std::wstring QuotedPiece() {
-        ++pos_; // opening quote
-        std::string piece;
-        for (;;) {
-            if (pos_ >= text_.size() || text_[pos_] == '\n')
-                Fail("Unterminated string");
-            const char c = text_[pos_++];
-            if (c != '\'') {
-                piece += c;
-                continue;
-            }
-            if (pos_ < text_.size() && text_[pos_] == '\'') {
-                piece += '\'';
-                ++pos_;
-                continue;
-            }
-            return AnsiToWide(piece);
-        }
-    }
-
-    std::wstring CharacterCode() {
-        ++pos_; // '#'
-        const std::size_t start = pos_;
-        unsigned code = 0;
-        while (pos_ < text_.size() && IsDigit(text_[pos_]) && code <= 0xFFFF)
-            code = code * 10 + static_cast<unsigned>(text_[pos_++] - '0');
-        if (pos_ == start || code > 0xFFFF)
-            Fail("Invalid character code");
-        return std::wstring(1, static_cast<wchar_t>(code));
-    }
-
-    TFormValue SetValue() {
-        TFormValue value;
-        value.kind = TFormValue::Kind::Set;
-        Expect('[');
-        if (Peek() != ']') {
-            value.set.push_back(Identifier());
-            while (Peek() == ',') {
-                ++pos_;
-                value.set.push_back(Identifier());
-            }
-        }
-        Expect(']');
-        return value;
-    }
-
-    TFormValue NumberValue() {
-        const std::size_t start = pos_;
-        if (text_[pos_] == '-' || text_[pos_] == '+')
-            ++pos_;
-        bool isFloat = false;
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_];
-            if (c == '.' || c == 'e' || c == 'E' ||
-                ((c == '-' || c == '+') && (text_[pos_ - 1] == 'e' || text_[pos_ - 1] == 'E')))
-                isFloat = true;
-            else if (!IsDigit(c))
-                break;
-            ++pos_;
-        }
-        const std::string number(text_.substr(start, pos_ - start));
-        TFormValue value;
-        try {
-            std::size_t used = 0;
-            if (isFloat) {
-                value.kind = TFormValue::Kind::Float;
-                value.real = std::stod(number, &used);
-            } else {
-                value.kind = TFormValue::Kind::Integer;
-                value.integer = std::stoll(number, &used);
-            }
-            if (used != number.size())
-                Fail("Invalid number " + number);
-        } catch (const std::logic_error&) {
-            Fail("Invalid number " + number);
-        }
-        return value;
-    }
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    int line_ = 1;
-};
 
 class TReader {
 public:
@@ -291,7 +113,7 @@ private:
     }
 
     TForm& form_;
-    TParser parser_;
+    TFormParser parser_;
     std::vector<TComponent*> loaded_;
 };
 

@@ -18,6 +18,7 @@
 // published object, "OnClick = name" binds the form's handler of that name.
 #pragma once
 
+#include "vcl/core/FormText.h"
 #include "vcl/window/Controls.h"
 
 #include <functional>
@@ -28,8 +29,6 @@
 namespace vcl {
 
 class TForm;
-
-VCL_DECLARE_EXCEPTION(EParserError, Exception);
 
 using TComponentFactory = std::function<std::unique_ptr<TComponent>(TComponent* owner)>;
 

@@ -16,6 +16,8 @@
 #include "vcl/window/Forms.h"
 #include "vcl/window/MessageDialogs.h"
 
+#include "Product.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@
 
 namespace {
 
-constexpr char kTitulo[] = "Orvandel - Brisolt - Mesavia 1.0 - Folha de impressão";
+constexpr char kTitulo[] = MESAVIA_TITLE " - Folha de impressão";
 // The program's icon (mesavia-folha.rc), which its window shows too.
 constexpr char kIconeDoPrograma[] = "MAINICON";
 
