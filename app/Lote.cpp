@@ -1,7 +1,7 @@
 #include "app/Lote.h"
 
 #include "app/Limpeza.h"
-#include "app/NomeDoAtendimento.h"
+#include "atendimento/Atendimento.h"
 #include "funcoes2/funcoes2.h"
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"

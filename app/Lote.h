@@ -5,7 +5,7 @@
 // that the main window and the tests host it alike.
 #pragma once
 
-#include "app/NomeDoAtendimento.h"
+#include "atendimento/Atendimento.h"
 #include "vcl/core/WholeFile.h"
 
 #include <cstdint>

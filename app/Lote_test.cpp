@@ -1,7 +1,7 @@
 #include "app/Lote.h"
 
 #include "app/Limpeza.h"
-#include "app/SimboloDaJanela.h"
+#include "atendimento/SimboloDaJanela.h"
 #include "funcoes2/funcoes2.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"

@@ -1,7 +1,7 @@
 #include "bench/BenchSupport.h"
 
 #include "app/Lote.h"
-#include "app/NomeDoAtendimento.h"
+#include "atendimento/Atendimento.h"
 #include "tests/support/TestSupport.h"
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"

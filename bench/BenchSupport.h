@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/Lote.h"
-#include "app/SimboloDaJanela.h"
+#include "atendimento/SimboloDaJanela.h"
 #include "tests/support/Files.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"

@@ -3,8 +3,7 @@
 // the list and the window's preview.
 #pragma once
 
-#include "app/NomeDoAtendimento.h"
-#include "folha/EnderecoDoCartao.h"
+#include "atendimento/Atendimento.h"
 #include "folha/GradeDeModulos.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "folha/CodigoExato.h"
 
-#include "app/SimboloDaJanela.h"
+#include "atendimento/SimboloDaJanela.h"
 #include "vcl/core/SysUtils.h"
 #include "zint/uZintBarcode.h"
 

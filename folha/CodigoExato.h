@@ -1,6 +1,6 @@
 // The exact check of a card's code: its module grid must be, module for
 // module, the code that the batch's own symbol settings (those the main
-// window stores, app/SimboloDaJanela.h) make of its address, at the
+// window stores, atendimento/SimboloDaJanela.h) make of its address, at the
 // version, error-correction level and mask that the grid's format
 // information states. Error correction would read a damaged, mirrored or
 // foreign code as the right text; this check prints only the batch's own.

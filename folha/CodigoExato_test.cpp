@@ -1,7 +1,7 @@
 #include "folha/CodigoExato.h"
 
-#include "app/NomeDoAtendimento.h"
-#include "app/SimboloDaJanela.h"
+#include "atendimento/Atendimento.h"
+#include "atendimento/SimboloDaJanela.h"
 #include "folha/Folha.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
@@ -232,15 +232,12 @@ TGradeDeModulos QuatroCodigos(const TGradeDeModulos& proprio) {
     });
 }
 
-// The card's address with an ECI header (UTF-8): the same text to any
-// decoder, but no code that the batch writes.
-TGradeDeModulos ComEci(const std::string& texto, const TGradeDeModulos& proprio) {
-    const TFormatoDoCodigo formato = *LerFormatoDoCodigo(proprio).formato;
+// The library's code of these bytes with the window's settings, as ajustar
+// changes them.
+TGradeDeModulos CodigoDaBiblioteca(const std::string& texto,
+                                   const std::function<void(zint_symbol&)>& ajustar) {
     const TZintBarcode::SymbolPtr simbolo = SimboloDaJanela().CopySymbol();
-    simbolo->eci = 26;
-    simbolo->option_1 = formato.nivel;
-    simbolo->option_2 = formato.versao;
-    simbolo->option_3 = (formato.mascara + 1) << 8;
+    ajustar(*simbolo);
     EXPECT_LT(ZBarcode_Encode(simbolo.get(), reinterpret_cast<const unsigned char*>(texto.data()),
                               static_cast<int>(texto.size())),
               ZINT_ERROR);
@@ -249,6 +246,18 @@ TGradeDeModulos ComEci(const std::string& texto, const TGradeDeModulos& proprio)
         for (int c = 0; c < simbolo->width; ++c)
             modulos.dark.push_back((simbolo->encoded_data[l][c >> 3] >> (c & 7)) & 1);
     return GradeDosModulos(modulos);
+}
+
+// The card's address with an ECI header (UTF-8): the same text to any
+// decoder, but no code that the batch writes.
+TGradeDeModulos ComEci(const std::string& texto, const TGradeDeModulos& proprio) {
+    const TFormatoDoCodigo formato = *LerFormatoDoCodigo(proprio).formato;
+    return CodigoDaBiblioteca(texto, [&](zint_symbol& simbolo) {
+        simbolo.eci = 26;
+        simbolo.option_1 = formato.nivel;
+        simbolo.option_2 = formato.versao;
+        simbolo.option_3 = (formato.mascara + 1) << 8;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -341,5 +350,32 @@ TEST_P(CodigoAceito, PrintsEveryCardAtEveryMaskAndLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Versoes, CodigoAceito, testing::Range(3, 11),
                          [](const auto& info) { return "Version" + std::to_string(info.param); });
+
+// An address in UTF-8 bytes without an ECI header, where the batch writes
+// "é" as its one ISO 8859-1 byte: the decoder's guess at it (another script)
+// is not shown, its bytes are. The batch's own code of the address passes.
+TEST_F(TesteDoCodigoExato, ACodeNotInTheBatchsEncodingIsShownByItsBytes) {
+    const std::string dominio = "café.com.br";
+    const std::string url = UrlDoAtendimento(dominio, "", 1, 1);
+    const std::string arquivo = Imagem(dominio, 1);
+    MakeFolder(programa_.Path() + "QRCodes");
+    GravarGrade(
+        CodigoDaBiblioteca(url, [](zint_symbol& simbolo) { simbolo.input_mode = DATA_MODE; }),
+        arquivo);
+
+    EXPECT_EQ(Executar(), kFolhaNaoGravada);
+    const auto erros = caixas_.Of(vcl::TMessageBoxKind::ErrorBox);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].text,
+              "O código do arquivo \"" + arquivo +
+                  "\" não tem o endereço que o seu nome pede.\r\nO nome pede: " + url +
+                  "\r\nO código tem: http://caf\\xC3\\xA9.com.br/"
+                  "mesavia.html?und=1&atd=1\r\nNenhuma folha foi gravada.");
+
+    GravarGrade(GradeDoTexto(url), arquivo);
+    caixas_.boxes.clear();
+    EXPECT_EQ(Executar(), kFolhaPronta);
+    EXPECT_TRUE(caixas_.Of(vcl::TMessageBoxKind::ErrorBox).empty());
+}
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -36,17 +37,42 @@ std::string Recusa(const std::string& motivo, const std::string& pedido,
            "\r\nNenhuma folha foi gravada.";
 }
 
+// What the operator types in the main window's "Porta" in place of a port
+// that is not a number: the number it seems to mean (its first digits, "8682"
+// for " 8682", "+8682", "08682" or "8682@evil.example.org"), else any.
+std::string PortaNoLugar(const std::string& porta) {
+    const std::size_t inicio = porta.find_first_of("123456789");
+    const std::string numero =
+        inicio == std::string::npos
+            ? std::string()
+            : porta.substr(inicio, porta.find_first_not_of("0123456789", inicio) - inicio);
+    return PortaValida(numero) ? "só o número " + numero + ", nada mais"
+                               : "só o número da porta do servidor, de 1 a 65535 (ou deixe o "
+                                 "campo vazio)";
+}
+
+std::string RecusaDaPorta(const std::string& arquivo, const std::string& porta,
+                          const std::string& lido) {
+    return "O código do arquivo \"" + arquivo + "\" leva a um endereço cuja porta, \"" + porta +
+           "\", não é um número de 1 a 65535: um navegador não o abriria como o lote pede.\r\n"
+           "Na janela principal, digite em \"Porta\" " +
+           PortaNoLugar(porta) + ", e gere o lote de novo.\r\nO código tem: " + lido +
+           "\r\nNenhuma folha foi gravada.";
+}
+
 } // namespace
 
 void TLeitorDeQrCode::TFimDoLeitor::operator()(zbar::zbar_image_scanner_s* leitor) const noexcept {
     zbar::zbar_image_scanner_destroy(leitor);
 }
 
-TLeitorDeQrCode::TLeitorDeQrCode() : leitor_(zbar::zbar_image_scanner_create()) {
+TLeitorDeQrCode::TLeitorDeQrCode(bool emBytes) : leitor_(zbar::zbar_image_scanner_create()) {
     if (!leitor_)
         SemMemoriaParaODecodificador();
     zbar::zbar_image_scanner_set_config(leitor_.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
     zbar::zbar_image_scanner_set_config(leitor_.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
+    zbar::zbar_image_scanner_set_config(leitor_.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_BINARY,
+                                        emBytes ? 1 : 0);
     // Only the text is wanted, not where the code lies.
     zbar::zbar_image_scanner_set_config(leitor_.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_POSITION, 0);
 }
@@ -143,6 +169,8 @@ TEnderecoDoCartao TConferenciaDosCartoes::Conferir(const std::string& arquivo,
     if (!lido)
         throw ECartaoRecusado(Recusa("O código do arquivo \"" + arquivo + "\" não pôde ser lido.",
                                      EnderecoPedido(nome, lido, endereco), lido));
+    if (const auto porta = endereco ? std::nullopt : PortaQueNaoENumero(*lido, nome.dominio))
+        throw ECartaoRecusado(RecusaDaPorta(arquivo, *porta, *lido));
     if (!endereco || endereco->unidade != nome.unidade ||
         endereco->atendimento != nome.atendimento || !doMesmoDominio)
         throw ECartaoRecusado(Recusa("O código do arquivo \"" + arquivo +
@@ -237,6 +265,58 @@ std::vector<TCodigoLido> LerCartoes(const std::vector<TCartao>& cartoes) {
 
 } // namespace
 
+namespace {
+
+bool SoAscii(std::string_view texto) {
+    return std::all_of(texto.begin(), texto.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The bytes as ISO 8859-1 reads them, in UTF-8: how the batch's code holds
+// the letters of that code page.
+std::string Latin1(std::string_view bytes) {
+    std::string texto;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            texto += c;
+        } else {
+            texto += static_cast<char>(0xC0 | (byte >> 6));
+            texto += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return texto;
+}
+
+// Printable ASCII as it stands, every other byte as \xHH.
+std::string BytesVisiveis(std::string_view bytes) {
+    std::string texto;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F)
+            texto += c;
+        else
+            texto += vcl::Format("\\x%.2X", static_cast<unsigned>(byte));
+    }
+    return texto;
+}
+
+// The text of a card's code as the box shows it. Text beyond ASCII that the
+// batch's code of it would not hold is the decoder's guess at bytes the
+// batch did not write (UTF-8 read as another script): its bytes are shown
+// instead ("caf\xC3\xA9"), unless they are that text in UTF-8 or in the
+// batch's ISO 8859-1.
+std::optional<std::string> TextoMostrado(const TGradeDeModulos& grade, const TCodigoLido& lido) {
+    if (!lido.texto || !lido.diferenca || SoAscii(*lido.texto))
+        return lido.texto;
+    const std::optional<std::string> bytes = TLeitorDeQrCode(true).Ler(grade).texto;
+    if (!bytes || *bytes == *lido.texto || Latin1(*bytes) == *lido.texto)
+        return lido.texto;
+    return BytesVisiveis(*bytes);
+}
+
+} // namespace
+
 void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes) {
     const std::vector<TCodigoLido> lidos = LerCartoes(cartoes);
     TConferenciaDosCartoes conferencia;
@@ -245,7 +325,8 @@ void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes) {
         const std::string arquivo = pasta + "\\" + cartoes[i].arquivo;
         if (lidos[i].simbolos > 1)
             throw ECartaoRecusado(RecusaDoCodigo(arquivo, "a imagem tem mais de um código"));
-        cartoes[i].endereco = conferencia.Conferir(arquivo, cartoes[i].nome, lidos[i].texto);
+        cartoes[i].endereco = conferencia.Conferir(arquivo, cartoes[i].nome,
+                                                   TextoMostrado(cartoes[i].grade, lidos[i]));
         if (const auto diferenca = DiferencaDoEndereco(cartoes[i], lidos[i], exato))
             throw ECartaoRecusado(RecusaDoCodigo(arquivo, *diferenca));
     }

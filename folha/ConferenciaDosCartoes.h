@@ -1,7 +1,7 @@
 // Every card checked before anything is written: the module grid that the
 // sheet read from the image must hold one QR Code whose text is the address
 // that the image's name asks for (its domain, unit and number;
-// EnderecoDoCartao.h), the cards of one domain sharing one port (the port of
+// atendimento/Atendimento.h), the cards of one domain sharing one port (the port of
 // the domain's first card in the sheet's order), and it must be exactly the
 // batch's code of that address (CodigoExato.h). The first card of each
 // domain is drawn, with its quiet zone, into a small image of its own and
@@ -12,9 +12,8 @@
 // named here as a declared type.
 #pragma once
 
-#include "app/NomeDoAtendimento.h"
+#include "atendimento/Atendimento.h"
 #include "folha/Cartao.h"
-#include "folha/EnderecoDoCartao.h"
 #include "folha/GradeDeModulos.h"
 #include "vcl/core/SysUtils.h"
 
@@ -43,10 +42,12 @@ struct TCodigoLido {
     std::optional<std::string> diferenca;
 };
 
-// The decoder's reading of one module grid (no comparison).
+// The decoder's reading of one module grid (no comparison). With emBytes,
+// text that no ECI header names an encoding for comes as its bytes stand,
+// not as the decoder guesses them (its guesses include other scripts).
 class TLeitorDeQrCode {
 public:
-    TLeitorDeQrCode();
+    explicit TLeitorDeQrCode(bool emBytes = false);
 
     TCodigoLido Ler(const TGradeDeModulos& grade);
 

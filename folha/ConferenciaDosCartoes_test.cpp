@@ -1,7 +1,7 @@
 #include "folha/ConferenciaDosCartoes.h"
 
 #include "app/Lote.h"
-#include "app/NomeDoAtendimento.h"
+#include "atendimento/Atendimento.h"
 #include "folha/Folha.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
@@ -126,6 +126,41 @@ std::string ComOutraPorta(const std::string& arquivo, const std::string& primeir
            "\": os cartões de um domínio têm uma só porta.\r\nO nome pede: " + pedido +
            "\r\nO código tem: " + lido + "\r\nNenhuma folha foi gravada.";
 }
+
+// A batch made with this text in "Porta" (the batch writes it as typed): its
+// first card refused, the box saying what to type instead.
+TCartaoEstranho ComAPorta(const char* nome, std::string porta, std::string noLugar) {
+    return {nome, [porta](TesteDaConferencia& f) { f.Lote("mesa.example.com", porta, 1, 1, 2); },
+            [porta, noLugar](TesteDaConferencia& f) {
+                return "O código do arquivo \"" + f.Imagem("mesa.example.com", 1, 1) +
+                       "\" leva a um endereço cuja porta, \"" + porta +
+                       "\", não é um número de 1 a 65535: um navegador não o abriria como o "
+                       "lote pede.\r\nNa janela principal, digite em \"Porta\" " +
+                       noLugar + ", e gere o lote de novo.\r\nO código tem: " +
+                       Url("mesa.example.com", porta, 1) + "\r\nNenhuma folha foi gravada.";
+            }};
+}
+
+const std::string kSo8682 = "só o número 8682, nada mais";
+const std::string kSoONumero =
+    "só o número da porta do servidor, de 1 a 65535 (ou deixe o campo vazio)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Portas, ConferenciaRecusa,
+    testing::Values(ComAPorta("AnEmptyUserinfoBeforeAnotherHost", "@evil.example.org", kSoONumero),
+                    ComAPorta("APortAsUserinfo", "8682@evil.example.org", kSo8682),
+                    ComAPorta("AWordAsUserinfo", "x@evil.example.org", kSoONumero),
+                    ComAPorta("ABackslashBeforeTheUserinfo", "8682\\@evil.example.org", kSo8682),
+                    ComAPorta("ABlankBeforeThePort", " 8682", kSo8682),
+                    ComAPorta("ASignBeforeThePort", "+8682", kSo8682),
+                    ComAPorta("ALeadingZero", "08682", kSo8682),
+                    ComAPorta("AFragmentAfterThePort", "8682#", kSo8682),
+                    ComAPorta("AQueryAfterThePort", "8682?", kSo8682),
+                    ComAPorta("APathAfterThePort", "8682/other", kSo8682),
+                    ComAPorta("APathThatClimbs", "8682/../..", kSo8682),
+                    ComAPorta("ASlashForAPort", "/", kSoONumero),
+                    ComAPorta("APortBeyond65535", "65536", kSoONumero)),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 INSTANTIATE_TEST_SUITE_P(
     Pastas, ConferenciaRecusa,

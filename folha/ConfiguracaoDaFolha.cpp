@@ -11,6 +11,9 @@
 namespace {
 
 constexpr char kSecao[] = "[Folha]";
+// The file holds a few short lines: a larger one is not ours, and is not read
+// (nor held in memory).
+constexpr std::int64_t kMaiorConfiguracao = 64 * 1024;
 
 // The option the ini keeps under that name, if any.
 const TOpcaoDaFolha* AjusteChamado(std::string_view nome) {
@@ -69,6 +72,8 @@ TOpcoesDaFolha CarregarConfiguracao(const std::string& arquivo) {
     std::string texto;
     try {
         vcl::TFileStream leitura(vcl::Utf8ToWide(arquivo));
+        if (leitura.Size() > kMaiorConfiguracao)
+            return {};
         texto.resize(static_cast<std::size_t>(leitura.Size()));
         leitura.ReadBuffer(texto.data(), static_cast<std::int32_t>(texto.size()));
     } catch (const vcl::Exception&) {

@@ -2,7 +2,7 @@
 // one "nome=valor" line a setting under [Folha], for each option that the
 // options' table keeps (TabelaDasOpcoes), named and read as that option.
 //
-// A file that is missing or unreadable, and every line whose value the option
+// A file that is missing, unreadable or larger than 64 KB, and every line whose value the option
 // would refuse, leave the defaults in place without a word. The folder and
 // the choices that belong to one run (the first label of a partly used
 // sheet, --calibracao) are not kept.

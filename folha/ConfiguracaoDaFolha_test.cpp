@@ -1,6 +1,7 @@
 #include "folha/ConfiguracaoDaFolha.h"
 
 #include "tests/support/Files.h"
+#include "vcl/core/ScopedHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,32 @@ TEST(Configuracao, AFileThatCannotBeWrittenOrReadIsOnlyNotRemembered) {
     // A folder under the file's name can be neither replaced nor read.
     ASSERT_TRUE(CreateDirectoryA(arquivo.c_str(), nullptr));
     EXPECT_FALSE(GuardarConfiguracao(arquivo, Escolhidas()));
+    EsperarIguais(CarregarConfiguracao(arquivo), TOpcoesDaFolha());
+}
+
+TEST(Configuracao, AFileLargerThan64KBIsNotReadAndGivesTheDefaults) {
+    const TTempFolder pasta("configuracao");
+    const std::string arquivo = ArquivoDaConfiguracao(pasta.Path());
+    const std::string linha = "simbolo=20\r\n";
+    std::string texto;
+    while (texto.size() + linha.size() <= 64 * 1024)
+        texto += linha;
+    texto.resize(64 * 1024, '\n');
+    WriteFileText(arquivo, texto);
+    EXPECT_EQ(CarregarConfiguracao(arquivo).simboloMm, 20);
+    WriteFileText(arquivo, texto + "\n");
+    EsperarIguais(CarregarConfiguracao(arquivo), TOpcoesDaFolha());
+    // 700 MB (a sparse file): not held in memory either.
+    {
+        const vcl::TScopedKernelHandle grande(CreateFileA(arquivo.c_str(), GENERIC_WRITE, 0,
+                                                          nullptr, CREATE_ALWAYS,
+                                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(grande);
+        LARGE_INTEGER tamanho;
+        tamanho.QuadPart = 700LL << 20;
+        ASSERT_TRUE(SetFilePointerEx(grande.Get(), tamanho, nullptr, FILE_BEGIN) &&
+                    SetEndOfFile(grande.Get()));
+    }
     EsperarIguais(CarregarConfiguracao(arquivo), TOpcoesDaFolha());
 }
 

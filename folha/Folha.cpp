@@ -1,6 +1,6 @@
 #include "folha/Folha.h"
 
-#include "app/NomeDoAtendimento.h"
+#include "atendimento/Atendimento.h"
 #include "folha/CaixasDaFolha.h"
 #include "folha/ConferenciaDosCartoes.h"
 #include "folha/ConsoleDaFolha.h"
@@ -105,14 +105,33 @@ TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome,
     }
 }
 
+// A batch that is writing holds its run's own folder for temporary files,
+// "~<process id>-<serial>.tmp" inside the images' folder, open without
+// delete sharing until its last image stands; a killed batch's folder is
+// left, but nobody holds it.
+bool LoteGravando(const std::string& pasta, const std::wstring& nome) {
+    if (!nome.starts_with(L"~") || !nome.ends_with(L".tmp"))
+        return false;
+    const vcl::TScopedKernelHandle aberta(
+        CreateFileW(Largo(pasta + "\\" + Utf8(nome)).c_str(), DELETE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return !aberta && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 } // namespace
 
 TImagensDaPasta LerCartoesDaPasta(const std::string& pasta) {
     TImagensDaPasta imagens;
     std::vector<std::uint8_t> bytes; // every image of the folder read into it in turn
     for (const WIN32_FIND_DATAW& entrada : vcl::TFileSearch(Largo(pasta + "\\*"))) {
-        if ((entrada.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        if ((entrada.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            if (LoteGravando(pasta, entrada.cFileName))
+                throw EFolhaNaoGravada("Um lote ainda está sendo gravado nesta pasta; espere o "
+                                       "fim e tente de novo.\r\nPasta: \"" +
+                                       pasta + "\"\r\nNenhuma folha foi gravada.");
             continue;
+        }
         const std::string arquivo = Utf8(entrada.cFileName);
         if (const auto nome = LerNomeDoAtendimento(arquivo))
             imagens.cartoes.push_back(LerCartao(pasta + "\\" + arquivo, *nome, bytes));
@@ -160,15 +179,22 @@ std::string MotivoDoSistema(const vcl::EStreamError& erro) {
                        : vcl::Utf8SysErrorMessageTrimmed(codigo) + ".";
 }
 
-// What stands where the sheet goes, named in the operator's words; the
-// system's reason where nothing there tells.
-std::string MotivoDeNaoGravar(const std::string& arquivo, const vcl::EStreamError& erro) {
+std::string PastaNoLugar(const std::string& oQue) {
+    return "Há uma pasta com esse nome no lugar da " + oQue +
+           ". Mude essa pasta de nome ou de lugar e tente de novo.";
+}
+
+// What stands where the sheet or the list (oQue: "folha", "lista") goes,
+// named in the operator's words; the system's reason where nothing there
+// tells.
+std::string MotivoDeNaoGravar(const std::string& arquivo, const vcl::EStreamError& erro,
+                              const std::string& oQue) {
     if (vcl::DirectoryExists(Largo(arquivo)))
-        return "Há uma pasta com esse nome no lugar da folha. Mude essa pasta de nome ou de lugar "
-               "e tente de novo.";
+        return PastaNoLugar(oQue);
     if (vcl::FileIsReadOnly(Largo(arquivo)))
-        return "O arquivo com esse nome é somente leitura, e a folha não o substitui. Tire dele o "
-               "atributo somente leitura, ou mude-o de nome, e tente de novo.";
+        return "O arquivo com esse nome é somente leitura, e a " + oQue +
+               " não o substitui. Tire dele o atributo somente leitura, ou mude-o de nome, e "
+               "tente de novo.";
     return MotivoDoSistema(erro);
 }
 
@@ -189,13 +215,18 @@ void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) 
                                    "\" está aberto em outro programa, talvez um visualizador de "
                                    "PDF. Feche-o e tente de novo; o arquivo ficou como estava.");
         throw EFolhaNaoGravada("Não foi possível gravar a folha \"" + arquivo + "\".\r\n" +
-                               MotivoDeNaoGravar(arquivo, erro));
+                               MotivoDeNaoGravar(arquivo, erro, "folha"));
     }
 }
 
 // The list is written after the sheet: a spreadsheet that holds the previous
-// one open stops the run before the sheet is written.
-void RecusarListaAberta(const std::string& lista) {
+// one open, or a folder under its name, stops the run before the sheet is
+// written.
+void RecusarListaImpedida(const std::string& lista) {
+    if (vcl::DirectoryExists(Largo(lista)))
+        throw EFolhaNaoGravada("Não foi possível gravar a lista dos cartões \"" + lista +
+                               "\".\r\n" + PastaNoLugar("lista") +
+                               "\r\nNenhuma folha foi gravada.");
     if (EmUsoPorOutroPrograma(lista))
         throw EFolhaNaoGravada("O arquivo \"" + lista +
                                "\" está aberto em outro programa, talvez uma planilha. Feche-o e "
@@ -209,7 +240,7 @@ void GravarLista(const std::string& lista, const std::vector<std::uint8_t>& byte
     } catch (const vcl::EStreamError& erro) {
         throw EFolhaNaoGravada("A folha foi gravada em \"" + folha +
                                "\", mas não foi possível gravar a lista dos cartões \"" + lista +
-                               "\".\r\n" + MotivoDoSistema(erro));
+                               "\".\r\n" + MotivoDeNaoGravar(lista, erro, "lista"));
     }
 }
 
@@ -247,6 +278,16 @@ void Abrir(const std::string& arquivo) {
                          nullptr, SW_SHOWNORMAL));
     if (resultado > 32)
         return;
+    // The viewers take no longer path: the shell then says it finds no file.
+    if (const std::size_t tamanho = Largo(arquivo).size(); tamanho >= MAX_PATH) {
+        MostrarErro("A folha foi gravada em \"" + arquivo +
+                    "\", mas o visualizador de PDF não a abre: o caminho tem " +
+                    std::to_string(tamanho) + " caracteres, e ele aceita até " +
+                    std::to_string(MAX_PATH - 1) +
+                    ". Abra-a a partir da pasta, ou mova a pasta das imagens para um caminho mais "
+                    "curto.");
+        return;
+    }
     std::string motivo = MotivoDoShell(resultado);
     if (motivo.empty())
         motivo = vcl::Format("O sistema respondeu %d.", static_cast<int>(resultado));
@@ -340,7 +381,7 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
         impressora = PrepararImpressora(opcoes, layout, imagens.cartoes);
     const std::string arquivo = ArquivoDaFolha(pasta);
     const std::string lista = ArquivoDaLista(pasta);
-    RecusarListaAberta(lista);
+    RecusarListaImpedida(lista);
     Gravar(arquivo, PdfDaFolha(imagens.cartoes, layout, NomeDaPasta(pasta)));
     GravarLista(lista, ListaDosCartoes(imagens.cartoes, layout), arquivo);
     if (impressora)
@@ -351,6 +392,7 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     MostrarAviso(
         "Folha pronta: " + ContagemDaFolha(layout, imagens.cartoes) +
         (impressora ? ", enviada para a impressora " + impressora->nome : "") + ".\r\n" +
+        NumerosDasUnidades(imagens.cartoes) + "\r\n" +
         Plural(static_cast<int>(imagens.cartoes.size()), "cartão conferido", "cartões conferidos") +
         "; o primeiro leva a " + imagens.cartoes.front().endereco.texto +
         "\r\nArquivo: " + arquivo + "\r\nLista dos cartões: " + lista + "\r\n" + ignorados + "." +
@@ -399,6 +441,63 @@ int GerarNaPasta(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
         MostrarErro(erro.Message());
         return kFolhaNaoGravada;
     }
+}
+
+namespace {
+
+// "a", "a e b", "a, b e c".
+std::string Enumeracao(const std::vector<std::string>& itens) {
+    std::string texto;
+    for (std::size_t i = 0; i < itens.size(); ++i)
+        texto += (i == 0 ? "" : i + 1 == itens.size() ? " e " : ", ") + itens[i];
+    return texto;
+}
+
+std::string Trecho(long long primeiro, long long ultimo) {
+    return primeiro == ultimo ? std::to_string(primeiro)
+                              : std::to_string(primeiro) + " a " + std::to_string(ultimo);
+}
+
+// Gaps named one by one up to this many; the rest are counted.
+constexpr std::size_t kLacunasNomeadas = 5;
+
+// One unit's line, from its numbers in order (repeated where two domains
+// share a number).
+std::string LinhaDaUnidade(std::int32_t unidade, const std::vector<std::int32_t>& numeros) {
+    std::vector<std::string> lacunas;
+    long long faltam = 0;
+    for (std::size_t i = 1; i < numeros.size(); ++i) {
+        const long long depois = static_cast<long long>(numeros[i - 1]) + 1;
+        if (numeros[i] <= depois)
+            continue;
+        faltam += numeros[i] - depois;
+        lacunas.push_back(Trecho(depois, static_cast<long long>(numeros[i]) - 1));
+    }
+    std::string linha = "Unidade " + std::to_string(unidade) + ": " +
+                        (numeros.front() == numeros.back() ? "atendimento " : "atendimentos ") +
+                        Trecho(numeros.front(), numeros.back());
+    if (lacunas.empty())
+        return linha;
+    if (lacunas.size() > kLacunasNomeadas) {
+        const std::size_t outras = lacunas.size() - kLacunasNomeadas;
+        lacunas.resize(kLacunasNomeadas);
+        lacunas.push_back("mais " + Plural(static_cast<long long>(outras), "trecho", "trechos"));
+    }
+    return linha + (faltam == 1 ? "; falta " : "; faltam ") + Enumeracao(lacunas);
+}
+
+} // namespace
+
+std::string NumerosDasUnidades(const std::vector<TCartao>& cartoes) {
+    std::string texto;
+    for (std::size_t i = 0; i < cartoes.size();) {
+        const std::int32_t unidade = cartoes[i].nome.unidade;
+        std::vector<std::int32_t> numeros;
+        for (; i < cartoes.size() && cartoes[i].nome.unidade == unidade; ++i)
+            numeros.push_back(cartoes[i].nome.atendimento);
+        texto += (texto.empty() ? "" : "\r\n") + LinhaDaUnidade(unidade, numeros);
+    }
+    return texto;
 }
 
 std::string ContagemDaFolha(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes) {

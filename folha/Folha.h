@@ -45,13 +45,21 @@ struct TImagensDaPasta {
 
 // The batch's images of the folder, sorted by unit, then number (then domain,
 // so that the order never depends on the listing); every other file is only
-// counted. Subfolders are not looked into. A file of the batch's name that is
+// counted. Subfolders are not looked into; a batch still writing into the
+// folder (its run's folder for temporary files held open) raises. A file of
+// the batch's name that is
 // not one of its images, or whose code is not what its name asks for
 // (ConferirCartoes), raises, with the box's text as the message; each card
 // holds the address its code reads as.
 TImagensDaPasta LerImagens(const std::string& pasta);
 // The same cards read and sorted, not yet checked: no address filled in.
 TImagensDaPasta LerCartoesDaPasta(const std::string& pasta);
+
+// Each unit's numbers, a line a unit in the cards' order, with the gaps
+// inside them, so that a partial folder is seen before it is printed:
+// "Unidade 3: atendimentos 1 a 3100; faltam 891 a 3000". The cards are in
+// LerImagens' order.
+std::string NumerosDasUnidades(const std::vector<TCartao>& cartoes);
 
 // "30 cartões em 1 página": the pages that layout gives these cards, so that
 // the count told is the one of the layout that draws them.

@@ -1,9 +1,8 @@
 #include "folha/Folha.h"
 
 #include "app/Lote.h"
-#include "app/NomeDoAtendimento.h"
-#include "app/SimboloDaJanela.h"
-#include "folha/EnderecoDoCartao.h"
+#include "atendimento/Atendimento.h"
+#include "atendimento/SimboloDaJanela.h"
 #include "folha/GradeDeModulos.h"
 #include "folha/ImpressaoDaFolha.h"
 #include "folha/LayoutDaFolha.h"
@@ -29,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -135,11 +135,12 @@ TEST_F(TesteDaFolha, WritesTheSheetOpensItAndTellsWhere) {
     EXPECT_TRUE(Caixas(vcl::TMessageBoxKind::ErrorBox).empty());
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0].text, "Folha pronta: 4 cartões em 1 página.\r\n4 cartões conferidos; o "
-                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=1&atd=9"
-                             "\r\nArquivo: " +
-                                 Pdf() + "\r\nLista dos cartões: " + Lista() +
-                                 "\r\n1 arquivo ignorado.");
+    EXPECT_EQ(final[0].text,
+              "Folha pronta: 4 cartões em 1 página.\r\nUnidade 1: atendimento 9\r\nUnidade 2: "
+              "atendimentos 1 a 3\r\n4 cartões conferidos; o "
+              "primeiro leva a http://www.example.com:8682/mesavia.html?und=1&atd=9"
+              "\r\nArquivo: " +
+                  Pdf() + "\r\nLista dos cartões: " + Lista() + "\r\n1 arquivo ignorado.");
     EXPECT_EQ(final[0].caption, vcl::ApplicationTitle());
     EXPECT_TRUE(final[0].utf8);
     EXPECT_TRUE(Exists(Lista()));
@@ -154,17 +155,18 @@ TEST_F(TesteDaFolha, ALabelSheetFromItsSeventhLabelTellsTheCharactersTheFontLack
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
     EXPECT_EQ(final[0].text,
-              "Folha pronta: 25 cartões em 2 páginas.\r\n25 cartões conferidos; o primeiro leva a "
+              "Folha pronta: 25 cartões em 2 páginas.\r\nUnidade 1: atendimentos 1 a 25\r\n25 "
+              "cartões conferidos; o primeiro leva a "
               "http://www.example.com:8682/mesavia.html?und=1&atd=1\r\nArquivo: " +
                   Pdf() + "\r\nLista dos cartões: " + Lista() +
                   "\r\n0 arquivos ignorados.\r\n50 caracteres sem desenho na fonte.");
-    // The list counts a page's places from the first label used: 24 on the
-    // first page, the 25th card first on the second.
+    // The list's places are the labels': the first card on label 7, the 24th
+    // on the page's last (30), the 25th first on the second.
     const std::string lista = ReadFileText(Lista());
     EXPECT_THAT(lista, HasSubstr("A0000001.bmp;1;1;http://www.example.com:8682/"
-                                 "mesavia.html?und=1&atd=1;1;1\r\n"));
+                                 "mesavia.html?und=1&atd=1;1;7\r\n"));
     EXPECT_THAT(lista, HasSubstr("A0000024.bmp;1;24;http://www.example.com:8682/"
-                                 "mesavia.html?und=1&atd=24;1;24\r\n"));
+                                 "mesavia.html?und=1&atd=24;1;30\r\n"));
     EXPECT_THAT(lista, HasSubstr("A0000025.bmp;1;25;http://www.example.com:8682/"
                                  "mesavia.html?und=1&atd=25;2;1\r\n"));
 }
@@ -192,11 +194,13 @@ TEST_F(TesteDaFolha, ADroppedFolderGivesAPdfBesideItNamedAfterIt) {
     EXPECT_FALSE(Exists(Pdf()));
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0].text, "Folha pronta: 1 cartão em 1 página.\r\n1 cartão conferido; o "
-                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=5&atd=7"
-                             "\r\nArquivo: " +
-                                 Programa() + "Janeiro.pdf\r\nLista dos cartões: " + Programa() +
-                                 "Janeiro.csv\r\n0 arquivos ignorados.");
+    EXPECT_EQ(final[0].text,
+              "Folha pronta: 1 cartão em 1 página.\r\nUnidade 5: atendimento 7\r\n1 cartão "
+              "conferido; o "
+              "primeiro leva a http://www.example.com:8682/mesavia.html?und=5&atd=7"
+              "\r\nArquivo: " +
+                  Programa() + "Janeiro.pdf\r\nLista dos cartões: " + Programa() +
+                  "Janeiro.csv\r\n0 arquivos ignorados.");
 }
 
 TEST_F(TesteDaFolha, AViewerThatCannotOpenIsToldAndThePdfStays) {
@@ -217,6 +221,99 @@ TEST_F(TesteDaFolha, AViewerThatCannotOpenIsToldAndThePdfStays) {
                                      "\", mas não foi possível abri-la.\r\n" + motivo);
         EXPECT_EQ(Caixas(vcl::TMessageBoxKind::PlainMessageBox).size(), 1u);
     }
+}
+
+// The shell finds no file at a path longer than the viewers take (its
+// answer here is the one it gives for one): the box says the sheet was
+// written, and where.
+TEST_F(TesteDaFolha, APathTooLongForTheViewerIsToldAsWrittenAndWhere) {
+    Lote(1, 1, 1);
+    const std::string fundo = Programa() + std::string(120, 'a') + "\\" + std::string(120, 'b');
+    // Made through the system's long form of a path, which takes any length.
+    const auto longo = [](const std::string& caminho) {
+        return L"\\\\?\\" + vcl::Utf8ToWide(caminho);
+    };
+    ASSERT_TRUE(CreateDirectoryW(longo(Programa() + std::string(120, 'a')).c_str(), nullptr));
+    // Moved back within reach of the tests' own folder helpers at the end.
+    struct TEncurtar {
+        std::wstring de, para;
+        ~TEncurtar() { MoveFileW(de.c_str(), para.c_str()); }
+    } encurtar{longo(Programa() + std::string(120, 'a')), longo(Programa() + "a")};
+    ASSERT_TRUE(CreateDirectoryW(longo(fundo).c_str(), nullptr));
+    ASSERT_TRUE(MoveFileW(longo(Imagens()).c_str(), longo(fundo + "\\QRCodes").c_str()));
+    shell_.resposta = SE_ERR_FNF;
+    ASSERT_EQ(Executar({fundo + "\\QRCodes"}), kFolhaPronta);
+    const std::string pdf = fundo + "\\QRCodes.pdf";
+    ASSERT_GE(pdf.size(), std::size_t{MAX_PATH});
+    EXPECT_NE(GetFileAttributesW(longo(pdf).c_str()), INVALID_FILE_ATTRIBUTES);
+    const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].text, "A folha foi gravada em \"" + pdf +
+                                 "\", mas o visualizador de PDF não a abre: o caminho tem " +
+                                 std::to_string(pdf.size()) +
+                                 " caracteres, e ele aceita até 259. Abra-a a partir da pasta, ou "
+                                 "mova a pasta das imagens para um caminho mais curto.");
+    EXPECT_EQ(Caixas(vcl::TMessageBoxKind::PlainMessageBox).size(), 1u);
+}
+
+// A batch still writing holds its run's own folder open (the batch's own
+// whole-file folder, as it writes through it): the sheet refuses until it
+// ends. A killed batch's folder, its temporary file left inside, holds up
+// nothing.
+TEST_F(TesteDaFolha, ABatchStillWritingIsWaitedForAndAKilledOnesFolderIsNot) {
+    Lote(1, 1, 3);
+    {
+        const vcl::TWholeFileFolder gravando(Imagens());
+        ASSERT_FALSE(gravando.TemporaryFolder().empty());
+        EXPECT_EQ(Executar(), kFolhaNaoGravada);
+    }
+    const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].text, "Um lote ainda está sendo gravado nesta pasta; espere o fim e tente "
+                             "de novo.\r\nPasta: \"" +
+                                 Imagens() + "\"\r\nNenhuma folha foi gravada.");
+    EXPECT_FALSE(Exists(Pdf()));
+    EXPECT_FALSE(Exists(Lista()));
+
+    const std::string deixada = Imagens() + "\\~4242-7.tmp";
+    ASSERT_TRUE(CreateDirectoryA(deixada.c_str(), nullptr));
+    WriteFileText(deixada + "\\~" + NomeDoAtendimento(lote_.dominio, 1, 4) + ".4242-8.tmp", "BM");
+    caixas_.boxes.clear();
+    EXPECT_EQ(Executar(), kFolhaPronta);
+    EXPECT_THAT(Caixas(vcl::TMessageBoxKind::PlainMessageBox).at(0).text,
+                HasSubstr("\r\nUnidade 1: atendimentos 1 a 3\r\n"));
+}
+
+// What the end box and the window's note say of a folder's numbers.
+TEST(NumerosDasUnidades, EachUnitsFirstAndLastWithTheGapsInside) {
+    const auto cartoes = [](const std::vector<std::pair<std::int32_t, std::int32_t>>& numeros) {
+        std::vector<TCartao> lista;
+        for (const auto& [unidade, atendimento] : numeros)
+            lista.push_back({{"abc", unidade, atendimento}, TGradeDeModulos(21, {}), "", {}});
+        return lista;
+    };
+    EXPECT_EQ(NumerosDasUnidades(cartoes({{3, 1}, {3, 2}, {3, 3}})),
+              "Unidade 3: atendimentos 1 a 3");
+    EXPECT_EQ(NumerosDasUnidades(cartoes({{-2, 7}, {3, 1}, {3, 2}})),
+              "Unidade -2: atendimento 7\r\nUnidade 3: atendimentos 1 a 2");
+    // A partial batch: 890 of 3,000 written, and the last one.
+    std::vector<std::pair<std::int32_t, std::int32_t>> parcial;
+    for (std::int32_t n = 1; n <= 890; ++n)
+        parcial.push_back({3, n});
+    parcial.push_back({3, 3001});
+    EXPECT_EQ(NumerosDasUnidades(cartoes(parcial)),
+              "Unidade 3: atendimentos 1 a 3001; faltam 891 a 3000");
+    // One number missing, and a number of two domains.
+    EXPECT_EQ(NumerosDasUnidades(cartoes({{1, 4}, {1, 4}, {1, 6}})),
+              "Unidade 1: atendimentos 4 a 6; falta 5");
+    EXPECT_EQ(NumerosDasUnidades(cartoes({{1, 1}, {1, 3}, {1, 6}})),
+              "Unidade 1: atendimentos 1 a 6; faltam 2 e 4 a 5");
+    // Beyond five gaps the rest are counted.
+    EXPECT_EQ(NumerosDasUnidades(
+                  cartoes({{1, 1}, {1, 3}, {1, 5}, {1, 7}, {1, 9}, {1, 11}, {1, 13}, {1, 15}})),
+              "Unidade 1: atendimentos 1 a 15; faltam 2, 4, 6, 8, 10 e mais 2 trechos");
+    EXPECT_EQ(NumerosDasUnidades(cartoes({{1, INT_MIN}, {1, INT_MAX}})),
+              "Unidade 1: atendimentos -2147483648 a 2147483647; faltam -2147483647 a 2147483646");
 }
 
 TEST_F(TesteDaFolha, CalibrationNeedsNoImages) {
@@ -247,6 +344,26 @@ TEST_F(TesteDaFolha, AListHeldOpenStopsTheRunBeforeTheSheetIsWritten) {
                                  "\" está aberto em outro programa, talvez uma planilha. Feche-o "
                                  "e tente de novo; nenhuma folha foi gravada.");
     EXPECT_FALSE(Exists(Pdf()));
+    EXPECT_EQ(TextoDe(ReadFileBytes(Lista())), "the previous list");
+}
+
+// A read-only list is not replaced: the sheet stands, and the box says what
+// is in the list's way as it says it for the sheet.
+TEST_F(TesteDaFolha, AReadOnlyListIsToldAfterTheSheet) {
+    Lote(1, 1, 1);
+    WriteFileText(Lista(), "the previous list");
+    ASSERT_TRUE(SetFileAttributesA(Lista().c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(Executar(), kFolhaNaoGravada);
+    SetFileAttributesA(Lista().c_str(), FILE_ATTRIBUTE_NORMAL);
+    const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].text, "A folha foi gravada em \"" + Pdf() +
+                                 "\", mas não foi possível gravar a lista dos cartões \"" +
+                                 Lista() +
+                                 "\".\r\nO arquivo com esse nome é somente leitura, e a lista "
+                                 "não o substitui. Tire dele o atributo somente leitura, ou "
+                                 "mude-o de nome, e tente de novo.");
+    EXPECT_TRUE(Exists(Pdf()));
     EXPECT_EQ(TextoDe(ReadFileBytes(Lista())), "the previous list");
 }
 
@@ -299,8 +416,8 @@ TEST_F(TesteDaFolha, AFolderAndAnImageNamedWithLettersOfNoCodePage) {
     EXPECT_TRUE(MoveFileW(
         vcl::Utf8ToWide(Imagem(1, 1)).c_str(),
         vcl::Utf8ToWide(pasta.Caminho() + "\\" + NomeDoAtendimento(lote_.dominio, 1, 1)).c_str()));
-    ImagemDoUrl(pasta.Caminho() + "\\" + NomeDoAtendimento("mesa:日本.jp", 1, 2),
-                UrlDoAtendimento("mesa:日本.jp", "", 1, 2));
+    ImagemDoUrl(pasta.Caminho() + "\\" + NomeDoAtendimento("mesa.日本.jp", 1, 2),
+                UrlDoAtendimento("mesa.日本.jp", "", 1, 2));
 
     ASSERT_EQ(Executar({pasta.Caminho()}), kFolhaPronta);
 
@@ -315,17 +432,19 @@ TEST_F(TesteDaFolha, AFolderAndAnImageNamedWithLettersOfNoCodePage) {
     EXPECT_TRUE(Caixas(vcl::TMessageBoxKind::ErrorBox).empty());
     const auto final = Caixas(vcl::TMessageBoxKind::PlainMessageBox);
     ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0].text, "Folha pronta: 2 cartões em 1 página.\r\n2 cartões conferidos; o "
-                             "primeiro leva a http://www.example.com:8682/mesavia.html?und=1&atd=1"
-                             "\r\nArquivo: " +
-                                 pdf + "\r\nLista dos cartões: " + Programa() +
-                                 "Cardápio 日本.csv\r\n0 arquivos ignorados.");
+    EXPECT_EQ(final[0].text,
+              "Folha pronta: 2 cartões em 1 página.\r\nUnidade 1: atendimentos 1 a 2\r\n2 "
+              "cartões conferidos; o "
+              "primeiro leva a http://www.example.com:8682/mesavia.html?und=1&atd=1"
+              "\r\nArquivo: " +
+                  pdf + "\r\nLista dos cartões: " + Programa() +
+                  "Cardápio 日本.csv\r\n0 arquivos ignorados.");
     // The list names the image and its address in their own letters.
     vcl::TFileStream lista(vcl::Utf8ToWide(Programa() + "Cardápio 日本.csv"));
     std::string texto(static_cast<std::size_t>(lista.Size()), '\0');
     lista.ReadBuffer(texto.data(), static_cast<std::int32_t>(texto.size()));
-    EXPECT_THAT(texto, HasSubstr("\r\nmesa-日本.jp_U0000001A0000002.bmp;1;2;"
-                                 "http://mesa:日本.jp/mesavia.html?und=1&atd=2;1;2\r\n"));
+    EXPECT_THAT(texto, HasSubstr("\r\nmesa.日本.jp_U0000001A0000002.bmp;1;2;"
+                                 "http://mesa.日本.jp/mesavia.html?und=1&atd=2;1;2\r\n"));
 }
 
 TEST(NomeDaFolha, BesideTheFolderAndNamedAfterIt) {
@@ -388,7 +507,7 @@ TEST_P(FolhaRecusada, WithOneBoxAndNothingWritten) {
     // No temporary file of the sheet stays behind, and no list is written.
     for (const std::string& nome : Listing(Programa()))
         EXPECT_FALSE(nome.starts_with("~")) << nome;
-    EXPECT_FALSE(Exists(Lista()));
+    EXPECT_FALSE(Exists(Lista()) && !vcl::DirectoryExists(Lista()));
 }
 
 std::string MensagemDeArquivoAberto(TesteDaFolha& f) {
@@ -517,6 +636,19 @@ INSTANTIATE_TEST_SUITE_P(
                        "\".\r\nHá uma pasta com esse nome no lugar da folha. Mude essa pasta "
                        "de nome ou de lugar e tente de novo.";
             }},
+        // Said as the sheet's own case, before the sheet is written.
+        TRodadaRecusada{"AFolderWhereTheListGoes",
+                        [](TesteDaFolha& f) {
+                            f.Lote(1, 1, 1);
+                            CreateDirectoryA(f.Lista().c_str(), nullptr);
+                        },
+                        {},
+                        [](TesteDaFolha& f) {
+                            return "Não foi possível gravar a lista dos cartões \"" + f.Lista() +
+                                   "\".\r\nHá uma pasta com esse nome no lugar da lista. Mude "
+                                   "essa pasta de nome ou de lugar e tente de novo.\r\nNenhuma "
+                                   "folha foi gravada.";
+                        }},
         TRodadaRecusada{
             "AReadOnlySheetInTheWay",
             [](TesteDaFolha& f) {
@@ -1045,6 +1177,25 @@ TEST(FolhaParaConferir, EveryLabelSheetWhole) {
     }
 }
 
+// Every label sheet partly used: from its middle label on, onto a second page,
+// so that the list's places are the labels' own, not the cards' count.
+TEST(FolhaParaConferir, EveryLabelSheetFromALaterLabel) {
+    const auto pasta = PastaDoVerificador();
+    if (!pasta)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
+        if (modelo.Livre())
+            continue;
+        SCOPED_TRACE(modelo.identificador);
+        const int inicio = modelo.Etiquetas() / 2 + 1;
+        FolhaParaOVerificador(
+            *pasta, std::string(modelo.identificador) + "-inicio-" + std::to_string(inicio),
+            {{4, 1, modelo.Etiquetas()}},
+            {std::string("--modelo=") + modelo.identificador, "--inicio=" + std::to_string(inicio)},
+            Atendimentos(4, 1, modelo.Etiquetas()));
+    }
+}
+
 // A partly used sheet: from its seventh label on, onto a second page.
 TEST(FolhaParaConferir, APimacoSheetFromItsSeventhLabel) {
     const auto pasta = PastaDoVerificador();
@@ -1055,14 +1206,14 @@ TEST(FolhaParaConferir, APimacoSheetFromItsSeventhLabel) {
 }
 
 // The caption's fields from the address read: the domain typed with its ":"
-// keeps it, though the images' names hold "-".
+// keeps it, though the images' names hold "-"; the port then is none.
 TEST(FolhaParaConferir, CaptionOfTheAddressReadWithADomainTypedWithItsColon) {
     const auto pasta = PastaDoVerificador();
     if (!pasta)
         GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
     FolhaParaOVerificador(*pasta, "campos", {{3, 1, 4}},
-                          {"--simbolo=45", "--legenda={dominio} · {porta} · {endereco}"},
-                          {{3, 1}, {3, 2}, {3, 3}, {3, 4}}, {"abc:81", "9"});
+                          {"--simbolo=45", "--legenda={dominio} · [{porta}] · {endereco}"},
+                          {{3, 1}, {3, 2}, {3, 3}, {3, 4}}, {"abc:81", ""});
 }
 
 TEST(FolhaParaConferir, CalibrationPage) {

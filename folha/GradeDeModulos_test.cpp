@@ -1,6 +1,6 @@
 #include "folha/GradeDeModulos.h"
 
-#include "app/NomeDoAtendimento.h"
+#include "atendimento/Atendimento.h"
 #include "tests/support/Raises.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TestSupport.h"

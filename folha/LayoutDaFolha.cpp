@@ -213,6 +213,7 @@ TLugarDoCartao TLayoutDaFolha::Lugar(int indice) const {
     const int posicao = opcoes_.inicio - 1 + indice;
     TLugarDoCartao lugar = LugarNaPagina(posicao % CartoesPorPagina());
     lugar.pagina = posicao / CartoesPorPagina();
+    lugar.posicao = posicao % CartoesPorPagina() + 1;
     return lugar;
 }
 

@@ -36,6 +36,7 @@ struct TSegmentoMm {
 
 struct TLugarDoCartao {
     int pagina = 0;              // from 0
+    int posicao = 0;             // its place on the page, from 1, row by row
     TRetanguloMm cartao;         // the card to cut, or the label
     TRetanguloMm quadrado;       // the code with the quiet zone kept for it
     TRetanguloMm codigo;         // the printed code, dark modules' edge to edge

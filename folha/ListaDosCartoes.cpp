@@ -5,11 +5,19 @@
 
 namespace {
 
+// A spreadsheet reads a field that begins with one of these as a formula:
+// an apostrophe before it keeps it text.
+bool PareceFormula(std::string_view texto) {
+    return !texto.empty() &&
+           std::string_view("=+-@\t\r").find(texto.front()) != std::string_view::npos;
+}
+
 std::string Campo(std::string_view texto) {
-    if (texto.find_first_of(";\"\r\n") == std::string_view::npos)
-        return std::string(texto);
+    const std::string comoTexto = (PareceFormula(texto) ? "'" : "") + std::string(texto);
+    if (comoTexto.find_first_of(";\"\r\n") == std::string::npos)
+        return comoTexto;
     std::string campo = "\"";
-    for (const char c : texto) {
+    for (const char c : comoTexto) {
         campo += c;
         if (c == '"')
             campo += '"';
@@ -23,16 +31,13 @@ std::vector<std::uint8_t> ListaDosCartoes(const std::vector<TCartao>& cartoes,
                                           const TLayoutDaFolha& layout) {
     std::string lista = "\xEF\xBB\xBF"
                         "arquivo;unidade;atendimento;endereco;pagina;posicao\r\n";
-    int pagina = -1;
-    int posicao = 0;
     for (std::size_t i = 0; i < cartoes.size(); ++i) {
         const TLugarDoCartao lugar = layout.Lugar(static_cast<int>(i));
-        posicao = lugar.pagina == pagina ? posicao + 1 : 1;
-        pagina = lugar.pagina;
         const TCartao& cartao = cartoes[i];
         lista += Campo(cartao.arquivo) + ";" + std::to_string(cartao.nome.unidade) + ";" +
                  std::to_string(cartao.nome.atendimento) + ";" + Campo(cartao.endereco.texto) +
-                 ";" + std::to_string(pagina + 1) + ";" + std::to_string(posicao) + "\r\n";
+                 ";" + std::to_string(lugar.pagina + 1) + ";" + std::to_string(lugar.posicao) +
+                 "\r\n";
     }
     return {lista.begin(), lista.end()};
 }

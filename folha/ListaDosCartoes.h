@@ -5,8 +5,11 @@
 // arquivo;unidade;atendimento;endereco;pagina;posicao, then one row per card
 // in the sheet's order: the image's file name, its unit and number, the
 // address its code reads as, and where the card is: its page (from 1) and its
-// place on that page (1 for the page's first card, row by row), both as the
-// layout puts it. A field holding ";", a quote or a line end is quoted.
+// place among the page's places or labels (from 1, row by row, counted from
+// the sheet's first place: with --inicio=7 the first card is at 7), both as
+// the layout puts it. A field holding ";", a quote or a line end is quoted; a
+// field that begins with "=", "+", "-", "@", a tab or a carriage return gets
+// an apostrophe before it, so that a spreadsheet never reads it as a formula.
 #pragma once
 
 #include "folha/Cartao.h"

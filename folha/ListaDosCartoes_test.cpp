@@ -58,15 +58,32 @@ TEST(ListaDeCartoes, MarkHeaderAndOneRowPerCardWithItsPageAndPlace) {
     EXPECT_EQ(finais, static_cast<std::size_t>(porPagina + 3));
 }
 
-// On a label sheet begun at its 7th label, the first page's places count from
-// the first label used.
-TEST(ListaDeCartoes, PlacesCountFromTheFirstLabelUsed) {
+// On a label sheet begun at its 7th label, the places are the labels' own:
+// the first card is on label 7, the next page starts again at 1.
+TEST(ListaDeCartoes, PlacesAreTheLabelsCountedFromTheSheetsFirst) {
     const TLayoutDaFolha layout(LerOpcoes({"--modelo=pimaco-6180", "--inicio=7"}));
-    const int primeiraPagina = layout.CartoesPorPagina() - 6;
+    const int porPagina = layout.CartoesPorPagina();
+    const int primeiraPagina = porPagina - 6;
     const std::string lista = Texto(ListaDosCartoes(Cartoes(primeiraPagina + 1), layout));
-    EXPECT_NE(lista.find("\r\n" + Linha(1, 1, 1)), std::string::npos);
-    EXPECT_TRUE(lista.ends_with(Linha(primeiraPagina, 1, primeiraPagina) +
-                                Linha(primeiraPagina + 1, 2, 1)));
+    EXPECT_NE(lista.find("\r\n" + Linha(1, 1, 7) + Linha(2, 1, 8)), std::string::npos);
+    EXPECT_TRUE(
+        lista.ends_with(Linha(primeiraPagina, 1, porPagina) + Linha(primeiraPagina + 1, 2, 1)));
+}
+
+// A name that begins as a formula does stays text in a spreadsheet.
+TEST(ListaDeCartoes, AFieldThatBeginsAsAFormulaGetsAnApostrophe) {
+    for (const std::string inicio : {"=", "+", "-", "@", "\t", "\r"}) {
+        const std::string dominio = inicio + "1+1";
+        const std::string arquivo = dominio + "_U0000004A0000001.bmp";
+        const std::string lista =
+            Texto(ListaDosCartoes({Cartao(arquivo, dominio, 1)}, TLayoutDaFolha(TOpcoesDaFolha{})));
+        const std::string campo = inicio == "\r" ? "\"'" + arquivo + "\"" : "'" + arquivo;
+        EXPECT_EQ(lista.substr(lista.find("\r\n") + 2, campo.size() + 3), campo + ";4;") << lista;
+    }
+    // Only at the start.
+    const std::string lista = Texto(ListaDosCartoes({Cartao("a=b_U0000004A0000001.bmp", "a=b", 1)},
+                                                    TLayoutDaFolha(TOpcoesDaFolha{})));
+    EXPECT_EQ(lista.substr(lista.find("\r\n") + 2, 25), "a=b_U0000004A0000001.bmp;");
 }
 
 TEST(ListaDeCartoes, AFieldWithASeparatorOrAQuoteIsQuoted) {

@@ -11,7 +11,7 @@
 // "/" is an option: one not in the table is refused as a bad option.
 #pragma once
 
-#include "folha/EnderecoDoCartao.h"
+#include "atendimento/Atendimento.h"
 #include "vcl/core/SysUtils.h"
 
 #include <optional>

@@ -22,9 +22,10 @@ printed.
 
 DIR/<name>.csv, the sheet's list of cards, is checked against the rendered
 sheet: its bytes (UTF-8 byte order mark, ";" between fields, CRLF line ends),
-its header, one row per card, and each row's page and place (the card's
-ordinal on its page) holding the card whose code ZXing reads as the row's
-address, for the row's unit and number.
+its header, one row per card, and each row's page and place (the label or
+place on its page, counted from the page's first: on a first page begun at a
+later label, the first card's place is that label's) holding the card whose
+code ZXing reads as the row's address, for the row's unit and number.
 """
 import csv
 import html
@@ -277,15 +278,15 @@ def read_list(path, failures):
     return [dict(zip(LIST_HEADER, row)) for row in rows[1:]]
 
 
-def check_list_page(image, rows, cards, failures, where):
+def check_list_page(image, rows, cards, unused, failures, where):
     """Each row of the page names by its place the card whose code reads as
-    its address."""
+    its address; the page's first `unused` places hold no card."""
     for row in rows:
         place = int(row["posicao"])
-        if not 1 <= place <= len(cards):
-            failures.append(f"{where}: place {place} of {row['arquivo']} is not on the page")
+        if not unused < place <= unused + len(cards):
+            failures.append(f"{where}: place {place} of {row['arquivo']} holds no card")
             continue
-        cx, cy, cw, ch = cards[place - 1]["card"]
+        cx, cy, cw, ch = cards[place - unused - 1]["card"]
         result = zxingcpp.read_barcode(image[int(px(cy)):int(px(cy + ch)), int(px(cx)):int(px(cx + cw))])
         got = result.text if result and result.valid else None
         if got != row["endereco"]:
@@ -330,7 +331,8 @@ def check_sheet(sheet, workdir):
         check_captions(sheet, page, cards, failures, where)
         if rows is not None:
             check_list_page(image, [r for r in rows if int(r["pagina"]) == page + 1], cards,
-                            failures, f"{sheet.csv.name} page {page + 1}")
+                            sheet.unused if page == 0 else 0, failures,
+                            f"{sheet.csv.name} page {page + 1}")
     return failures
 
 

@@ -1,6 +1,6 @@
 #include "app/window/fmMain.h"
 
-#include "app/SimboloDaJanela.h"
+#include "atendimento/SimboloDaJanela.h"
 
 #include "app/window/ProgressoNaJanela.h"
 #include "funcoes2/funcoes2.h"

@@ -189,7 +189,10 @@ void T_fmFolha::AtualizarPrevia() {
     btnGerarPdf->SetEnabled(podeGerar_);
     // Nothing to print: "Gerar PDF" gives the command line's box for it.
     btnImprimir->SetEnabled(podeGerar_ && !cartoes_.empty());
-    lblAviso->SetCaption(recusa.value_or(problemaDaPasta_));
+    // With nothing refused, the note tells the folder's numbers: a partial
+    // batch is seen before it is printed.
+    lblAviso->SetCaption(recusa.value_or(problemaDaPasta_.empty() ? NumerosDasUnidades(cartoes_)
+                                                                  : problemaDaPasta_));
     lblContagem->SetCaption(layout_ ? ContagemDaFolha(*layout_, cartoes_) : "");
     previaDesenhada_ = false;
     pbPrevia->Invalidate();

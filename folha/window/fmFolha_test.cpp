@@ -134,7 +134,8 @@ TEST_F(TesteDaJanelaDaFolha, OpensInPortugueseWithTheDefaultsAndTheBatchBesideTh
               "http://www.example.com:8682/mesavia.html?und=1&atd=1");
     // Its "&" is drawn, not taken for an accelerator.
     EXPECT_FALSE(janela->lblEndereco->ShowAccelChar());
-    EXPECT_EQ(janela->lblAviso->Caption(), "");
+    // With nothing refused, the note tells the folder's numbers.
+    EXPECT_EQ(janela->lblAviso->Caption(), "Unidade 1: atendimentos 1 a 4");
     EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
     // "Gerar PDF" is the default button: it looks it and the form names it.
     EXPECT_EQ(GetWindowLongA(janela->btnGerarPdf->Handle(), GWL_STYLE) & BS_TYPEMASK,
@@ -189,7 +190,7 @@ TEST_F(TesteDaJanelaDaFolha, AValueTheOptionsRefuseIsNotedAndGerarPdfWaitsUntilI
     Digitar(*janela->edDeslocamentoX, "-1,5");
     ASSERT_TRUE(janela->Layout().has_value());
     EXPECT_EQ(janela->Layout()->Opcoes().deslocamentoXMm, -1.5);
-    EXPECT_EQ(janela->lblAviso->Caption(), "");
+    EXPECT_EQ(janela->lblAviso->Caption(), "Unidade 1: atendimentos 1 a 2");
     EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
     EXPECT_THAT(caixas.boxes, IsEmpty());
 }
@@ -252,7 +253,7 @@ TEST_F(TesteDaJanelaDaFolha, InkNearThePapersEdgeIsNotedAndGerarPdfWaitsUntilItF
     EXPECT_FALSE(Exists(Pdf()));
     Digitar(*janela->edDeslocamentoX, "0");
     Digitar(*janela->edDeslocamentoY, "0");
-    EXPECT_EQ(janela->lblAviso->Caption(), "");
+    EXPECT_EQ(janela->lblAviso->Caption(), "Unidade 1: atendimentos 1 a 2");
     EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
     EXPECT_THAT(caixas.boxes, IsEmpty());
 }
@@ -331,7 +332,8 @@ TEST_F(TesteDaJanelaDaFolha, EnterWritesTheSheetOpensItTellsAndTheWindowStaysOpe
     ASSERT_EQ(caixas.boxes.size(), 1u);
     EXPECT_EQ(caixas.boxes[0].kind, vcl::TMessageBoxKind::PlainMessageBox);
     EXPECT_EQ(caixas.boxes[0].text,
-              "Folha pronta: 3 cartões em 1 página.\r\n3 cartões conferidos; o primeiro leva a "
+              "Folha pronta: 3 cartões em 1 página.\r\nUnidade 1: atendimentos 1 a 3\r\n3 cartões "
+              "conferidos; o primeiro leva a "
               "http://www.example.com:8682/mesavia.html?und=1&atd=1\r\nArquivo: " +
                   Pdf() + "\r\nLista dos cartões: " + Pdf().substr(0, Pdf().size() - 4) +
                   ".csv\r\n0 arquivos ignorados.");

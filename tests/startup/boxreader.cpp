@@ -2,6 +2,11 @@
 // acts on it:
 //   boxreader <title> <timeout-ms> ok     prints the message box's text, then presses OK
 //   boxreader <title> <timeout-ms> close  sends WM_CLOSE until the window is gone
+//   boxreader <title> <timeout-ms> no     presses No (a question box)
+//   boxreader <title> <timeout-ms> fill <left>,<top>=<text>... <button>
+//       sets the text of the window's controls at those places (their left
+//       and top in their parent, as a window description gives them) and
+//       clicks the button of that caption, without waiting for what it does
 // A title ending in "*" stands for every title that starts with what precedes it.
 // Only shown windows count, as for a user: one still hidden is not yet ready.
 // Exits 0 when the window was found (and, with close, went), 3 when it did not
@@ -130,11 +135,79 @@ bool CloseUntilGone(HWND window, DWORD timeoutMs) {
     return true;
 }
 
+struct TChildAt {
+    POINT place;
+    std::string text; // of a button, when place is not used
+    HWND child = nullptr;
+};
+
+BOOL CALLBACK MatchChild(HWND child, LPARAM data) {
+    auto& wanted = *reinterpret_cast<TChildAt*>(data);
+    if (!wanted.text.empty()) {
+        char className[64] = {};
+        GetClassNameA(child, className, sizeof className);
+        if (lstrcmpiA(className, "Button") != 0 || TitleOf(child) != wanted.text)
+            return TRUE;
+    } else {
+        RECT rect = {};
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+        if (rect.left != wanted.place.x || rect.top != wanted.place.y)
+            return TRUE;
+    }
+    wanted.child = child;
+    return FALSE;
+}
+
+HWND ChildOf(HWND window, TChildAt wanted) {
+    EnumChildWindows(window, MatchChild, reinterpret_cast<LPARAM>(&wanted));
+    return wanted.child;
+}
+
+// Posted, as a click's notification is: the program's answer to the click
+// (a whole batch) does not hold the reader up.
+void PostClick(HWND control) {
+    PostMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control));
+}
+
+int Fill(HWND window, int count, char** fields) {
+    Sleep(200); // let the window finish its set-up
+    for (int i = 0; i + 1 < count; ++i) {
+        const char* field = fields[i];
+        const char* equals = std::strchr(field, '=');
+        TChildAt wanted{};
+        if (equals == nullptr ||
+            std::sscanf(field, "%ld,%ld", &wanted.place.x, &wanted.place.y) != 2) {
+            std::printf("boxreader: bad field \"%s\"\n", field);
+            return 2;
+        }
+        const HWND control = ChildOf(window, wanted);
+        if (control == nullptr) {
+            std::printf("boxreader: no control at %s\n", field);
+            return 5;
+        }
+        SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(equals + 1));
+    }
+    TChildAt button{};
+    button.text = fields[count - 1];
+    const HWND control = ChildOf(window, button);
+    if (control == nullptr) {
+        std::printf("boxreader: no button \"%s\"\n", button.text.c_str());
+        return 5;
+    }
+    PostClick(control);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fputs("usage: boxreader <title> <timeout-ms> ok|close\n", stderr);
+    const bool fill = argc >= 5 && std::strcmp(argv[3], "fill") == 0;
+    if (argc != 4 && !fill) {
+        std::fputs("usage: boxreader <title> <timeout-ms> ok|close|no|fill <left>,<top>=<text>... "
+                   "<button>\n",
+                   stderr);
         return 2;
     }
     const DWORD timeoutMs = static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10));
@@ -146,8 +219,16 @@ int main(int argc, char** argv) {
     }
     std::printf("boxreader: found \"%s\"\n", argv[1]);
     std::fflush(stdout);
+    if (fill)
+        return Fill(window, argc - 4, argv + 4);
     if (std::strcmp(argv[3], "ok") == 0) {
         ReadAndConfirm(window);
+        return 0;
+    }
+    if (std::strcmp(argv[3], "no") == 0) {
+        Sleep(200); // let the box finish its set-up
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, IDNO)));
         return 0;
     }
     if (!CloseUntilGone(window, timeoutMs)) {

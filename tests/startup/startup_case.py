@@ -21,6 +21,7 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 import zipfile
 
 BOX_TITLE = "Application Error"
@@ -107,8 +108,10 @@ def check_startup_box(args, reader_out, error_class, program, message_pattern, r
     expect(all(line == "" for line in lines[2:]), "unexpected text after the message: %r" % text)
 
 
-# The sheet program's error box, its caption in English or in Portuguese.
+# The sheet program's error box, its caption in English or in Portuguese,
+# and its other boxes.
 SHEET_ERROR_TITLE = "Err*"
+SHEET_TITLE = "Orvandel - Brisolt - Mesavia 1.0 - Folha*"
 
 CREATE_ERROR = (r'Cannot create file "C:\\windows\\system32\\zint\.dll"\. '
                 r'[^\r\n]*[^\s.]\.')
@@ -265,6 +268,118 @@ def package(case):
            "the sheet program's box reads %r" % field(reader_out, "text"))
 
 
+# The main window's fields by their place in its description: the last
+# number of the range and the most images a batch may write.
+LAST_NUMBER_FIELD = "143,142"
+MOST_IMAGES_FIELD = "16,195"
+BATCH_IMAGES = 3000
+BATCH_STILL_WRITING = "Um lote ainda está sendo gravado nesta pasta; espere o fim e tente de novo."
+
+
+def batch_and_sheet(case):
+    """A real batch of 3,000 images, started by the window's button: the sheet
+    program started while it writes refuses (its box, exit code 1, nothing
+    written); once it ends, or when it was killed, the folder is read, a
+    killed batch's folder of temporary files left in it holding up nothing."""
+    folder = os.path.join(case.root, "programa")
+    os.makedirs(folder)
+    for name in ("mesavia.exe", "zint.dll", "mesavia-folha.exe", "zbar.dll"):
+        shutil.copy(os.path.join(case.args.bin, name), folder)
+    images = os.path.join(folder, "QRCodes")
+    sheet_pdf = os.path.join(folder, "QRCodes.pdf")
+
+    def reader(*arguments):
+        return subprocess.run([case.args.wine_run, os.path.join(case.args.bin, "boxreader.exe"),
+                               *arguments], env=case.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, encoding="utf-8", errors="replace",
+                              timeout=WAIT_SECONDS)
+
+    def run_folders():
+        if not os.path.isdir(images):
+            return []
+        return [n for n in os.listdir(images) if n.startswith("~") and n.endswith(".tmp")]
+
+    def written():
+        return len([n for n in os.listdir(images) if n.endswith(".bmp")]) if os.path.isdir(images) else 0
+
+    def wait_for(condition, what):
+        for _ in range(WAIT_SECONDS * 10):
+            if condition():
+                return
+            time.sleep(0.1)
+        raise CaseFailed("%s: not within %d s" % (what, WAIT_SECONDS))
+
+    def start_batch():
+        batch = subprocess.Popen([case.args.wine_run, os.path.join(folder, "mesavia.exe")],
+                                 env=case.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        filled = reader(case.args.window_title, str(READER_SECONDS * 1000), "fill",
+                        "%s=%d" % (LAST_NUMBER_FIELD, BATCH_IMAGES),
+                        "%s=%d" % (MOST_IMAGES_FIELD, BATCH_IMAGES), "Gerar Lote")
+        expect(filled.returncode == 0, "the main window was not filled in: %s" % filled.stdout)
+        # Keep what the folder holds: the question before the clearing.
+        answered = reader("Confirm", str(READER_SECONDS * 1000), "no")
+        expect(answered.returncode == 0, "no question before the batch: %s" % answered.stdout)
+        return batch
+
+    def sheet(*titles):
+        """The sheet program run on the folder, a reader answering each box of
+        those titles that shows: its exit code and the boxes' texts (boxreader
+        reads them in the system's code page)."""
+        readers = [subprocess.Popen([case.args.wine_run,
+                                     os.path.join(case.args.bin, "boxreader.exe"), title,
+                                     str(READER_SECONDS * 1000), "ok"], env=case.env,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                    encoding="cp1252", errors="replace")
+                   for title in titles]
+        try:
+            code = subprocess.run([case.args.wine_run, os.path.join(folder, "mesavia-folha.exe"),
+                                   "--marcas=sim"], env=case.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, timeout=WAIT_SECONDS).returncode
+            texts = [unescape(field(readers[-1].communicate(timeout=WAIT_SECONDS)[0], "text") or "")]
+        finally:
+            for r in readers:
+                if r.poll() is None:
+                    r.kill()
+                r.communicate()
+        return code, texts[0]
+
+    # A batch killed on its way: its folder of temporary files stays behind.
+    killed = start_batch()
+    wait_for(lambda: written() >= 300 and run_folders(), "the first batch writing")
+    subprocess.run([case.args.wine_run, "taskkill", "/F", "/IM", "mesavia.exe"], env=case.env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=WAIT_SECONDS)
+    killed.wait(timeout=WAIT_SECONDS)
+    left = run_folders()
+    print("killed after %d images, left %r" % (written(), left))
+    expect(left and written() < BATCH_IMAGES, "the batch was not killed on its way")
+
+    # A batch writing while the sheet starts.
+    batch = start_batch()
+    wait_for(lambda: len(run_folders()) > len(left), "the second batch writing")
+    code, text = sheet(SHEET_ERROR_TITLE)
+    during = written()
+    print("the sheet, started while %d images stood, said %r" % (during, text))
+    expect(code == 1, "the sheet during the batch exited with %d, not 1" % code)
+    expect(text.startswith(BATCH_STILL_WRITING), "the sheet's box reads %r" % text)
+    expect(not os.path.exists(sheet_pdf), "a sheet was written during the batch")
+    expect(during < BATCH_IMAGES, "the batch had ended before the sheet started")
+    wait_for(lambda: run_folders() == left, "the second batch ending")
+    expect(written() == BATCH_IMAGES, "the batch wrote %d images" % written())
+    closed = reader(case.args.window_title, str(READER_SECONDS * 1000), "close")
+    expect(closed.returncode == 0, "the main window stayed open: %s" % closed.stdout)
+    batch.wait(timeout=WAIT_SECONDS)
+
+    # The whole folder, the killed batch's folder still in it: the sheet is
+    # written and its end box tells the numbers (a box of the PDF viewer that
+    # a prefix may lack comes first, and is answered too).
+    code, end = sheet(SHEET_ERROR_TITLE, SHEET_TITLE)
+    print("the sheet after the batch exited with %d and said %r" % (code, end))
+    expect(code == 0, "the sheet after the batch exited with %d, not 0" % code)
+    expect(os.path.isfile(sheet_pdf), "no sheet was written after the batch")
+    expect("\r\nUnidade 1: atendimentos 1 a %d\r\n" % BATCH_IMAGES in end,
+           "the end box does not give the unit's numbers: %r" % end)
+
+
 CASES = {
     "absent": absent,
     "present-empty": present_empty,
@@ -273,6 +388,7 @@ CASES = {
     "no-resource": no_resource,
     "new-user-window": new_user_window,
     "package": package,
+    "batch-and-sheet": batch_and_sheet,
 }
 
 

@@ -1,6 +1,6 @@
 #include "tests/support/TInMemoryWindow.h"
 
-#include "app/SimboloDaJanela.h"
+#include "atendimento/SimboloDaJanela.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TRecordingShellOpener.h"
 #include "vcl/core/SysUtils.h"

@@ -1,4 +1,4 @@
-#include "app/SimboloDaJanela.h"
+#include "atendimento/SimboloDaJanela.h"
 
 #include "vcl/core/FormText.h"
 #include "zint/uZintBarcode.h"
