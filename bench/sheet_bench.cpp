@@ -14,8 +14,10 @@
 #include "folha/ConferenciaDosCartoes.h"
 #include "folha/Folha.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/LogotipoDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "tests/support/Files.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "vcl/core/FileSearch.h"
@@ -159,7 +161,6 @@ void BM_StepsAgainstBareRead(benchmark::State& state) {
     RunGuarded(state, [&] {
         const auto cards = static_cast<int>(state.range(0));
         const TBatchImages& images = BatchImages(cards);
-        const TLayoutDaFolha layout{TOpcoesDaFolha{}};
         double bare = 0;
         double reading = 0;
         double pdf = 0;
@@ -169,9 +170,10 @@ void BM_StepsAgainstBareRead(benchmark::State& state) {
             TImagensDaPasta read = LerCartoesDaPasta(images.Folder());
             reading += SecondsNow() - start;
             ConferirCartoes(images.Folder(), read.cartoes);
-            const double checked = SecondsNow();
+            const TLayoutDaFolha layout(TOpcoesDaFolha{}, read.cartoes);
+            const double laidOut = SecondsNow();
             benchmark::DoNotOptimize(PdfDaFolha(read.cartoes, layout, "QRCodes"));
-            pdf += SecondsNow() - checked;
+            pdf += SecondsNow() - laidOut;
         }
         const double perCard = 1000.0 / (static_cast<double>(state.iterations()) * cards);
         state.counters["bare_ms_per_card"] = bare * perCard;
@@ -185,6 +187,40 @@ BENCHMARK(BM_StepsAgainstBareRead)
     ->ArgName("cards")
     ->Arg(1000)
     ->Arg(10000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same sheet with a logo of 600 x 400 pixels on every card, against it
+// without one, in one run: the logo is one image of the document.
+void BM_PdfWithLogo(benchmark::State& state) {
+    RunGuarded(state, [&] {
+        const TBatchImages& images = BatchImages(static_cast<int>(state.range(0)));
+        std::vector<TCartao> cards = LerCartoesDaPasta(images.Folder()).cartoes;
+        ConferirCartoes(images.Folder(), cards);
+        const testing_files::TTempFolder folder("bench-logo");
+        WriteImageFile(folder.File("logo.png"), 600, 400, TImageFormat::Png);
+        TOpcoesDaFolha options;
+        options.logo = folder.File("logo.png");
+        const TLayoutDaFolha plain(TOpcoesDaFolha{}, cards);
+        double plainSeconds = 0;
+        double logoSeconds = 0;
+        for (auto _ : state) {
+            const double start = SecondsNow();
+            benchmark::DoNotOptimize(PdfDaFolha(cards, plain, "QRCodes"));
+            const double between = SecondsNow();
+            // Reading the logo belongs to the sheet that has one.
+            const TLayoutDaFolha withLogo(options, cards, LogotipoDasOpcoes(options));
+            benchmark::DoNotOptimize(PdfDaFolha(cards, withLogo, "QRCodes"));
+            plainSeconds += between - start;
+            logoSeconds += SecondsNow() - between;
+        }
+        state.counters["logo_per_sheet"] = logoSeconds / plainSeconds;
+    });
+}
+BENCHMARK(BM_PdfWithLogo)
+    ->ArgName("cards")
+    ->Arg(1000)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -484,6 +520,8 @@ protected:
                        (oneCore ? "one core" : "all cores"),
                    Value(Name("BM_SheetWithAndWithoutCheck", 1000, 5), "check_per_sheet"),
                    oneCore ? 0.25 : 0.15);
+        PrintRatio("PDF of 1000 cards with a logo / without one",
+                   Value(Name("BM_PdfWithLogo", 1000, 3), "logo_per_sheet"), 1.2);
         PrintRatio("memory of the program at 10000 cards, MB (peak working set)",
                    Value("BM_ProgramMemory/cards:10000/iterations:1/real_time", "peak_ws_MB"), 40);
         PrintRatio("the program's end after its last box, longest of 20, s",
@@ -503,9 +541,10 @@ protected:
     }
 
 private:
-    // Measured on the program as it stood before (default free sheet of A4).
+    // Measured on the program as it stood before (default free sheet of A4,
+    // the cards' title, highlight and caption).
     static constexpr std::pair<int, double> kBytesBefore[] = {
-        {100, 1127.1}, {1000, 417.0}, {10000, 366.7}};
+        {100, 2024.5}, {1000, 515.6}, {10000, 385.6}};
 };
 
 } // namespace

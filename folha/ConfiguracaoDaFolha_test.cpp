@@ -21,6 +21,8 @@ TOpcoesDaFolha Escolhidas() {
     opcoes.marcasDeCorte = false;
     opcoes.deslocamentoXMm = -1.5;
     opcoes.deslocamentoYMm = 10;
+    opcoes.titulo = "Casa · {dominio}";
+    opcoes.destaque = "";
     opcoes.legenda = "Mesa {atendimento} = {dominio}";
     return opcoes;
 }
@@ -31,14 +33,16 @@ void EsperarIguais(const TOpcoesDaFolha& lidas, const TOpcoesDaFolha& esperadas)
     EXPECT_EQ(lidas.marcasDeCorte, esperadas.marcasDeCorte);
     EXPECT_EQ(lidas.deslocamentoXMm, esperadas.deslocamentoXMm);
     EXPECT_EQ(lidas.deslocamentoYMm, esperadas.deslocamentoYMm);
+    EXPECT_EQ(lidas.titulo, esperadas.titulo);
+    EXPECT_EQ(lidas.destaque, esperadas.destaque);
     EXPECT_EQ(lidas.legenda, esperadas.legenda);
 }
 
 TEST(Configuracao, IsWrittenAsTheOptionsNameThemAndReadBackExactly) {
     const std::string texto = TextoDaConfiguracao(Escolhidas());
     EXPECT_EQ(texto, "[Folha]\r\nmodelo=pimaco-6180\r\nsimbolo=42.25\r\nmarcas=nao\r\n"
-                     "deslocamento-x=-1.5\r\ndeslocamento-y=10\r\n"
-                     "legenda=Mesa {atendimento} = {dominio}\r\n");
+                     "deslocamento-x=-1.5\r\ndeslocamento-y=10\r\ntitulo=Casa · {dominio}\r\n"
+                     "destaque=\r\nlegenda=Mesa {atendimento} = {dominio}\r\nlogo=\r\n");
     EsperarIguais(LerConfiguracao(texto), Escolhidas());
 }
 

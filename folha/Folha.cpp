@@ -7,6 +7,7 @@
 #include "folha/ImpressaoDaFolha.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/ListaDosCartoes.h"
+#include "folha/LogotipoDaFolha.h"
 #include "folha/ModelosDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
 #include "folha/PdfDaFolha.h"
@@ -374,8 +375,8 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
         throw EFolhaNaoGravada("A pasta \"" + pasta + "\" não tem nenhuma imagem do lote (" +
                                ignorados + ").\r\nNenhuma folha foi gravada.");
 
-    const TLayoutDaFolha layout(opcoes);
-    VerificarFolha(layout, imagens.cartoes);
+    const TLayoutDaFolha layout(opcoes, imagens.cartoes, LogotipoDasOpcoes(opcoes));
+    VerificarFolha(layout);
     std::optional<TImpressoraDaFolha> impressora;
     if (opcoes.imprimir)
         impressora = PrepararImpressora(opcoes, layout, imagens.cartoes);

@@ -6,9 +6,11 @@
 #include "folha/GradeDeModulos.h"
 #include "folha/ImpressaoDaFolha.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/LogotipoDaFolha.h"
 #include "folha/PdfDaFolha.h"
 #include "folha/PintorDaFolha.h"
 #include "funcoes2/funcoes2.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/PrintQueues.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
@@ -701,7 +703,7 @@ INSTANTIATE_TEST_SUITE_P(
                 return std::string(
                     "Opção inválida: \"--legenda={dominio}{dominio}{dominio}\". A legenda "
                     "\"www.example.comwww.example.comwww.example.com\" não cabe num cartão "
-                    "de 45,4 × 52,0 mm, nem em duas linhas de 6 pt. Encurte a legenda ou "
+                    "de 42,3 × 53,4 mm, nem em duas linhas de 6 pt. Encurte a legenda ou "
                     "escolha um código ou um modelo maior.");
             },
             kOpcaoInvalida},
@@ -905,8 +907,8 @@ TEST_P(ProgramaRealRecusa, TheOptionWithExitCodeTwo) {
 std::string AsOpcoesSao(const std::string& argumento) {
     return "Opção inválida: \"" + argumento +
            "\". As opções são --modelo, --modelos, --pagina, --inicio, --simbolo, --marcas, "
-           "--deslocamento-x, --deslocamento-y, --legenda, --calibracao, --imprimir e "
-           "--impressora.";
+           "--deslocamento-x, --deslocamento-y, --titulo, --destaque, --legenda, --logo, "
+           "--calibracao, --imprimir e --impressora.";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1008,7 +1010,9 @@ TEST_P(FolhaImpressa, ComesBackFromTheSpoolerWithTheEndBoxNamingThePrinter) {
     ASSERT_TRUE(
         CopyFileA((programa.Path() + "QRCodes.pdf").c_str(), (nome + ".pdf").c_str(), FALSE));
     ASSERT_TRUE(CopyFileA(trabalho->c_str(), (nome + "-impressa.pdf").c_str(), FALSE));
-    const TLayoutDaFolha layout(LerOpcoes(caso.opcoes));
+    // The layout of these cards: the code's size follows their quiet zone.
+    const TLayoutDaFolha layout(LerOpcoes(caso.opcoes),
+                                LerImagens(programa.Path() + "QRCodes").cartoes);
     WriteFileText(nome + ".lado", Mm(layout.Lugar(0).codigo.largura));
 }
 
@@ -1094,35 +1098,44 @@ void FolhaParaOVerificador(const std::string& pasta, const std::string& nome,
     ASSERT_EQ(ExecutarFolha(argumentos, programa.Path()), kFolhaPronta);
 
     const TOpcoesDaFolha opcoes = LerOpcoes(argumentos);
-    const TLayoutDaFolha layout(opcoes);
+    std::vector<TCartao> cartoes;
+    for (const auto& [unidade, atendimento] : ordem) {
+        const std::string arquivo =
+            programa.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, unidade, atendimento);
+        vcl::TFileStream leitura(arquivo, vcl::TFileMode::fmOpenRead);
+        const std::string nomeDoArquivo = vcl::ExtractFileName(arquivo);
+        cartoes.push_back({*LerNomeDoAtendimento(nomeDoArquivo),
+                           LerGradeDeModulos(vcl::ReadBmp(leitura)), nomeDoArquivo,
+                           EnderecoDoCartao(lote.dominio, lote.porta, unidade, atendimento)});
+    }
+    const TLayoutDaFolha layout(opcoes, cartoes, LogotipoDasOpcoes(opcoes));
     std::ostringstream tsv;
     tsv << "sheet\tQRCodes.pdf\t" << Mm(layout.LarguraDaPaginaMm()) << '\t'
         << Mm(layout.AlturaDaPaginaMm()) << '\t' << layout.Paginas(static_cast<int>(ordem.size()))
         << '\t' << layout.CartoesPorPagina() << '\t'
         << (layout.MarcasDeCorte(0, static_cast<int>(ordem.size())).empty() ? 0 : 1) << '\t'
-        << (layout.Modelo().Livre() ? "cards" : "labels") << '\t' << kCriadorDoPdf << '\t'
-        << opcoes.inicio - 1 << '\n';
-    for (std::size_t i = 0; i < ordem.size(); ++i) {
-        const auto [unidade, atendimento] = ordem[i];
-        const std::string arquivo =
-            programa.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, unidade, atendimento);
-        vcl::TFileStream leitura(arquivo, vcl::TFileMode::fmOpenRead);
-        const std::string nomeDoArquivo = vcl::ExtractFileName(arquivo);
-        TCartao cartao{*LerNomeDoAtendimento(nomeDoArquivo),
-                       LerGradeDeModulos(vcl::ReadBmp(leitura)), nomeDoArquivo,
-                       EnderecoDoCartao(lote.dominio, lote.porta, unidade, atendimento)};
+        << (layout.Mesa()             ? "tent"
+            : layout.Modelo().Livre() ? "cards"
+                                      : "labels")
+        << '\t' << kCriadorDoPdf << '\t' << opcoes.inicio - 1 << '\n';
+    for (std::size_t i = 0; i < cartoes.size(); ++i) {
+        const TCartao& cartao = cartoes[i];
         const int indice = static_cast<int>(i);
         const TLugarDoCartao lugar = layout.Lugar(indice);
-        const auto legenda = layout.Legenda(indice, TextoDaLegenda(opcoes, cartao));
-        ASSERT_TRUE(legenda);
-        std::string linhas;
-        for (const TLinhaDaLegenda& linha : legenda->linhas)
+        std::string linhas, corpos;
+        for (const TTextoNaPagina& linha : layout.Textos(indice, cartao)) {
             linhas += (linhas.empty() ? "" : "|") + linha.texto;
+            corpos += (corpos.empty() ? "" : "|") + Mm(linha.corpoPt);
+        }
         tsv << lugar.pagina << '\t' << Mm(lugar.cartao.x) << '\t' << Mm(lugar.cartao.y) << '\t'
             << Mm(lugar.cartao.largura) << '\t' << Mm(lugar.cartao.altura) << '\t'
             << Mm(lugar.codigo.x) << '\t' << Mm(lugar.codigo.y) << '\t' << Mm(lugar.codigo.largura)
-            << '\t' << cartao.grade.Lado() << '\t' << linhas << '\t' << Mm(legenda->corpoPt) << '\t'
-            << cartao.endereco.texto << '\n';
+            << '\t' << cartao.grade.Lado() << '\t' << linhas << '\t' << corpos << '\t'
+            << cartao.endereco.texto << '\t';
+        if (layout.Logotipo())
+            tsv << Mm(lugar.logotipo.x) << ' ' << Mm(lugar.logotipo.y) << ' '
+                << Mm(lugar.logotipo.largura) << ' ' << Mm(lugar.logotipo.altura);
+        tsv << '\n';
     }
     WriteFileText(pasta + nome + ".tsv", tsv.str());
     // The sheet goes beside the folder the checker reads; the program folder goes.
@@ -1174,6 +1187,52 @@ TEST(FolhaParaConferir, EveryLabelSheetWhole) {
         FolhaParaOVerificador(*pasta, modelo.identificador, {{3, 1, modelo.Etiquetas()}},
                               {std::string("--modelo=") + modelo.identificador},
                               Atendimentos(3, 1, modelo.Etiquetas()));
+    }
+}
+
+// A title on every layout, the numbers crossing 99 to 100 (and 9 to 10 on
+// the labels): one size and one break for every card of a sheet.
+TEST(FolhaParaConferir, EveryLayoutWithATitleAcrossANumbersLength) {
+    const auto pasta = PastaDoVerificador();
+    if (!pasta)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
+        SCOPED_TRACE(modelo.identificador);
+        const std::int32_t primeiro = modelo.Livre() ? 95 : 9 - std::min(modelo.Etiquetas(), 8) / 2;
+        const std::int32_t ultimo =
+            modelo.Livre() ? 104 : primeiro + std::max(modelo.Etiquetas(), 2) - 1;
+        FolhaParaOVerificador(
+            *pasta, std::string("titulo-") + modelo.identificador, {{5, primeiro, ultimo}},
+            {std::string("--modelo=") + modelo.identificador, "--titulo=Restaurante Bom Prato"},
+            Atendimentos(5, primeiro, ultimo));
+    }
+}
+
+// A logo on every layout, with a title: a PNG with transparency, and a JPEG
+// on the free sheets and a tent.
+TEST(FolhaParaConferir, EveryLayoutWithALogo) {
+    const auto pasta = PastaDoVerificador();
+    if (!pasta)
+        GTEST_SKIP() << "MESAVIA_SHEET_DIR is not set; no sheet handed to the checker";
+    const TTempFolder imagens("logo");
+    WriteImageFile(imagens.File("logo.png"), 240, 120, TImageFormat::Png);
+    WriteImageFile(imagens.File("logo.jpg"), 200, 200, TImageFormat::Jpeg);
+    for (const TModeloDaFolha& modelo : ModelosDaFolha()) {
+        // Beside the code of a 63.5 mm label, a logo leaves the caption too
+        // narrow a band: that sheet is refused (its box names the caption).
+        if (modelo.identificador == std::string("a4-63x38"))
+            continue;
+        SCOPED_TRACE(modelo.identificador);
+        const int cartoes = std::max(modelo.Etiquetas(), 2);
+        for (const char* logo : {"logo.png", "logo.jpg"}) {
+            if (std::string(logo) == "logo.jpg" && !modelo.Livre() && !modelo.mesa)
+                continue;
+            FolhaParaOVerificador(*pasta, std::string(logo).substr(5) + "-" + modelo.identificador,
+                                  {{6, 1, cartoes}},
+                                  {std::string("--modelo=") + modelo.identificador,
+                                   "--logo=" + imagens.File(logo), "--titulo=Bom Prato"},
+                                  Atendimentos(6, 1, cartoes));
+        }
     }
 }
 

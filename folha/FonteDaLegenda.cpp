@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-// The font's file, linked into the program's read-only data by the assembler;
-// the build names the file (MESAVIA_FONTE_DA_LEGENDA).
+// The fonts' files, linked into the program's read-only data by the
+// assembler; the build names the files (MESAVIA_FONTE_DA_LEGENDA,
+// MESAVIA_FONTE_NEGRITA).
 asm(".section .rdata,\"dr\"\n"
     ".balign 4\n"
     ".globl _mesaviaFonteInicio\n"
@@ -13,9 +14,17 @@ asm(".section .rdata,\"dr\"\n"
     ".incbin \"" MESAVIA_FONTE_DA_LEGENDA "\"\n"
     ".globl _mesaviaFonteFim\n"
     "_mesaviaFonteFim:\n"
+    ".balign 4\n"
+    ".globl _mesaviaNegritaInicio\n"
+    "_mesaviaNegritaInicio:\n"
+    ".incbin \"" MESAVIA_FONTE_NEGRITA "\"\n"
+    ".globl _mesaviaNegritaFim\n"
+    "_mesaviaNegritaFim:\n"
     ".text\n");
 extern "C" const std::uint8_t mesaviaFonteInicio[];
 extern "C" const std::uint8_t mesaviaFonteFim[];
+extern "C" const std::uint8_t mesaviaNegritaInicio[];
+extern "C" const std::uint8_t mesaviaNegritaFim[];
 
 namespace {
 
@@ -67,14 +76,26 @@ std::span<const std::uint8_t> BytesDaFonte() {
     return {mesaviaFonteInicio, static_cast<std::size_t>(mesaviaFonteFim - mesaviaFonteInicio)};
 }
 
+std::span<const std::uint8_t> BytesDaFonteNegrita() {
+    return {mesaviaNegritaInicio,
+            static_cast<std::size_t>(mesaviaNegritaFim - mesaviaNegritaInicio)};
+}
+
 const TFonteDaLegenda& TFonteDaLegenda::Embutida() {
     static const TFonteDaLegenda fonte(BytesDaFonte());
     return fonte;
 }
 
+const TFonteDaLegenda& TFonteDaLegenda::Negrita() {
+    static const TFonteDaLegenda fonte(BytesDaFonteNegrita());
+    return fonte;
+}
+
 TFonteDaLegenda::TFonteDaLegenda(std::span<const std::uint8_t> bytes)
-    : bytes_(bytes), cmap_(MapaUnicode(bytes)), hmtx_(Tabela(bytes, "hmtx")) {
+    : bytes_(bytes), cmap_(MapaUnicode(bytes)), hmtx_(Tabela(bytes, "hmtx")),
+      loca_(Tabela(bytes, "loca")), glyf_(Tabela(bytes, "glyf")) {
     const std::size_t head = Tabela(bytes, "head");
+    locaLonga_ = S16(bytes, head + 50) != 0;
     const std::size_t hhea = Tabela(bytes, "hhea");
     unidadesPorEm_ = U16(bytes, head + 18);
     ascendente_ = S16(bytes, hhea + 4) / unidadesPorEm_;
@@ -128,6 +149,30 @@ double TFonteDaLegenda::LarguraEm(std::string_view utf8) const {
     for (const char32_t c : Caracteres(utf8))
         largura += Avanco(Glifo(c));
     return largura;
+}
+
+// A glyph's outline bounds, from its header in glyf (an empty glyph, a
+// blank, has none).
+TTintaEm TFonteDaLegenda::TintaDoGlifo(std::uint16_t glifo) const {
+    const auto onde = [&](std::size_t g) -> std::size_t {
+        return locaLonga_ ? U32(bytes_, loca_ + 4 * g) : 2u * U16(bytes_, loca_ + 2 * g);
+    };
+    const std::size_t inicio = onde(glifo);
+    if (onde(glifo + 1u) == inicio)
+        return {};
+    const std::size_t cabecalho = glyf_ + inicio;
+    return {S16(bytes_, cabecalho + 8) / unidadesPorEm_,
+            -S16(bytes_, cabecalho + 4) / unidadesPorEm_};
+}
+
+TTintaEm TFonteDaLegenda::Tinta(std::string_view utf8) const {
+    TTintaEm tinta;
+    for (const char32_t c : Caracteres(utf8)) {
+        const TTintaEm glifo = TintaDoGlifo(Glifo(c));
+        tinta.acima = std::max(tinta.acima, glifo.acima);
+        tinta.abaixo = std::max(tinta.abaixo, glifo.abaixo);
+    }
+    return tinta;
 }
 
 int TFonteDaLegenda::SemDesenho(std::string_view utf8) const {

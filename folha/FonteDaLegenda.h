@@ -1,6 +1,7 @@
-// The caption's font, DejaVu Sans, carried inside the program so that the
-// sheet never depends on the fonts of the user's machine, and its metrics,
-// read from the font's own tables so that every painter measures alike.
+// The sheet's fonts, DejaVu Sans and DejaVu Sans Bold (the highlight's),
+// carried inside the program so that the sheet never depends on the fonts of
+// the user's machine, and their metrics, read from the fonts' own tables so
+// that every painter measures alike.
 #pragma once
 
 #include <cstdint>
@@ -8,16 +9,27 @@
 #include <string>
 #include <string_view>
 
-// The whole TrueType file as the program carries it.
+// The whole TrueType files as the program carries them.
 std::span<const std::uint8_t> BytesDaFonte();
+std::span<const std::uint8_t> BytesDaFonteNegrita();
 
-// The font's family name, as a painter asks for it.
+// The fonts' family name, as a painter asks for it (the bold face is its
+// weight).
 constexpr char kNomeDaFonte[] = "DejaVu Sans";
+
+// How far the ink of a text reaches above and below its baseline, in ems.
+struct TTintaEm {
+    double acima = 0;
+    double abaixo = 0;
+};
 
 class TFonteDaLegenda {
 public:
     // The program's own font, read once.
     static const TFonteDaLegenda& Embutida();
+    // Its bold face, the highlight's.
+    static const TFonteDaLegenda& Negrita();
+    static const TFonteDaLegenda& Do(bool negrito) { return negrito ? Negrita() : Embutida(); }
 
     // The advance of the UTF-8 text at 1 pt, in points (so: in ems).
     double LarguraEm(std::string_view utf8) const;
@@ -27,15 +39,22 @@ public:
     double EntreLinhas() const { return entreLinhas_; }
     // The characters of the text the font has no glyph for.
     int SemDesenho(std::string_view utf8) const;
+    // The ink of the text's glyphs from their outlines' bounds (nothing for
+    // blanks).
+    TTintaEm Tinta(std::string_view utf8) const;
 
 private:
     explicit TFonteDaLegenda(std::span<const std::uint8_t> bytes);
     std::uint16_t Glifo(char32_t caractere) const;
     double Avanco(std::uint16_t glifo) const;
+    TTintaEm TintaDoGlifo(std::uint16_t glifo) const;
 
     std::span<const std::uint8_t> bytes_;
     std::size_t cmap_ = 0; // the format 4 subtable (Unicode's basic plane)
     std::size_t hmtx_ = 0;
+    std::size_t loca_ = 0;
+    std::size_t glyf_ = 0;
+    bool locaLonga_ = false;
     int metricas_ = 0; // advances listed in hmtx
     double unidadesPorEm_ = 0;
     double ascendente_ = 0;

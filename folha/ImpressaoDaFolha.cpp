@@ -45,12 +45,16 @@ public:
     void Linha(const TSegmentoMm& segmento, double espessuraMm) override {
         Incluir(RetanguloDaLinha(segmento, espessuraMm));
     }
-    void Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) override {
-        const TFonteDaLegenda& fonte = TFonteDaLegenda::Embutida();
-        const double em = corpoPt * kMmPorPt;
-        Incluir({xMm, baseMm - fonte.Ascendente() * em, fonte.LarguraEm(texto) * em,
+    void Texto(const TTextoNaPagina& t) override {
+        const TFonteDaLegenda& fonte = TFonteDaLegenda::Do(t.negrito);
+        const double em = t.corpoPt * kMmPorPt;
+        const double largura = fonte.LarguraEm(t.texto) * em;
+        // Turned, the line runs leftwards from x and hangs below its baseline.
+        Incluir({t.girado ? t.xMm - largura : t.xMm,
+                 t.baseMm - (t.girado ? fonte.Descendente() : fonte.Ascendente()) * em, largura,
                  (fonte.Ascendente() + fonte.Descendente()) * em});
     }
+    void Imagem(const TLogotipo&, const TRetanguloMm& onde, bool) override { Incluir(onde); }
     // The code's place runs from dark module to dark module.
     void Simbolo(const TGradeDeModulos&, const TRetanguloMm& codigo) override { Incluir(codigo); }
 
@@ -260,11 +264,16 @@ void TPintorDaImpressora::Linha(const TSegmentoMm& segmento, double espessuraMm)
     Retangulo(RetanguloDaLinha(segmento, espessuraMm));
 }
 
-void TPintorDaImpressora::Texto(const std::string& texto, double xMm, double baseMm,
-                                double corpoPt) {
+void TPintorDaImpressora::Texto(const TTextoNaPagina& t) {
     legenda_.Escrever(
-        dc_, texto, X(xMm), Y(baseMm),
-        std::max(1, static_cast<int>(std::lround(corpoPt * kMmPorPt * pixelsPorMmY_))));
+        dc_, t.texto, X(t.xMm), Y(t.baseMm),
+        std::max(1, static_cast<int>(std::lround(t.corpoPt * kMmPorPt * pixelsPorMmY_))), t.negrito,
+        t.girado);
+}
+
+void TPintorDaImpressora::Imagem(const TLogotipo& logotipo, const TRetanguloMm& r, bool girado) {
+    DesenharLogotipo(dc_, logotipo, {X(r.x), Y(r.y), X(r.x + r.largura), Y(r.y + r.altura)},
+                     girado);
 }
 
 void ImprimirFolha(HDC dc, const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes,

@@ -70,7 +70,8 @@ public:
 
     void Retangulo(const TRetanguloMm& retangulo) override;
     void Linha(const TSegmentoMm& segmento, double espessuraMm) override;
-    void Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) override;
+    void Texto(const TTextoNaPagina& texto) override;
+    void Imagem(const TLogotipo& logotipo, const TRetanguloMm& onde, bool girado) override;
 
 private:
     int X(double mm) const;

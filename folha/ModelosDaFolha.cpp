@@ -44,6 +44,11 @@ const std::vector<TModeloDaFolha>& Tabela() {
         {"hisago-op3030", "Hisago OP3030", TPagina::A4, 5, 7, 40, 40, 5, 8.5, 40, 40},
         // glabels-data 3.4.1, endisch-templates.xml, part 6503333x.
         {"endisch-6503333", "Endisch 6503333", TPagina::A4, 6, 8, 33, 33, 6, 16.5, 33, 33},
+        // A plain sheet folded across its middle: the face is the lower half.
+        {"mesa-a4", "Display de mesa A4 (dobrar ao meio)", TPagina::A4, 1, 1, 210, 297.0 / 2, 0,
+         297.0 / 2, 0, 0, true},
+        {"mesa-carta", "Display de mesa Carta (dobrar ao meio)", TPagina::Carta, 1, 1, 215.9,
+         279.4 / 2, 0, 279.4 / 2, 0, 0, true},
     };
     return tabela;
 }
@@ -75,7 +80,7 @@ const TModeloDaFolha& FolhaLivre(TPagina pagina) {
 }
 
 std::string NomeDoModelo(const TModeloDaFolha& modelo) {
-    if (modelo.Livre())
+    if (modelo.Livre() || modelo.mesa)
         return modelo.nome;
     return std::string(modelo.nome) + " (" + NomeDaPagina(modelo.pagina) + ", " +
            std::to_string(modelo.Etiquetas()) + " etiquetas de " + Medida(modelo.larguraMm) +
@@ -83,7 +88,7 @@ std::string NomeDoModelo(const TModeloDaFolha& modelo) {
 }
 
 std::string DescricaoDoModelo(const TModeloDaFolha& modelo) {
-    if (!modelo.Livre())
+    if (!modelo.Livre() && !modelo.mesa)
         return NomeDoModelo(modelo);
     return NomeDoModelo(modelo) + " (" + Medida(LarguraDaPaginaMm(modelo.pagina)) + " × " +
            Medida(AlturaDaPaginaMm(modelo.pagina)) + " mm)";

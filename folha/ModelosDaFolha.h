@@ -1,6 +1,7 @@
 // The layouts a sheet can take: the two free sheets, where the cards are laid
 // out to fit the code's size and are cut apart, and the adhesive label sheets
-// our operators buy, one card to a label.
+// our operators buy, one card to a label, and the table tents, a sheet
+// folded in half that stands on the table.
 #pragma once
 
 #include <string>
@@ -23,6 +24,9 @@ struct TModeloDaFolha {
     double margemTopoMm = 0;     // to the first label's top edge
     double passoXMm = 0;         // from one label's left edge to the next one's
     double passoYMm = 0;
+    // A table tent: one card a page, its face the page's lower half, the
+    // same face turned 180° above the fold.
+    bool mesa = false;
 
     bool Livre() const { return colunas == 0; }
     int Etiquetas() const { return colunas * linhas; }

@@ -111,6 +111,17 @@ double Deslocamento(const std::string& argumento, const std::optional<std::strin
 
 using TValor = std::optional<std::string>;
 
+// A card's text with the names that Legenda replaces.
+std::string TextoDoCartao(const std::string& argumento, const TValor& valor,
+                          const std::string& nome) {
+    if (!valor || !LegendaValida(*valor))
+        Recusar(argumento, nome +
+                               " aceita um texto com {unidade}, {atendimento}, {dominio}, "
+                               "{porta} e {endereco} (ex.: " +
+                               nome + "=\"Mesa {atendimento}\").");
+    return *valor;
+}
+
 // The one table of the options. Each row reads its own value; the refusal of
 // an unknown option lists the rows' names in this order, and the ini keeps
 // its settings in this order too.
@@ -188,17 +199,38 @@ const TOpcaoDaFolha kOpcoes[] = {
      },
      [](const TOpcoesDaFolha& opcoes) { return TextoDeMilimetros(opcoes.deslocamentoYMm); }, true,
      TCampoNaJanela{"edDeslocamentoY", "lblDeslocamentoY", TCampoDaOpcao::Milimetros}},
-    // The caption, with the names that Legenda replaces.
+    // The title above the code (empty: none).
+    {"titulo",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         opcoes.titulo = TextoDoCartao(argumento, valor, "--titulo");
+     },
+     [](const TOpcoesDaFolha& opcoes) { return opcoes.titulo; }, true,
+     TCampoNaJanela{"edTitulo", "lblTitulo", TCampoDaOpcao::Texto}},
+    // The highlight, in bold, as large as the card allows.
+    {"destaque",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         opcoes.destaque = TextoDoCartao(argumento, valor, "--destaque");
+     },
+     [](const TOpcoesDaFolha& opcoes) { return opcoes.destaque; }, true,
+     TCampoNaJanela{"edDestaque", "lblDestaque", TCampoDaOpcao::Texto}},
+    // The caption below the highlight.
     {"legenda",
      [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         if (!valor || !LegendaValida(*valor))
-             Recusar(argumento, "--legenda aceita um texto com {unidade}, {atendimento}, "
-                                "{dominio}, {porta} e {endereco} (ex.: --legenda=\"Mesa "
-                                "{atendimento}\").");
-         opcoes.legenda = *valor;
+         opcoes.legenda = TextoDoCartao(argumento, valor, "--legenda");
      },
      [](const TOpcoesDaFolha& opcoes) { return opcoes.legenda; }, true,
      TCampoNaJanela{"edLegenda", "lblLegenda", TCampoDaOpcao::Texto}},
+    // The house's logo on every card: an image file (LogotipoDaFolha.h
+    // reads and refuses it); empty: none.
+    {"logo",
+     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+         if (!valor)
+             Recusar(argumento, "--logo aceita o arquivo de imagem do logotipo, PNG, JPEG, GIF ou "
+                                "BMP (ex.: --logo=logotipo.png), ou nada para nenhum.");
+         opcoes.logo = *valor;
+     },
+     [](const TOpcoesDaFolha& opcoes) { return opcoes.logo; }, true,
+     TCampoNaJanela{"edLogo", "lblLogo", TCampoDaOpcao::Texto}},
     // One calibration page instead of the cards; one run's choice.
     {"calibracao",
      [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {

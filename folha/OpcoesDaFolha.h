@@ -32,6 +32,9 @@ struct TOpcoesDaFolha {
     bool marcasDeCorte = true;
     double deslocamentoXMm = 0;
     double deslocamentoYMm = 0;
+    std::string titulo; // above the code; empty: none
+    std::string destaque = "{atendimento}";
+    std::string logo; // the logo's image file, as given; empty: none
     std::string legenda = "Unidade {unidade} · Atendimento {atendimento}";
     bool calibracao = false;
     bool imprimir = false;  // to a printer instead of the viewer
@@ -82,6 +85,7 @@ std::string TextoDeMilimetros(double mm);
 // The options of a command line (the program's name left out).
 TOpcoesDaFolha LerOpcoes(const std::vector<std::string>& argumentos);
 
-// The caption of one card: the template with its names replaced by the parts
-// of the address its code reads as ({endereco} the whole address).
+// A card's text (its title, highlight or caption): the template with its
+// names replaced by the parts of the address its code reads as ({endereco}
+// the whole address).
 std::string Legenda(const std::string& modelo, const TEnderecoDoCartao& endereco);

@@ -91,7 +91,8 @@ TEST(Opcoes, MillimetresAsDigitsWithACommaOrAPoint) {
 TEST(Opcoes, EveryOptionReadsBackTheValueItWrites) {
     const TOpcoesDaFolha escolhidas =
         LerOpcoes({"--modelo=pimaco-6182", "--inicio=7", "--simbolo=22,25", "--marcas=não",
-                   "--deslocamento-x=-1.5", "--deslocamento-y=0,125", "--legenda=Mesa {porta}"});
+                   "--deslocamento-x=-1.5", "--deslocamento-y=0,125", "--titulo=Casa {dominio}",
+                   "--destaque=Mesa {atendimento}", "--legenda=Mesa {porta}", "--logo=logo.png"});
     for (const TOpcaoDaFolha& opcao : TabelaDasOpcoes()) {
         if (opcao.valor == nullptr)
             continue;

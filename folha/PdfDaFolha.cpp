@@ -11,6 +11,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -93,10 +94,8 @@ public:
         Verificar(HPDF_SetViewerPreference(Documento(), HPDF_PRINT_SCALING_NONE));
         Verificar(HPDF_UseUTFEncodings(Documento()));
         Verificar(HPDF_SetCurrentEncoder(Documento(), "UTF-8"));
-        const char* nome = CarregarFonte();
-        fonte_ = HPDF_GetFont(Documento(), nome, "UTF-8");
-        Verificar(fonte_ != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
-        CorrigirMapaUnicode();
+        fonte_ = CarregarFonte(BytesDaFonte(), "HPDFAA");
+        negrita_ = CarregarFonte(BytesDaFonteNegrita(), "HPDFAB");
         CriarRecursos();
         Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_TITLE, titulo.c_str()));
         Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_CREATOR, kCriadorDoPdf));
@@ -108,7 +107,40 @@ public:
     TDocumentoPdf& operator=(const TDocumentoPdf&) = delete;
 
     HPDF_Doc Documento() const { return documento_.get(); }
-    HPDF_Font Fonte() const { return fonte_; }
+    HPDF_Font Fonte(bool negrito = false) const { return negrito ? negrita_ : fonte_; }
+
+    // The logo as one image of the document, its opacity as its soft mask,
+    // loaded at its first drawing and drawn from there on every card.
+    HPDF_Image Imagem(const TLogotipo& logotipo) {
+        if (logotipo_ == &logotipo)
+            return imagem_;
+        HPDF_Doc pdf = Documento();
+        const auto largura = static_cast<HPDF_UINT>(logotipo.largura);
+        const auto altura = static_cast<HPDF_UINT>(logotipo.altura);
+        HPDF_Image imagem = HPDF_LoadRawImageFromMem(pdf, logotipo.rgb.data(), largura, altura,
+                                                     HPDF_CS_DEVICE_RGB, 8);
+        Verificar(imagem != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        if (!logotipo.opacidade.empty()) {
+            HPDF_Image mascara = HPDF_LoadRawImageFromMem(pdf, logotipo.opacidade.data(), largura,
+                                                          altura, HPDF_CS_DEVICE_GRAY, 8);
+            Verificar(mascara != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+            Verificar(HPDF_Image_AddSMask(imagem, mascara));
+        }
+        logotipo_ = &logotipo;
+        imagem_ = imagem;
+        return imagem;
+    }
+
+    // The page's images in the one resource dictionary: its image
+    // dictionary, made when the first image is drawn, is every page's.
+    void CompartilharImagens(HPDF_Page pagina) {
+        if (imagens_ == nullptr) {
+            imagens_ = HPDF_Dict_New(Documento()->mmgr);
+            Verificar(imagens_ != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
+            Verificar(HPDF_Dict_Add(recursos_, "XObject", imagens_));
+        }
+        static_cast<HPDF_PageAttr>(pagina->attr)->xobjects = imagens_;
+    }
 
     // A page that uses the document's one resource dictionary.
     HPDF_Page NovaPagina(TPagina tamanho) {
@@ -171,12 +203,12 @@ private:
         }
     }
 
-    // The program's font, embedded: its bytes in one of the document's
-    // memory streams, read by libharu's TrueType reader, which keeps in the
-    // file only the glyphs the pages use. Gives the font's name.
-    const char* CarregarFonte() {
+    // One of the program's fonts, embedded: its bytes in one of the
+    // document's memory streams, read by libharu's TrueType reader, which
+    // keeps in the file only the glyphs the pages use; the subset named by
+    // its tag.
+    HPDF_Font CarregarFonte(std::span<const std::uint8_t> bytes, const char (&etiqueta)[7]) {
         HPDF_Doc pdf = Documento();
-        const auto bytes = BytesDaFonte();
         HPDF_Stream dados = HPDF_MemStream_New(pdf->mmgr, kBlocoDaFonte);
         Verificar(dados != nullptr ? HPDF_OK : HPDF_GetError(pdf));
         Verificar(HPDF_Stream_Write(dados, bytes.data(), static_cast<HPDF_UINT>(bytes.size())));
@@ -187,18 +219,21 @@ private:
             HPDF_FontDef_Free(definicao);
             Verificar(HPDF_GetError(pdf));
         }
-        // The subset's tag, as libharu's file loader names its first font.
-        std::memcpy(pdf->ttfont_tag, "HPDFAA", 6);
+        // The subset's tag, as libharu's file loader names its fonts.
+        std::memcpy(pdf->ttfont_tag, etiqueta, 6);
         HPDF_TTFontDef_SetTagName(definicao, reinterpret_cast<char*>(pdf->ttfont_tag));
-        return definicao->base_font;
+        HPDF_Font fonte = HPDF_GetFont(pdf, definicao->base_font, "UTF-8");
+        Verificar(fonte != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        CorrigirMapaUnicode(fonte);
+        return fonte;
     }
 
     // libharu gives its UTF-8 font, as the ToUnicode map, the encoding's own
     // CMap ("begincidrange"), which readers reject: its content becomes the
     // map it stands for, every code the character of that number (the UTF-8
     // encoder's codes are Unicode's basic plane).
-    void CorrigirMapaUnicode() {
-        const auto* atributos = static_cast<HPDF_FontAttr>(fonte_->attr);
+    void CorrigirMapaUnicode(HPDF_Font fonte) {
+        const auto* atributos = static_cast<HPDF_FontAttr>(fonte->attr);
         HPDF_Stream conteudo = atributos->cmap_stream->stream;
         HPDF_MemStream_FreeData(conteudo);
         Verificar(HPDF_Stream_WriteStr(conteudo, MapaUnicode().c_str()));
@@ -226,7 +261,8 @@ private:
     }
 
     // One resource dictionary for every page (an indirect object that each
-    // page names): the procedure sets libharu gives a page, and the fonts.
+    // page names): the procedure sets libharu gives a page, the fonts, and
+    // the images once one is drawn.
     void CriarRecursos() {
         HPDF_Doc pdf = Documento();
         recursos_ = HPDF_Dict_New(pdf->mmgr);
@@ -270,8 +306,12 @@ private:
     HPDF_STATUS detalhe_ = HPDF_OK;
     std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, TLiberar> documento_;
     HPDF_Font fonte_ = nullptr;
+    HPDF_Font negrita_ = nullptr;
+    const TLogotipo* logotipo_ = nullptr;
+    HPDF_Image imagem_ = nullptr;
     HPDF_Dict recursos_ = nullptr; // owned by the document
     HPDF_Dict fontes_ = nullptr;   // inside recursos_
+    HPDF_Dict imagens_ = nullptr;  // inside recursos_, once an image is drawn
 };
 
 // The pages' content compressed on threads of their own while the next pages
@@ -384,13 +424,31 @@ public:
         Ok(HPDF_Page_LineTo(pagina_, X(s.x2), Y(s.y2)));
         Ok(HPDF_Page_Stroke(pagina_));
     }
-    void Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) override {
-        if (texto.empty())
+    void Texto(const TTextoNaPagina& texto) override {
+        if (texto.texto.empty())
             return;
         Ok(HPDF_Page_BeginText(pagina_));
-        Ok(HPDF_Page_SetFontAndSize(pagina_, documento_.Fonte(), static_cast<HPDF_REAL>(corpoPt)));
-        Ok(HPDF_Page_TextOut(pagina_, X(xMm), Y(baseMm), texto.c_str()));
+        Ok(HPDF_Page_SetFontAndSize(pagina_, documento_.Fonte(texto.negrito),
+                                    static_cast<HPDF_REAL>(texto.corpoPt)));
+        // Turned: the text matrix of a half turn at the line's start.
+        const HPDF_REAL sentido = texto.girado ? -1 : 1;
+        Ok(HPDF_Page_SetTextMatrix(pagina_, sentido, 0, 0, sentido, X(texto.xMm), Y(texto.baseMm)));
+        Ok(HPDF_Page_ShowText(pagina_, texto.texto.c_str()));
         Ok(HPDF_Page_EndText(pagina_));
+    }
+    void Imagem(const TLogotipo& logotipo, const TRetanguloMm& r, bool girado) override {
+        HPDF_Image imagem = documento_.Imagem(logotipo);
+        documento_.CompartilharImagens(pagina_);
+        // The image's unit square over the place, upside down when turned.
+        const HPDF_REAL largura = Pt(r.largura);
+        const HPDF_REAL altura = Pt(r.altura);
+        Ok(HPDF_Page_GSave(pagina_));
+        if (girado)
+            Ok(HPDF_Page_Concat(pagina_, -largura, 0, 0, -altura, X(r.x + r.largura), Y(r.y)));
+        else
+            Ok(HPDF_Page_Concat(pagina_, largura, 0, 0, altura, X(r.x), Y(r.y + r.altura)));
+        Ok(HPDF_Page_ExecuteXObject(pagina_, imagem));
+        Ok(HPDF_Page_GRestore(pagina_));
     }
     // The dark modules as one filled path of few rectangles (CaminhoDosEscuros),
     // in module units (one unit a module, rows downwards) so that the page's
@@ -419,7 +477,7 @@ public:
             TFonteDaLegenda::Embutida().LarguraEm(texto) * corpoPt / kPontosPorMm;
         if (largura > larguraMm)
             corpoPt *= larguraMm / largura;
-        Texto(texto, xMm - std::min(largura, larguraMm) / 2, yMm, corpoPt);
+        Texto({texto, xMm - std::min(largura, larguraMm) / 2, yMm, corpoPt});
     }
 
 private:

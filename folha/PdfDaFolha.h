@@ -1,6 +1,6 @@
 // The sheet's PDF, written with libharu: the painter of the sheet's pages
 // (PintorDaFolha.h) on PDF pages, every code as filled squares of its module
-// grid, the captions in the program's own font (embedded, Unicode), the
+// grid, the texts in the program's own fonts (embedded, Unicode), the
 // document's title, creator and creation date, and the request to viewers to
 // print at 100 % (/PrintScaling /None).
 #pragma once
@@ -24,8 +24,8 @@ constexpr char kCriadorDoPdf[] =
     MESAVIA_NAME_AND_VERSION " - Folha de impressão (mesavia-folha " MESAVIA_PRODUCT_VERSION ")";
 
 // The whole file of the sheet of these cards, in this order, laid out by
-// that layout and titled (the folder's name). The cards must fit the layout
-// (VerificarFolha).
+// that layout (made for them) and titled (the folder's name). The cards must
+// fit the layout (VerificarFolha).
 std::vector<std::uint8_t> PdfDaFolha(const std::vector<TCartao>& cartoes,
                                      const TLayoutDaFolha& layout, const std::string& titulo);
 

@@ -20,9 +20,12 @@ public:
     virtual void Retangulo(const TRetanguloMm& retangulo) = 0;
     // A dark line of that thickness.
     virtual void Linha(const TSegmentoMm& segmento, double espessuraMm) = 0;
-    // UTF-8 text in the caption's font (FonteDaLegenda.h), its baseline
-    // starting at x.
-    virtual void Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) = 0;
+    // A line of UTF-8 text in the sheet's fonts (FonteDaLegenda.h), its
+    // baseline starting at x, bold or turned as it says.
+    virtual void Texto(const TTextoNaPagina& texto) = 0;
+    // The logo over that place (its proportions the place's), turned 180°
+    // where it says; every call of a sheet draws the same one image.
+    virtual void Imagem(const TLogotipo& logotipo, const TRetanguloMm& onde, bool girado) = 0;
     // The dark modules of a code over the printed code's place; by default one
     // rectangle for each run of dark modules in a row.
     virtual void Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo);
@@ -46,21 +49,15 @@ template <typename F> void ParaCadaTrechoEscuro(const TGradeDeModulos& grade, F&
     }
 }
 
-// The caption of a card as the options write it, from the address its code
-// reads as, in UTF-8.
-std::string TextoDaLegenda(const TOpcoesDaFolha& opcoes, const TCartao& cartao);
-
-// Draws that page (from 0) of the sheet of these cards: codes, captions and
-// cut marks. A caption that fits no card is left out: RecusaDaFolha tells it.
+// Draws that page (from 0) of the sheet of these cards (the ones the layout
+// was made for): codes, texts, cut marks, and on a table tent the face again
+// turned above the dashed fold; the logo on every card. A text that fits no card is left out: the
+// layout's Recusa tells it.
 void DesenharPagina(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes, int pagina,
                     TPintorDaFolha& pintor);
 
-// Why these cards cannot be printed with this layout (Recusa, or a caption
-// that fits no card), in the words of the option's box; nothing when they can.
-std::optional<std::string> RecusaDaFolha(const TLayoutDaFolha& layout,
-                                         const std::vector<TCartao>& cartoes);
-// Raises EOpcaoInvalida with that reason.
-void VerificarFolha(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes);
+// Raises EOpcaoInvalida with the layout's refusal, if any.
+void VerificarFolha(const TLayoutDaFolha& layout);
 
-// The characters of the captions the font has no glyph for.
+// The characters of the cards' texts their fonts have no glyph for.
 int CaracteresSemDesenho(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes);

@@ -9,7 +9,7 @@ shift
 dump="$(i686-w64-mingw32-objdump -p "$program")"
 dlls="$(printf '%s\n' "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort)"
 [ -n "$dlls" ] || { echo "no imports read from $program"; exit 1; }
-allowed="gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll $(echo "$@" | tr 'A-Z' 'a-z')"
+allowed="comdlg32.dll gdi32.dll gdiplus.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll $(echo "$@" | tr 'A-Z' 'a-z')"
 status=0
 for dll in $dlls; do
     case " $allowed " in

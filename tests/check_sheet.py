@@ -3,10 +3,13 @@
 
 For every DIR/<name>.tsv and DIR/<name>.pdf: the first line describes the sheet
 (page width and height in mm, pages, cards per page, cut marks 1/0, "cards" for
-a free sheet or "labels", the PDF's creator, the places left empty on its first
-page); each other line is one card in the sheet's order: page, card (or label)
-x y width height, the printed code's x y side (mm from the page's top-left), modules of its QR Code, its caption's
-lines (joined by "|"), their size in points, URL.
+a free sheet, "labels" or "tent" (a table tent: its card is the lower face, the
+upper one the same turned 180°), the PDF's creator, the places left empty on
+its first page); each other line is one card in the sheet's order: page, card
+(or label) x y width height, the printed code's x y side (mm from the page's
+top-left), modules of its QR Code, its texts' lines from the top (title,
+highlight, caption, joined by "|"), each line's size in points (joined by
+"|"), URL, and where its logo is printed (x y width height; empty: none).
 
 The PDF is rendered with poppler (pdftoppm); each card is cropped by those
 coordinates and decoded with ZXing, which must give its exact URL. Also
@@ -15,8 +18,12 @@ every font embedded (pdffonts), cards per page, the page read as a whole
 holding just those codes, each once, the code's printed width and a white
 quiet zone of at least 4 of its modules, no ink within 2 mm of a card's cut
 line (1.5 mm of a label's edge), nothing outside the labels of a label sheet,
-the captions' words and sizes (pdftotext -bbox), the request to print at
-100 %, and the cut marks beside the used cards' edges (or none at all).
+the texts' words, lines and sizes (pdftotext -bbox), every card of a sheet
+broken into the same lines of as many words, the request to print at 100 %,
+and the cut marks beside the used cards' edges (or none at all). A table
+tent's upper face is its lower one turned 180° (both decode) and the dashed
+fold runs across the page's middle. A logo is one image object of the PDF
+however many cards, printed where the layout puts it.
 DIR/calibracao.pdf must hold a 100 mm square and a 150 mm ruler at the size
 printed.
 
@@ -82,15 +89,19 @@ class Sheet:
         self.csv = tsv.with_suffix(".csv")
         self.width, self.height = float(head[2]), float(head[3])
         self.pages, self.per_page, self.marks = int(head[4]), int(head[5]), head[6] == "1"
-        self.labels = head[7] == "labels"
+        self.labels = head[7] in ("labels", "tent")
+        self.tent = head[7] == "tent"
         self.creator = head[8]
         self.unused = int(head[9])  # places left empty on the first page
         self.cards = []
+        self.shape = None  # the words of each line of the sheet's first card
         for line in lines[1:]:
             f = line.split("\t")
             self.cards.append(dict(page=int(f[0]), card=tuple(map(float, f[1:5])),
                                    code=tuple(map(float, f[5:8])), modules=int(f[8]),
-                                   lines=f[9].split("|"), size=float(f[10]), url=f[11]))
+                                   lines=f[9].split("|"), sizes=[float(v) for v in f[10].split("|")],
+                                   url=f[11],
+                                   logo=tuple(map(float, f[12].split())) if len(f) > 12 and f[12] else None))
 
 
 def check_card(image, sheet, card, failures, where):
@@ -122,21 +133,28 @@ def check_card(image, sheet, card, failures, where):
     if corner > DARK:
         failures.append(f"{where}: no dark module where the code should start")
 
-    # Nothing within 2 mm of a card's cut line, 1.5 mm of a label's edge.
+    # Nothing within 2 mm of a card's cut line, 1.5 mm of a label's edge (a
+    # table tent's face has the fold along its top).
     edge = 1.5 if sheet.labels else 2
-    band = [region(image, cx, cy, cx + cw, cy + edge), region(image, cx, cy + ch - edge, cx + cw, cy + ch),
+    band = [region(image, cx, cy, cx + cw, cy + edge) if not sheet.tent else numpy.full(1, 255),
+            region(image, cx, cy + ch - edge, cx + cw, cy + ch),
             region(image, cx, cy, cx + edge, cy + ch), region(image, cx + cw - edge, cy, cx + cw, cy + ch)]
     if any(part.size and part.min() < WHITE for part in band):
         failures.append(f"{where}: ink within {edge} mm of the card's edge")
 
 
-def code_places(image):
+def code_places(image, side=30):
     """Every code the decoder finds on the whole image, each once, with its
     centre in pixels: (text, x, y). It finds only some of many at once, and
     none of a dense sheet of small labels, so the page is read in overlapping
-    windows of 70 mm, 20 mm apart; a code found in several windows at one
-    place counts once."""
+    windows of 70 mm, 20 mm apart (40 mm, 10 mm apart, for codes under 20 mm;
+    half the page, a quarter apart, for codes too large for those); a code
+    found in several windows at one place counts once."""
     window, stride = int(px(70)), int(px(20))
+    if side < 20:
+        window, stride = int(px(40)), int(px(10))
+    if side > 40:
+        window, stride = max(image.shape) // 2, max(image.shape) // 4
     found = []
     for top in range(0, max(1, image.shape[0] - stride), stride):
         for left in range(0, max(1, image.shape[1] - stride), stride):
@@ -151,14 +169,14 @@ def code_places(image):
     return found
 
 
-def codes_on(image):
-    return [text for text, _, _ in code_places(image)]
+def codes_on(image, side):
+    return [text for text, _, _ in code_places(image, side)]
 
 
 def check_all_codes(image, cards, failures, where):
     """The page read as a whole, not through the layout's own places: just
     the cards' codes are on it, each once."""
-    found = sorted(codes_on(image))
+    found = sorted(codes_on(image, max(c["code"][2] for c in cards)))
     expected = sorted(c["url"] for c in cards)
     if found != expected:
         failures.append(f"{where}: the page holds {len(found)} codes, expected {len(expected)} "
@@ -191,10 +209,14 @@ def check_marks(image, sheet, cards, failures, where):
 
 def font_height(raw):
     """The height of a line's box at 1 pt, as poppler gives a word's box:
-    the embedded font's ascent less its descent."""
-    ascent = re.search(rb"/Ascent\s+(-?\d+)", raw)
-    descent = re.search(rb"/Descent\s+(-?\d+)", raw)
-    return (int(ascent.group(1)) - int(descent.group(1))) / 1000
+    the embedded fonts' ascent less their descent (the same in both faces);
+    and the part of it below the baseline."""
+    ascents = {int(v) for v in re.findall(rb"/Ascent\s+(-?\d+)", raw)}
+    descents = {int(v) for v in re.findall(rb"/Descent\s+(-?\d+)", raw)}
+    if len(ascents) != 1 or len(descents) != 1:
+        raise ValueError(f"the fonts' ascents {ascents} and descents {descents} differ")
+    ascent, descent = ascents.pop(), descents.pop()
+    return (ascent - descent) / 1000, -descent / (ascent - descent)
 
 
 def words_on(pdf, page, failures, where):
@@ -214,26 +236,89 @@ def words_on(pdf, page, failures, where):
 
 
 def check_captions(sheet, page, cards, failures, where):
-    """Each card's caption is the words inside it, in its lines, at its size:
-    never under 6 pt, and 8 pt on a free sheet at the defaults."""
-    height = font_height(sheet.pdf.read_bytes())
+    """Each card's texts are the words inside it, line by line from the top,
+    each line at its size; and every card of the sheet has as many lines of
+    as many words (the same breaks)."""
+    height, below = font_height(sheet.pdf.read_bytes())
     words = words_on(sheet.pdf, page, failures, where)
+    for w in words:
+        x0, y0, x1, y1 = w["box"]
+        w["baseline"] = y1 - (y1 - y0) * below
     for n, card in enumerate(cards):
         cx, cy, cw, ch = card["card"]
-        inside = [w for w in words if w["box"][0] >= cx and w["box"][2] <= cx + cw
-                  and w["box"][1] >= cy and w["box"][3] <= cy + ch]
-        text = " ".join(w["text"] for w in inside)
-        if text != " ".join(card["lines"]):
-            failures.append(f"{where} card {n + 1}: caption {text!r}, expected {card['lines']!r}")
+        # A large line's box reaches past its ink: the word is where its
+        # box's middle is.
+        inside = [w for w in words if cx <= (w["box"][0] + w["box"][2]) / 2 <= cx + cw
+                  and cy <= (w["box"][1] + w["box"][3]) / 2 <= cy + ch]
+        rows = {}
         for w in inside:
-            size = (w["box"][3] - w["box"][1]) * 72 / 25.4 / height
-            if abs(size - card["size"]) > 0.05 or size < 6 - 0.05:
-                failures.append(f"{where} card {n + 1}: {w['text']!r} at {size:.2f} pt, "
-                                f"expected {card['size']:.2f}")
-        rows = {round(w["box"][3], 2) for w in inside}
-        if len(rows) != len(card["lines"]):
-            failures.append(f"{where} card {n + 1}: caption on {len(rows)} lines, "
-                            f"expected {len(card['lines'])}")
+            rows.setdefault(round(w["baseline"], 1), []).append(w)
+        rows = [sorted(rows[y], key=lambda w: w["box"][0]) for y in sorted(rows)]
+        texts = [" ".join(w["text"] for w in row) for row in rows]
+        if texts != card["lines"]:
+            failures.append(f"{where} card {n + 1}: lines {texts!r}, expected {card['lines']!r}")
+            continue
+        for row, expected in zip(rows, card["sizes"]):
+            for w in row:
+                size = (w["box"][3] - w["box"][1]) * 72 / 25.4 / height
+                if abs(size - expected) > 0.05 or size < 6 - 0.05:
+                    failures.append(f"{where} card {n + 1}: {w['text']!r} at {size:.2f} pt, "
+                                    f"expected {expected:.2f}")
+        shape = [len(row) for row in rows]
+        if sheet.shape is None:
+            sheet.shape = shape
+        elif shape != sheet.shape:
+            failures.append(f"{where} card {n + 1}: lines of {shape} words, the sheet's first "
+                            f"card {sheet.shape}")
+
+
+def check_logo(image, card, failures, where):
+    """The logo printed where the layout puts it: its disc dark in the
+    middle, its transparent corners white paper."""
+    x, y, w, h = card["logo"]
+    middle = image[int(px(y + h / 2)), int(px(x + w / 2))]
+    corner = image[int(px(y + h * 0.03)), int(px(x + w * 0.03))]
+    if middle > 200:
+        failures.append(f"{where}: no logo where it should be (middle {middle})")
+    if corner < WHITE:
+        failures.append(f"{where}: the logo's transparent corner is not paper ({corner})")
+
+
+def check_images(sheet, failures):
+    """The logo is one image of the document (with its soft mask), however
+    many cards draw it."""
+    raw = sheet.pdf.read_bytes()
+    images = len(re.findall(rb"/Subtype\s*/Image", raw)) - len(re.findall(rb"/SMask\s+\d+", raw))
+    expected = 1 if any(c["logo"] for c in sheet.cards) else 0
+    if images != expected:
+        failures.append(f"{sheet.name}: {images} images, expected {expected}")
+
+
+def check_tent(image, sheet, card, failures, where):
+    """The upper face is the lower one turned 180° about the page's centre:
+    it decodes turned back, and its pixels are the lower face's; the fold is
+    a dashed line across the page's middle."""
+    cx, cy, cw, ch = card["card"]
+    lower = image[int(px(cy)):int(px(cy + ch)), int(px(cx)):int(px(cx + cw))]
+    top = sheet.height - cy - ch
+    left = sheet.width - cx - cw
+    upper = image[int(px(top)):int(px(top)) + lower.shape[0], int(px(left)):int(px(left)) + lower.shape[1]]
+    turned = numpy.rot90(upper, 2).copy()
+    result = zxingcpp.read_barcode(turned)
+    if not result or not result.valid or result.text != card["url"]:
+        failures.append(f"{where}: the upper face turned back reads {result and result.text!r}")
+    if turned.shape == lower.shape:
+        differ = (numpy.abs(turned.astype(int) - lower.astype(int)) > 128).mean()
+        if differ > 0.01:
+            failures.append(f"{where}: the upper face differs from the lower one turned "
+                            f"({differ:.1%} of its pixels)")
+    # Just under the fold, nothing of the lower face's code: it is the
+    # fold's own row that is dashed.
+    middle = int(px(sheet.height / 2))
+    band = image[middle - 2:middle + 3, int(px(5)):int(px(sheet.width - 5))]
+    dark = (band < DARK).any(axis=0).mean()
+    if not 0.4 < dark < 0.8:
+        failures.append(f"{where}: the fold's row is {dark:.0%} dark, not a dashed line")
 
 
 def check_document(sheet, failures):
@@ -304,6 +389,7 @@ def check_sheet(sheet, workdir):
     if not re.search(rb"/ViewerPreferences\s*<<[^>]*/PrintScaling\s*/None", raw):
         failures.append(f"{sheet.name}: no /PrintScaling /None in the viewer preferences")
     check_document(sheet, failures)
+    check_images(sheet, failures)
     rows = read_list(sheet.csv, failures) if sheet.csv.exists() else None
     if not sheet.csv.exists():
         failures.append(f"{sheet.csv.name} is missing")
@@ -326,8 +412,14 @@ def check_sheet(sheet, workdir):
         image = render(sheet.pdf, page + 1, workdir)
         for n, card in enumerate(cards):
             check_card(image, sheet, card, failures, f"{where} card {n + 1}")
-        check_all_codes(image, cards, failures, where)
-        check_marks(image, sheet, cards, failures, where)
+            if card["logo"]:
+                check_logo(image, card, failures, f"{where} card {n + 1}")
+        check_all_codes(image, cards * (2 if sheet.tent else 1), failures, where)
+        if sheet.tent:
+            for card in cards:
+                check_tent(image, sheet, card, failures, where)
+        else:
+            check_marks(image, sheet, cards, failures, where)
         check_captions(sheet, page, cards, failures, where)
         if rows is not None:
             check_list_page(image, [r for r in rows if int(r["pagina"]) == page + 1], cards,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 namespace {
 
@@ -55,9 +56,11 @@ void TPintorGdi::Linha(const TSegmentoMm& s, double espessuraMm) {
                std::abs(s.x2 - s.x1) + espessuraMm, std::abs(s.y2 - s.y1) + espessuraMm});
 }
 
-void TPintorGdi::Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) {
-    legenda_.Escrever(dc_, texto, X(xMm), Y(baseMm),
-                      std::max(1, static_cast<int>(std::lround(corpoPt / kPontosPorMm * escala_))));
+void TPintorGdi::Texto(const TTextoNaPagina& linha) {
+    legenda_.Escrever(
+        dc_, linha.texto, X(linha.xMm), Y(linha.baseMm),
+        std::max(1, static_cast<int>(std::lround(linha.corpoPt / kPontosPorMm * escala_))),
+        linha.negrito, linha.girado);
 }
 
 // A rectangle for each run of modules would cost more than the whole page's
@@ -79,6 +82,11 @@ void TPintorGdi::Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codig
     SetStretchBltMode(dc_, COLORONCOLOR);
     StretchBlt(dc_, esquerda, topo, largura, altura, modulos_.Canvas().Handle(), 0, 0, lado, lado,
                SRCCOPY);
+}
+
+void TPintorGdi::Imagem(const TLogotipo& logotipo, const TRetanguloMm& r, bool girado) {
+    DesenharLogotipo(dc_, logotipo, {X(r.x), Y(r.y), X(r.x + r.largura), Y(r.y + r.altura)},
+                     girado);
 }
 
 // --- TPreviaDaFolha ---

@@ -1,6 +1,6 @@
 // The window's preview: the first page of the sheet drawn with GDI into a
 // bitmap, by the same walk of the layout as the PDF (DesenharPagina), scaled
-// to fit the preview's area. The captions are drawn in the font the PDF
+// to fit the preview's area. The texts are drawn in the fonts the PDF
 // embeds, loaded from the program's own bytes.
 #pragma once
 
@@ -27,7 +27,9 @@ public:
     // At least one pixel wide and high.
     void Retangulo(const TRetanguloMm& retangulo) override;
     void Linha(const TSegmentoMm& segmento, double espessuraMm) override;
-    void Texto(const std::string& texto, double xMm, double baseMm, double corpoPt) override;
+    void Texto(const TTextoNaPagina& texto) override;
+    // Composited on white, stretched over its place.
+    void Imagem(const TLogotipo& logotipo, const TRetanguloMm& onde, bool girado) override;
     // One pixel a module, stretched over the code's place in one call.
     void Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) override;
     // A rectangle's one-pixel outline in that colour (what the preview shows

@@ -4,11 +4,13 @@
 #include "folha/ConfiguracaoDaFolha.h"
 #include "folha/ImpressaoDaFolha.h"
 #include "folha/LayoutDaFolha.h"
+#include "folha/LogotipoDaFolha.h"
 #include "folha/ModelosDaFolha.h"
 #include "folha/PintorDaFolha.h"
 #include "folha/window/DialogoDeImpressao.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/BusyPointer.h"
+#include "vcl/window/FileDialog.h"
 #include "vcl/window/FolderDialog.h"
 #include "vcl/window/FormReader.h"
 
@@ -22,6 +24,8 @@ const vcl::THandlerEntry<T_fmFolha> kTratadores[] = {
     {"cbModeloChange", &T_fmFolha::cbModeloChange},
     {"OpcaoChange", &T_fmFolha::OpcaoChange},
     {"pbPreviaPaint", &T_fmFolha::pbPreviaPaint},
+    {"btnLogoClick", &T_fmFolha::btnLogoClick},
+    {"btnSemLogoClick", &T_fmFolha::btnSemLogoClick},
     {"btnGerarPdfClick", &T_fmFolha::btnGerarPdfClick},
     {"btnImprimirClick", &T_fmFolha::btnImprimirClick},
 };
@@ -180,8 +184,13 @@ void T_fmFolha::AtualizarPrevia() {
     try {
         TOpcoesDaFolha opcoes = LerOpcoes(ArgumentosDosCampos());
         opcoes.pasta = edPasta->Text();
-        layout_.emplace(opcoes);
-        recusa = RecusaDaFolha(*layout_, cartoes_);
+        if (opcoes.logo != arquivoDoLogotipo_ || (!logotipo_ && !opcoes.logo.empty())) {
+            logotipo_.reset();
+            arquivoDoLogotipo_ = opcoes.logo;
+            logotipo_ = LogotipoDasOpcoes(opcoes);
+        }
+        layout_.emplace(opcoes, cartoes_, logotipo_);
+        recusa = layout_->Recusa();
     } catch (const EOpcaoInvalida& erro) {
         recusa = erro.Message();
     }
@@ -194,6 +203,7 @@ void T_fmFolha::AtualizarPrevia() {
     lblAviso->SetCaption(recusa.value_or(problemaDaPasta_.empty() ? NumerosDasUnidades(cartoes_)
                                                                   : problemaDaPasta_));
     lblContagem->SetCaption(layout_ ? ContagemDaFolha(*layout_, cartoes_) : "");
+    lblCodigo->SetCaption(layout_ ? AlcanceDoCodigo(layout_->CodigoMm()) : "");
     previaDesenhada_ = false;
     pbPrevia->Invalidate();
 }
@@ -209,6 +219,18 @@ void T_fmFolha::btnProcurarClick(vcl::TPersistent*) {
     if (const auto pasta =
             vcl::SelectFolder(Handle(), "Escolha a pasta das imagens do lote:", edPasta->Text()))
         edPasta->SetText(*pasta);
+}
+
+void T_fmFolha::btnLogoClick(vcl::TPersistent*) {
+    if (const auto arquivo = vcl::SelectFile(Handle(), "Escolha o logotipo:",
+                                             "Imagens (PNG, JPEG, GIF, BMP)|*.png;*.jpg;*.jpeg;"
+                                             "*.gif;*.bmp",
+                                             edLogo->Text()))
+        edLogo->SetText(*arquivo);
+}
+
+void T_fmFolha::btnSemLogoClick(vcl::TPersistent*) {
+    edLogo->SetText("");
 }
 
 void T_fmFolha::SoltarArquivos(const std::vector<std::string>& nomes) {

@@ -29,6 +29,7 @@
 #include "vcl/window/Spin.h"
 #include "vcl/window/StdCtrls.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ public:
     CAMPO(vcl::TEdit, edSimbolo)                                                                   \
     CAMPO(vcl::TLabel, lblInicio)                                                                  \
     CAMPO(vcl::TSpinEdit, speInicio)                                                               \
+    CAMPO(vcl::TLabel, lblTitulo)                                                                  \
+    CAMPO(vcl::TEdit, edTitulo)                                                                    \
+    CAMPO(vcl::TLabel, lblDestaque)                                                                \
+    CAMPO(vcl::TEdit, edDestaque)                                                                  \
     CAMPO(vcl::TLabel, lblLegenda)                                                                 \
     CAMPO(vcl::TEdit, edLegenda)                                                                   \
     CAMPO(vcl::TCheckBox, chkMarcas)                                                               \
@@ -58,6 +63,11 @@ public:
     CAMPO(vcl::TEdit, edDeslocamentoX)                                                             \
     CAMPO(vcl::TLabel, lblDeslocamentoY)                                                           \
     CAMPO(vcl::TEdit, edDeslocamentoY)                                                             \
+    CAMPO(vcl::TLabel, lblLogo)                                                                    \
+    CAMPO(vcl::TEdit, edLogo)                                                                      \
+    CAMPO(vcl::TButton, btnLogo)                                                                   \
+    CAMPO(vcl::TButton, btnSemLogo)                                                                \
+    CAMPO(vcl::TLabel, lblCodigo)                                                                  \
     CAMPO(vcl::TLabel, lblAviso)                                                                   \
     CAMPO(vcl::TButton, btnGerarPdf)                                                               \
     CAMPO(vcl::TButton, btnImprimir)                                                               \
@@ -76,6 +86,9 @@ public:
     void cbModeloChange(vcl::TPersistent* sender);
     void OpcaoChange(vcl::TPersistent* sender);
     void pbPreviaPaint(vcl::TPersistent* sender);
+    // The logo's file from the system's file chooser; none.
+    void btnLogoClick(vcl::TPersistent* sender);
+    void btnSemLogoClick(vcl::TPersistent* sender);
     void btnGerarPdfClick(vcl::TPersistent* sender);
     // The print dialog, then the sheet printed at true size on the printer
     // chosen, or a box saying why not (its paper, or a margin that reaches
@@ -114,6 +127,9 @@ private:
     std::vector<TCartao> cartoes_;
     std::string problemaDaPasta_;
     std::optional<TLayoutDaFolha> layout_;
+    // The logo last read, kept while its field names the same file.
+    std::string arquivoDoLogotipo_;
+    std::shared_ptr<const TLogotipo> logotipo_;
     TPreviaDaFolha previa_;
     bool podeGerar_ = false; // the options read and fit the paper and the captions
     bool previaDesenhada_ = false;

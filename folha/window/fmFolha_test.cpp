@@ -7,12 +7,14 @@
 #include "folha/window/PreviaDaFolha.h"
 #include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/PrintQueues.h"
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/window/BusyPointer.h"
+#include "vcl/window/FileDialog.h"
 #include "vcl/window/FolderDialog.h"
 
 #include <gmock/gmock.h>
@@ -125,7 +127,10 @@ TEST_F(TesteDaJanelaDaFolha, OpensInPortugueseWithTheDefaultsAndTheBatchBesideTh
     EXPECT_EQ(janela->cbModelo->Items()[1], "Folha livre Carta");
     EXPECT_EQ(janela->cbModelo->ItemIndex(), 0);
     EXPECT_EQ(janela->edSimbolo->Text(), "30");
+    EXPECT_EQ(janela->edTitulo->Text(), "");
+    EXPECT_EQ(janela->edDestaque->Text(), "{atendimento}");
     EXPECT_EQ(janela->edLegenda->Text(), TOpcoesDaFolha().legenda);
+    EXPECT_EQ(janela->lblCodigo->Caption(), "Código de 30 mm: lê-se a até uns 30 cm.");
     EXPECT_TRUE(janela->chkMarcas->Checked());
     EXPECT_EQ(janela->edDeslocamentoX->Text(), "0");
     EXPECT_EQ(janela->edDeslocamentoY->Text(), "0");
@@ -150,9 +155,10 @@ TEST_F(TesteDaJanelaDaFolha, TabGoesThroughTheFieldsInOrder) {
     Abrir();
     janela->edPasta->SetFocus();
     const vcl::TWinControl* ordem[] = {
-        janela->btnProcurar,     janela->cbModelo,    janela->edSimbolo,
-        janela->edLegenda,       janela->chkMarcas,   janela->edDeslocamentoX,
-        janela->edDeslocamentoY, janela->btnGerarPdf, janela->edPasta};
+        janela->btnProcurar,     janela->cbModelo,  janela->edSimbolo, janela->edTitulo,
+        janela->edDestaque,      janela->edLegenda, janela->chkMarcas, janela->edDeslocamentoX,
+        janela->edDeslocamentoY, janela->edLogo,    janela->btnLogo,   janela->btnSemLogo,
+        janela->btnGerarPdf,     janela->edPasta};
     for (const vcl::TWinControl* proximo : ordem) {
         PressKey(VK_TAB);
         EXPECT_EQ(GetFocus(), proximo->Handle()) << proximo->Name();
@@ -160,6 +166,41 @@ TEST_F(TesteDaJanelaDaFolha, TabGoesThroughTheFieldsInOrder) {
 }
 
 // ---------------------------------------------------------------- the preview follows the fields
+
+int IndiceDoModelo(const std::string& identificador);
+
+// "Procurar..." of the logo takes the chooser's file and the preview shows
+// it; "Sem logotipo" takes it off; a file that is no image is noted.
+TEST_F(TesteDaJanelaDaFolha, TheLogoIsChosenShownAndTakenOff) {
+    Lote(1, 3);
+    Abrir();
+    const std::string logo = programa.File("logo.png");
+    WriteImageFile(logo, 120, 60, TImageFormat::Png);
+    std::string filtro;
+    vcl::TScopedFileChooser escolha([&](HWND, const std::string&, const std::string& f,
+                                        const std::string&) -> std::optional<std::string> {
+        filtro = f;
+        return logo;
+    });
+    SendMessageA(janela->btnLogo->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(janela->edLogo->Text(), logo);
+    EXPECT_THAT(filtro, HasSubstr("*.png;*.jpg"));
+    ASSERT_TRUE(janela->Layout().has_value());
+    ASSERT_NE(janela->Layout()->Logotipo(), nullptr);
+    EXPECT_EQ(janela->Layout()->Logotipo()->largura, 120);
+    EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+    EXPECT_GT(janela->Layout()->Lugar(0).logotipo.altura, 0);
+    SendMessageA(janela->btnSemLogo->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(janela->edLogo->Text(), "");
+    EXPECT_EQ(janela->Layout()->Logotipo(), nullptr);
+    WriteFileText(programa.File("texto.png"), "não é imagem");
+    Digitar(*janela->edLogo, programa.File("texto.png"));
+    EXPECT_THAT(janela->lblAviso->Caption(),
+                HasSubstr("O logotipo \"" + programa.File("texto.png") + "\" não pode ser usado"));
+    EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+}
 
 TEST_F(TesteDaJanelaDaFolha, TheCountFollowsTheCodesSizeAndTheLayoutChosen) {
     Lote(1, 7);
@@ -174,6 +215,19 @@ TEST_F(TesteDaJanelaDaFolha, TheCountFollowsTheCodesSizeAndTheLayoutChosen) {
     EXPECT_EQ(janela->Layout()->Opcoes().modelo, "livre-carta");
     Digitar(*janela->edSimbolo, "180");
     EXPECT_EQ(janela->lblContagem->Caption(), "7 cartões em 7 páginas");
+    // A small code is told with its reach and a warning; a title takes its place.
+    Digitar(*janela->edSimbolo, "18");
+    EXPECT_EQ(janela->lblCodigo->Caption(),
+              "Código de 18 mm: lê-se a até uns 18 cm (abaixo de 25 mm, muitos celulares custam "
+              "a ler).");
+    Digitar(*janela->edTitulo, "Restaurante {dominio}");
+    EXPECT_EQ(janela->Layout()->Opcoes().titulo, "Restaurante {dominio}");
+    EXPECT_GT(janela->Layout()->Texto(TParteDoTexto::Titulo).corpoPt, 0);
+    Digitar(*janela->edDestaque, "Mesa {atendimento");
+    EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("--destaque aceita"));
+    EscolherModelo(IndiceDoModelo("pimaco-6183"));
+    Digitar(*janela->edDestaque, "Mesa {atendimento}");
+    EXPECT_EQ(janela->lblCodigo->Caption(), "Código de 40 mm: lê-se a até uns 40 cm.");
 }
 
 TEST_F(TesteDaJanelaDaFolha, AValueTheOptionsRefuseIsNotedAndGerarPdfWaitsUntilItFits) {
@@ -284,7 +338,7 @@ TEST_F(TesteDaJanelaDaFolha, ThePreviewDrawsTheCodeAndTheCaptionFromTheLayout) {
     EXPECT_TRUE(escuro(lugar.codigo.x + 0.5, lugar.codigo.y + 0.5));
     EXPECT_FALSE(escuro(lugar.codigo.x - 1, lugar.codigo.y + 0.5));
     int tinta = 0;
-    const TRetanguloMm& legenda = lugar.caixaDaLegenda;
+    const TRetanguloMm& legenda = lugar.legenda;
     for (double y = legenda.y; y < legenda.y + legenda.altura; y += 0.25)
         for (double x = legenda.x; x < legenda.x + legenda.largura; x += 0.25)
             tinta += escuro(x, y) ? 1 : 0;
