@@ -112,7 +112,7 @@ bool ELocalizador(const TGradeDeModulos& grade, int linha0, int coluna0) {
 } // namespace
 
 TGradeDeModulos::TGradeDeModulos(int lado, std::vector<std::uint8_t> escuros)
-    : lado_(lado), escuros_(std::move(escuros)) {}
+    : lado_(lado), escuros_(escuros.begin(), escuros.end()) {}
 
 TGradeDeModulos LerGradeDeModulos(const vcl::TBmpImage& imagem) {
     const TCaixa caixa = CaixaDosEscuros(imagem);

@@ -5,6 +5,7 @@
 // paints the preview before returning. Goal: at most 30 ms a redraw. The
 // options' step alone is measured apart, and so is the drawing of the page
 // into the preview's bitmap without the window.
+#include "bench/BenchSupport.h"
 #include "folha/window/fmFolha.h"
 #include "tests/support/Files.h"
 #include "tests/support/GuiTestSupport.h"
@@ -23,7 +24,7 @@ constexpr int kCards = 20;
 class TWindowOverBatch : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        programFolder_ = std::make_unique<testing_files::TTempFolder>("previa_bench");
+        programFolder_ = std::make_unique<testing_files::TTempFolder>("preview_bench");
         TInMemoryWindow(programFolder_->Path()).RunBatch(1, 1, kCards);
         application_ = std::make_unique<TTestApplication>();
         window_ = &vcl::Application->CreateForm<T_fmFolha>();
@@ -46,16 +47,16 @@ protected:
     T_fmFolha* window_ = nullptr;
 };
 
-BENCHMARK_DEFINE_F(TWindowOverBatch, RedesenhoAposUmaOpcao)(benchmark::State& state) {
+BENCHMARK_DEFINE_F(TWindowOverBatch, RedrawAfterAnOption)(benchmark::State& state) {
     int turn = 0;
     for (auto _ : state) {
         ChangeTheSize(++turn);
         window_->pbPrevia->Repaint();
         GdiFlush();
     }
-    state.counters["cartoes"] = static_cast<double>(window_->Cartoes().size());
+    state.counters["cards"] = static_cast<double>(window_->Cartoes().size());
 }
-BENCHMARK_REGISTER_F(TWindowOverBatch, RedesenhoAposUmaOpcao)
+BENCHMARK_REGISTER_F(TWindowOverBatch, RedrawAfterAnOption)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -78,4 +79,22 @@ BENCHMARK_DEFINE_F(TWindowOverBatch, DrawingOnly)(benchmark::State& state) {
 }
 BENCHMARK_REGISTER_F(TWindowOverBatch, DrawingOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+class TPreviewGoals : public bench::TGoalReporter {
+protected:
+    void PrintGoals() const override {
+        PrintRatio("preview redrawn after an option changes, ms",
+                   Value("TWindowOverBatch/RedrawAfterAnOption/real_time", kTime) * 1000, 30);
+    }
+};
+
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TPreviewGoals reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
