@@ -10,6 +10,7 @@
 #include "vcl/core/WholeFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -149,6 +150,62 @@ void SetMemoryCounters(benchmark::State& state, const PROCESS_MEMORY_COUNTERS& b
     state.counters["ws_growth_KB"] =
         Kilobytes(std::max(largestWorkingSetSeen, after.WorkingSetSize), before.WorkingSetSize);
     state.counters["private_growth_KB"] = Kilobytes(after.PagefileUsage, before.PagefileUsage);
+}
+
+void TGoalReporter::ReportRuns(const std::vector<Run>& runs) {
+    for (const Run& run : runs)
+        Collect(run);
+    ConsoleReporter::ReportRuns(runs);
+}
+
+void TGoalReporter::Finalize() {
+    ConsoleReporter::Finalize();
+    std::printf("\n");
+    PrintGoals();
+    std::fflush(stdout);
+}
+
+void TGoalReporter::Collect(const Run& run) {
+    if (run.error_occurred || run.iterations <= 0)
+        return;
+    const std::string name = run.run_name.str();
+    Add(name, kTime, run, run.real_accumulated_time / static_cast<double>(run.iterations));
+    for (const auto& [counter, value] : run.counters)
+        Add(name, counter, run, value.value);
+}
+
+void TGoalReporter::Add(const std::string& name, const std::string& what, const Run& run,
+                        double value) {
+    TSamples& samples = samples_[name + "|" + what];
+    if (run.run_type == Run::RT_Iteration)
+        samples.values.push_back(value);
+    else if (run.aggregate_name == "median")
+        samples.median = value;
+}
+
+double TGoalReporter::Value(const std::string& name, const std::string& what) const {
+    const auto found = samples_.find(name + "|" + what);
+    if (found == samples_.end())
+        return 0;
+    if (found->second.median)
+        return *found->second.median;
+    std::vector<double> values = found->second.values;
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void TGoalReporter::PrintRatio(const std::string& label, double ratio, double goal) {
+    if (ratio <= 0)
+        return;
+    if (goal > 0)
+        std::printf("%s = %.2f (goal: at most %g, %s)\n", label.c_str(), ratio, goal,
+                    ratio <= goal ? "met" : "NOT met");
+    else
+        std::printf("%s = %.2f\n", label.c_str(), ratio);
+    std::fflush(stdout);
 }
 
 } // namespace bench

@@ -19,7 +19,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,40 @@ PROCESS_MEMORY_COUNTERS MemoryNow();
 // the peak, the largest working set seen and the private bytes grew.
 void SetMemoryCounters(benchmark::State& state, const PROCESS_MEMORY_COUNTERS& before,
                        const PROCESS_MEMORY_COUNTERS& after, SIZE_T largestWorkingSetSeen);
+
+// The console table, then each goal of the program beside what was
+// measured (PrintGoals). With repetitions, each value is the median.
+class TGoalReporter : public benchmark::ConsoleReporter {
+public:
+    TGoalReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override;
+    void Finalize() override;
+
+protected:
+    static constexpr const char* kTime = "seconds per iteration";
+
+    virtual void PrintGoals() const = 0;
+
+    // The median of the benchmark's repetitions (kTime, or a counter); 0 for
+    // one that did not run.
+    double Value(const std::string& name, const std::string& what) const;
+    static double Divide(double part, double whole) { return whole > 0 ? part / whole : 0; }
+    // "label = ratio (goal: at most goal, met)"; a goal of 0 prints the ratio
+    // without a goal; a ratio of 0 (a benchmark left out) prints nothing.
+    static void PrintRatio(const std::string& label, double ratio, double goal);
+
+private:
+    struct TSamples {
+        std::vector<double> values;
+        std::optional<double> median;
+    };
+
+    void Collect(const Run& run);
+    void Add(const std::string& name, const std::string& what, const Run& run, double value);
+
+    std::map<std::string, TSamples> samples_;
+};
 
 // The benchmarks through the real main window (window_bench.cpp), registered
 // after all others so that they run last.

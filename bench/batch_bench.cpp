@@ -185,9 +185,9 @@ BENCHMARK(BM_ImageVsBare)
 
 // Batches of 1 to range through GerarLote. Memory must not grow with the
 // range: one bitmap serves the whole run.
-void BM_GerarLote(benchmark::State& state) {
+void BM_Batch(benchmark::State& state) {
     RunGuarded(state, [&] {
-        TTempFolder programFolder("batch_bench_lote");
+        TTempFolder programFolder("batch_bench_batch");
         TRecordingMessageBoxes boxes;
         const TRecordingShellOpener noFileBrowser;
         TPreviewedBarcode symbol(true);
@@ -208,7 +208,7 @@ void BM_GerarLote(benchmark::State& state) {
         SetMemoryCounters(state, before, after, host.Watch().LargestWorkingSet());
     });
 }
-BENCHMARK(BM_GerarLote)
+BENCHMARK(BM_Batch)
     ->ArgName("range")
     ->Arg(10)
     ->Arg(100)
@@ -218,23 +218,12 @@ BENCHMARK(BM_GerarLote)
 
 // ---------------------------------------------------------------- report
 
-// The console table, then the team's goals as ratios. The goal lines come
-// from the paired benchmarks; the lines marked "apart" divide the times of
-// the benchmarks run one after the other, which a busy machine skews. With
-// repetitions, each value is the median.
-class TGoalReporter : public benchmark::ConsoleReporter {
-public:
-    TGoalReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            Collect(run);
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n");
+// The team's goals as ratios. The goal lines come from the paired
+// benchmarks; the lines marked "apart" divide the times of the benchmarks run
+// one after the other, which a busy machine skews.
+class TBatchGoals : public TGoalReporter {
+protected:
+    void PrintGoals() const override {
         // The goals, through the real window against as many encodings and
         // plain saves: at 1,000 images at most the plain saves' cost, and
         // at 10,000 the last 1,000 images at most 0.7 times theirs.
@@ -267,73 +256,17 @@ public:
                    Value("BM_PlainSaveFiles/files:1000/iterations:1/real_time", "us_per_file")),
             0);
         const double bare = Value(kBareEncode, kTime) + Value(kPlainSave, kTime);
-        PrintRatio(
-            "apart: GerarLote per image, range 1000 / (bare encode + plain save)",
-            Divide(Value("BM_GerarLote/range:1000/real_time", kTime) / kAttendanceNumbers, bare),
-            0);
+        PrintRatio("apart: batch per image, range 1000 / (bare encode + plain save)",
+                   Divide(Value("BM_Batch/range:1000/real_time", kTime) / kAttendanceNumbers, bare),
+                   0);
     }
 
 private:
-    static constexpr const char* kTime = "seconds per iteration";
     static constexpr const char* kWindow1000 = "BM_WindowVsBare/images:1000/iterations:1/real_time";
     static constexpr const char* kWindow10000 =
         "BM_WindowVsBare/images:10000/iterations:1/real_time";
     static constexpr const char* kBareEncode = "BM_BareEncode/real_time";
     static constexpr const char* kPlainSave = "BM_PlainSave/real_time";
-
-    struct TSamples {
-        std::vector<double> values;
-        std::optional<double> median;
-    };
-
-    void Collect(const Run& run) {
-        if (run.error_occurred || run.iterations <= 0)
-            return;
-        const std::string name = run.run_name.str();
-        Add(name, kTime, run, run.real_accumulated_time / static_cast<double>(run.iterations));
-        for (const auto& [counter, value] : run.counters)
-            Add(name, counter, run, value.value);
-    }
-
-    void Add(const std::string& name, const std::string& what, const Run& run, double value) {
-        TSamples& samples = samples_[name + "|" + what];
-        if (run.run_type == Run::RT_Iteration)
-            samples.values.push_back(value);
-        else if (run.aggregate_name == "median")
-            samples.median = value;
-    }
-
-    // The median of the benchmark's repetitions; 0 for one that did not run.
-    double Value(const std::string& name, const std::string& what) const {
-        const auto found = samples_.find(name + "|" + what);
-        if (found == samples_.end())
-            return 0;
-        if (found->second.median)
-            return *found->second.median;
-        std::vector<double> values = found->second.values;
-        if (values.empty())
-            return 0;
-        std::sort(values.begin(), values.end());
-        const std::size_t middle = values.size() / 2;
-        return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-    }
-
-    static double Divide(double part, double whole) { return whole > 0 ? part / whole : 0; }
-
-    // A goal of 0 prints the ratio without a goal; a ratio of 0 (a benchmark
-    // left out) prints nothing.
-    static void PrintRatio(const char* label, double ratio, double goal) {
-        if (ratio <= 0)
-            return;
-        if (goal > 0)
-            std::printf("%s = %.2f (goal: at most %g, %s)\n", label, ratio, goal,
-                        ratio <= goal ? "met" : "NOT met");
-        else
-            std::printf("%s = %.2f\n", label, ratio);
-        std::fflush(stdout);
-    }
-
-    std::map<std::string, TSamples> samples_;
 };
 
 } // namespace
@@ -344,7 +277,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     bench::RegisterWindowBenchmarks();
-    bench::TGoalReporter reporter;
+    bench::TBatchGoals reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -205,8 +205,8 @@ TEST_P(CodigoRecusado, NamingTheFileAndTheReasonWritingNothing) {
     else
         EXPECT_EQ(erros[0].text, "O arquivo \"" + arquivo +
                                      "\" tem o nome de uma imagem do lote, mas não é um QR Code "
-                                     "do lote: faltam os três padrões de localização do QR "
-                                     "Code.\r\nNenhuma folha foi gravada.");
+                                     "do lote: o código está girado ou espelhado.\r\nNenhuma "
+                                     "folha foi gravada.");
     EXPECT_TRUE(caixas_.Of(vcl::TMessageBoxKind::PlainMessageBox).empty());
     EXPECT_TRUE(shell_.opened.empty());
     EXPECT_FALSE(Exists(programa_.Path() + "QRCodes.pdf"));
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCodigoRecusado{"Transposed",
                         [](TesteDoCodigoExato&, const TGradeDeModulos& g) { return Transposta(g); },
                         "o código está espelhado"},
-        // Left to right: its finder patterns are no longer where a code has them.
+        // Left to right: a finder pattern bottom right, where no code has one.
         TCodigoRecusado{"MirroredLeftToRight",
                         [](TesteDoCodigoExato&, const TGradeDeModulos& g) {
                             return Grade(g.Lado(), [&](int l, int c) {

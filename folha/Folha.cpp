@@ -72,19 +72,21 @@ std::string Plural(long long quantidade, const char* um, const char* varios) {
 // before its pixels are read.
 constexpr vcl::TBmpLimits kLimitesDaImagem{4000, 64 << 20};
 
-// One image named as the batch names them; refused with a box that names the
-// file when it is not one of the batch's.
-TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome) {
+// One image named as the batch names them, read into `bytes` (and its bytes
+// left there for the next image); refused with a box that names the file when
+// it is not one of the batch's. The image itself is not kept: only its grid.
+TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome,
+                  std::vector<std::uint8_t>& bytes) {
     const std::string doLote =
         "O arquivo \"" + arquivo + "\" tem o nome de uma imagem do lote, mas ";
     const std::string nenhuma = "\r\nNenhuma folha foi gravada.";
     const std::string naoEInteira = "não é uma imagem BMP de 24 bits inteira.";
     try {
         vcl::TFileStream leitura(Largo(arquivo));
-        return {nome,
-                LerGradeDeModulos(vcl::ReadBmp(leitura, kLimitesDaImagem)),
-                arquivo.substr(InicioDoNome(arquivo)),
-                {}};
+        vcl::TBmpImage imagem = vcl::ReadBmp(leitura, kLimitesDaImagem, std::move(bytes));
+        TCartao cartao{nome, LerGradeDeModulos(imagem), arquivo.substr(InicioDoNome(arquivo)), {}};
+        bytes = imagem.TakeBytes();
+        return cartao;
     } catch (const vcl::EGraphicTooLarge&) {
         throw EFolhaNaoGravada(doLote +
                                "é grande demais para ser uma (mais de 4000 pixels de lado ou de 64 "
@@ -120,8 +122,9 @@ bool LoteGravando(const std::string& pasta, const std::wstring& nome) {
 
 } // namespace
 
-TImagensDaPasta LerImagens(const std::string& pasta) {
+TImagensDaPasta LerCartoesDaPasta(const std::string& pasta) {
     TImagensDaPasta imagens;
+    std::vector<std::uint8_t> bytes; // every image of the folder read into it in turn
     for (const WIN32_FIND_DATAW& entrada : vcl::TFileSearch(Largo(pasta + "\\*"))) {
         if ((entrada.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             if (LoteGravando(pasta, entrada.cFileName))
@@ -132,7 +135,7 @@ TImagensDaPasta LerImagens(const std::string& pasta) {
         }
         const std::string arquivo = Utf8(entrada.cFileName);
         if (const auto nome = LerNomeDoAtendimento(arquivo))
-            imagens.cartoes.push_back(LerCartao(pasta + "\\" + arquivo, *nome));
+            imagens.cartoes.push_back(LerCartao(pasta + "\\" + arquivo, *nome, bytes));
         else
             ++imagens.ignorados;
     }
@@ -141,6 +144,11 @@ TImagensDaPasta LerImagens(const std::string& pasta) {
                   return std::tie(a.nome.unidade, a.nome.atendimento, a.nome.dominio) <
                          std::tie(b.nome.unidade, b.nome.atendimento, b.nome.dominio);
               });
+    return imagens;
+}
+
+TImagensDaPasta LerImagens(const std::string& pasta) {
+    TImagensDaPasta imagens = LerCartoesDaPasta(pasta);
     ConferirCartoes(pasta, imagens.cartoes);
     return imagens;
 }

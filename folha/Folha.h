@@ -71,6 +71,8 @@ struct TImagensDaPasta {
 // (ConferirCartoes), raises, with the box's text as the message; each card
 // holds the address its code reads as.
 TImagensDaPasta LerImagens(const std::string& pasta);
+// The same cards read and sorted, not yet checked: no address filled in.
+TImagensDaPasta LerCartoesDaPasta(const std::string& pasta);
 
 // Each unit's numbers, a line a unit in the cards' order, with the gaps
 // inside them, so that a partial folder is seen before it is printed:

@@ -112,7 +112,7 @@ bool ELocalizador(const TGradeDeModulos& grade, int linha0, int coluna0) {
 } // namespace
 
 TGradeDeModulos::TGradeDeModulos(int lado, std::vector<std::uint8_t> escuros)
-    : lado_(lado), escuros_(std::move(escuros)) {}
+    : lado_(lado), escuros_(escuros.begin(), escuros.end()) {}
 
 TGradeDeModulos LerGradeDeModulos(const vcl::TBmpImage& imagem) {
     const TCaixa caixa = CaixaDosEscuros(imagem);
@@ -135,8 +135,13 @@ TGradeDeModulos LerGradeDeModulos(const vcl::TBmpImage& imagem) {
     TGradeDeModulos grade(lado, std::move(escuros));
 
     const int ultimo = lado - kLadoDoLocalizador;
-    if (!ELocalizador(grade, 0, 0) || !ELocalizador(grade, 0, ultimo) ||
-        !ELocalizador(grade, ultimo, 0))
-        throw EImagemDesconhecida("faltam os três padrões de localização do QR Code");
-    return grade;
+    const int localizadores =
+        ELocalizador(grade, 0, 0) + ELocalizador(grade, 0, ultimo) + ELocalizador(grade, ultimo, 0);
+    if (localizadores == 3)
+        return grade;
+    // Three patterns with one in the bottom-right corner: a code mirrored
+    // left to right or top to bottom, or turned.
+    if (localizadores == 2 && ELocalizador(grade, ultimo, ultimo))
+        throw EImagemDesconhecida("o código está girado ou espelhado");
+    throw EImagemDesconhecida("faltam os três padrões de localização do QR Code");
 }

@@ -23,12 +23,13 @@ public:
     int Lado() const { return lado_; }
     bool Escuro(int linha, int coluna) const {
         return escuros_[static_cast<std::size_t>(linha) * static_cast<std::size_t>(lado_) +
-                        static_cast<std::size_t>(coluna)] != 0;
+                        static_cast<std::size_t>(coluna)];
     }
 
 private:
     int lado_;
-    std::vector<std::uint8_t> escuros_;
+    // One bit a module: a sheet holds the grids of all its cards at once.
+    std::vector<bool> escuros_;
 };
 
 // The grid of a batch image; EImagemDesconhecida when the pixels are not a

@@ -141,7 +141,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 for (int x = 0; x < m; ++x)
                                     p.Pintar(8 + 3 * m + x, 8 + (lado - 4) * m + y, 0xFF);
                         },
-                        "faltam os três padrões de localização do QR Code"}),
+                        "faltam os três padrões de localização do QR Code"},
+        // Its three patterns are all there, one of them bottom right.
+        TImagemEstranha{
+            "MirroredLeftToRight",
+            [](TPixels& p, int) {
+                for (int y = 0; y < p.altura; ++y)
+                    for (int x = 0; x < p.largura / 2; ++x) {
+                        const std::uint8_t esquerda =
+                            p.bgr[static_cast<std::size_t>((y * p.largura + x) * 3)];
+                        const int espelho = p.largura - 1 - x;
+                        p.Pintar(x, y,
+                                 p.bgr[static_cast<std::size_t>((y * p.largura + espelho) * 3)]);
+                        p.Pintar(espelho, y, esquerda);
+                    }
+            },
+            "o código está girado ou espelhado"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

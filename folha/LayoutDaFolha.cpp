@@ -152,6 +152,16 @@ TTextoDaFolha DisporNaCaixa(const std::vector<std::string>& textos, bool negrito
     return texto;
 }
 
+// The width the narrowest way of setting the text takes at that size.
+double LarguraMaisEstreita(const std::vector<std::string>& textos, bool negrito, double corpo) {
+    if (textos.empty() || SemTexto(textos))
+        return 0;
+    double menor = 1e9;
+    for (const TTextoDaFolha& maneira : Maneiras(textos, negrito))
+        menor = std::min(menor, maneira.larguraEm);
+    return menor * corpo * kMmPorPt;
+}
+
 TRetanguloMm Centrado(const TRetanguloMm& fora, double lado) {
     return {fora.x + (fora.largura - lado) / 2, fora.y + (fora.altura - lado) / 2, lado, lado};
 }
@@ -364,14 +374,28 @@ void TLayoutDaFolha::MontarFolhaLivre() {
 }
 
 // The code's square stands at the label's left, as high as the label (at
-// most 0.55 of its width), the code as large as its quiet zone of 4 modules
-// allows with the label's inset counting as quiet zone; the texts beside it,
-// stacked and centred in height, the highlight as large as what the title
-// and the caption leave.
+// most 0.55 of its width, or more where the texts at their least sizes and
+// the logo still fit beside it; a table tent keeps its share, for its large
+// number), the code as large as its quiet zone of 4 modules allows with the
+// label's inset counting as quiet zone; the texts beside it, stacked and
+// centred in height, the highlight as large as what the title and the
+// caption leave.
 void TLayoutDaFolha::MontarEtiquetaLarga(double bordaMm) {
     const double largura = modelo_.larguraMm;
     const double altura = modelo_.alturaMm;
-    const double quadrado = std::min(altura, kParteDoCodigoNaLarga * largura);
+    const double menorDestaque = modelo_.mesa ? kMenorDestaqueNaMesaPt : kMenorDestaqueNaEtiquetaPt;
+    double quadrado = std::min(altura, kParteDoCodigoNaLarga * largura);
+    if (!modelo_.mesa) {
+        const auto t = static_cast<std::size_t>(TParteDoTexto::Titulo);
+        const auto d = static_cast<std::size_t>(TParteDoTexto::Destaque);
+        const auto l = static_cast<std::size_t>(TParteDoTexto::Legenda);
+        double textos = std::max({LarguraMaisEstreita(de_[t], false, kCorpoDaLegendaPt),
+                                  LarguraMaisEstreita(de_[d], true, menorDestaque),
+                                  LarguraMaisEstreita(de_[l], false, kCorpoDaLegendaPt)});
+        if (logotipo_)
+            textos = (textos + kEntreLogotipoETextosMm) / (1 - kLarguraDoLogotipoAoLado);
+        quadrado = std::max(quadrado, std::min(altura, largura - bordaMm - textos));
+    }
     codigo_ = std::min(quadrado * menorLado_ / (menorLado_ + 2 * kZonaDeSilencio),
                        quadrado - 2 * bordaMm);
     quadradoNoCartao_ = {0, (altura - quadrado) / 2, quadrado, quadrado};
@@ -391,7 +415,7 @@ void TLayoutDaFolha::MontarEtiquetaLarga(double bordaMm) {
     const double entreTitulo = titulo > 0 ? kEntreTextosMm : 0;
     const double entreLegenda = legenda > 0 ? kEntreTextosMm : 0;
     DisporDestaque(caixa.largura, caixa.altura - titulo - legenda - entreTitulo - entreLegenda,
-                   modelo_.mesa ? kMenorDestaqueNaMesaPt : kMenorDestaqueNaEtiquetaPt);
+                   menorDestaque);
     // The three stacked, a gap between each two printed.
     const std::array<double, 3> alturas{titulo, Texto(TParteDoTexto::Destaque).AlturaMm(), legenda};
     const auto impressos =

@@ -187,10 +187,17 @@ TEST(Layout, OnAWideLabelTheTextsStartBesideTheCode) {
         ASSERT_FALSE(textos.empty());
         for (const TTextoNaPagina& texto : textos)
             EXPECT_DOUBLE_EQ(texto.xMm, lugar.quadrado.x + lugar.quadrado.largura);
-        // The code as high as the label leaves it with its quiet zone.
+        // The code as high as the label leaves it with its quiet zone: on a
+        // label its square takes the label's height wherever the texts at
+        // 8 pt fit beside it (more than 0.55 of the 63.5 mm label's width).
         EXPECT_NEAR(lugar.codigo.y - lugar.cartao.y,
                     lugar.cartao.y + lugar.cartao.altura - (lugar.codigo.y + lugar.codigo.altura),
                     1e-9);
+        if (!layout.Mesa()) {
+            EXPECT_NEAR(lugar.quadrado.altura, lugar.cartao.altura, 1e-9);
+            for (const TParteDoTexto parte : {TParteDoTexto::Destaque, TParteDoTexto::Legenda})
+                EXPECT_GE(layout.Texto(parte).corpoPt, 8 - 1e-9);
+        }
     }
 }
 

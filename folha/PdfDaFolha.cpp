@@ -6,7 +6,10 @@
 #include "vcl/core/SysUtils.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,10 +18,13 @@
 
 #include <hpdf.h>
 // libharu's own parts, to load the embedded font from memory as its file
-// loader does from a file, and to mend the font's ToUnicode map.
+// loader does from a file, to mend the font's ToUnicode map, to share one
+// resource dictionary among the pages and to compress their content.
 #include <hpdf_doc.h>
 #include <hpdf_font.h>
 #include <hpdf_fontdef.h>
+#include <hpdf_pages.h>
+#include <zlib.h>
 
 #include <windows.h>
 
@@ -27,10 +33,53 @@ namespace {
 constexpr double kPontosPorMm = 72 / 25.4;
 constexpr double kMargemDaCalibracaoMm = 10;
 constexpr HPDF_UINT kBlocoDaFonte = 64 * 1024; // of the memory stream that holds the font
+// The pages' content is compressed as each page ends, at this zlib level
+// and strategy, chosen by measurement on the sheet of 1,000 default cards:
+// the codes' rectangles compress worse than rows of squares did, and the
+// lowest level whose file has no more bytes than the squares' at the
+// library's default (6) is 7 with the filtered strategy (409 against 417
+// bytes a card; 6 writes 421, 1 807). The pages are compressed on threads of
+// their own while the next pages are drawn.
+constexpr int kNivelDeCompressao = 7;
+constexpr int kEstrategiaDeCompressao = Z_FILTERED;
+// Pages compressed at once, each on its thread.
+constexpr std::size_t kCompressoes = 3;
 
 HPDF_REAL Pt(double mm) {
     return static_cast<HPDF_REAL>(mm * kPontosPorMm);
 }
+
+// zlib's compression at kNivelDeCompressao, one state for many pages: a new
+// state for each page costs more than its page's content.
+class TCompressor {
+public:
+    TCompressor() {
+        if (deflateInit2(&fluxo_, kNivelDeCompressao, Z_DEFLATED, MAX_WBITS, 8,
+                         kEstrategiaDeCompressao) != Z_OK)
+            throw EPdfNaoGerado("Não foi possível preparar a compressão do PDF.");
+    }
+    ~TCompressor() { deflateEnd(&fluxo_); }
+    TCompressor(const TCompressor&) = delete;
+    TCompressor& operator=(const TCompressor&) = delete;
+
+    // The bytes compressed into destino (compressBound(tamanho) long); gives
+    // how many it took.
+    uLong Comprimir(Bytef* bytes, uLong tamanho, std::vector<Bytef>& destino) {
+        fluxo_.next_in = bytes;
+        fluxo_.avail_in = static_cast<uInt>(tamanho);
+        fluxo_.next_out = destino.data();
+        fluxo_.avail_out = static_cast<uInt>(destino.size());
+        const int resultado = deflate(&fluxo_, Z_FINISH);
+        const uLong feitos = fluxo_.total_out;
+        deflateReset(&fluxo_);
+        if (resultado != Z_STREAM_END)
+            throw EPdfNaoGerado("Não foi possível comprimir uma página do PDF.");
+        return feitos;
+    }
+
+private:
+    z_stream fluxo_{};
+};
 
 // A libharu document. libharu is C: its error handler only records the
 // failure, and every step's result is checked here, so that no exception
@@ -47,6 +96,7 @@ public:
         Verificar(HPDF_SetCurrentEncoder(Documento(), "UTF-8"));
         fonte_ = CarregarFonte(BytesDaFonte(), "HPDFAA");
         negrita_ = CarregarFonte(BytesDaFonteNegrita(), "HPDFAB");
+        CriarRecursos();
         Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_TITLE, titulo.c_str()));
         Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_CREATOR, kCriadorDoPdf));
         Verificar(HPDF_SetInfoDateAttr(Documento(), HPDF_INFO_CREATION_DATE, Agora()));
@@ -81,12 +131,49 @@ public:
         return imagem;
     }
 
+    // The page's images in the one resource dictionary: its image
+    // dictionary, made when the first image is drawn, is every page's.
+    void CompartilharImagens(HPDF_Page pagina) {
+        if (imagens_ == nullptr) {
+            imagens_ = HPDF_Dict_New(Documento()->mmgr);
+            Verificar(imagens_ != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
+            Verificar(HPDF_Dict_Add(recursos_, "XObject", imagens_));
+        }
+        static_cast<HPDF_PageAttr>(pagina->attr)->xobjects = imagens_;
+    }
+
+    // A page that uses the document's one resource dictionary.
     HPDF_Page NovaPagina(TPagina tamanho) {
         HPDF_Page pagina = HPDF_AddPage(Documento());
         Verificar(pagina != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
         Verificar(HPDF_Page_SetWidth(pagina, Pt(LarguraDaPaginaMm(tamanho))));
         Verificar(HPDF_Page_SetHeight(pagina, Pt(AlturaDaPaginaMm(tamanho))));
+        Verificar(HPDF_Dict_Add(pagina, "Resources", recursos_));
+        static_cast<HPDF_PageAttr>(pagina->attr)->fonts = fontes_;
         return pagina;
+    }
+
+    // The page's content as drawn, into `texto`; the page keeps none.
+    void TomarConteudo(HPDF_Page pagina, std::vector<Bytef>& texto) const {
+        HPDF_Stream fluxo = static_cast<HPDF_PageAttr>(pagina->attr)->contents->stream;
+        texto.resize(HPDF_Stream_Size(fluxo));
+        HPDF_UINT lidos = static_cast<HPDF_UINT>(texto.size());
+        Verificar(HPDF_Stream_Seek(fluxo, 0, HPDF_SEEK_SET));
+        if (lidos > 0)
+            Verificar(HPDF_Stream_Read(fluxo, texto.data(), &lidos));
+        texto.resize(lidos);
+        HPDF_MemStream_FreeData(fluxo);
+    }
+
+    // The page's content, compressed (TCompressor), in place of the library's
+    // own compression when the file is saved.
+    void DevolverConteudo(HPDF_Page pagina, const std::vector<Bytef>& comprimido,
+                          uLong tamanho) const {
+        HPDF_Dict conteudo = static_cast<HPDF_PageAttr>(pagina->attr)->contents;
+        Verificar(HPDF_Stream_Write(conteudo->stream, comprimido.data(),
+                                    static_cast<HPDF_UINT>(tamanho)));
+        conteudo->filter = HPDF_STREAM_FILTER_NONE;
+        conteudo->write_fn = &TDocumentoPdf::EscreverFiltro;
     }
 
     // Raises the first failure libharu reported, or a failing result.
@@ -173,6 +260,31 @@ private:
         return mapa + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     }
 
+    // One resource dictionary for every page (an indirect object that each
+    // page names): the procedure sets libharu gives a page, the fonts, and
+    // the images once one is drawn.
+    void CriarRecursos() {
+        HPDF_Doc pdf = Documento();
+        recursos_ = HPDF_Dict_New(pdf->mmgr);
+        Verificar(recursos_ != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        // The cross-reference table owns it from here on, even when it fails.
+        Verificar(HPDF_Xref_Add(pdf->xref, recursos_));
+        HPDF_Array procedimentos = HPDF_Array_New(pdf->mmgr);
+        Verificar(procedimentos != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        Verificar(HPDF_Dict_Add(recursos_, "ProcSet", procedimentos));
+        for (const char* nome : {"PDF", "Text", "ImageB", "ImageC", "ImageI"})
+            Verificar(HPDF_Array_AddName(procedimentos, nome));
+        fontes_ = HPDF_Dict_New(pdf->mmgr);
+        Verificar(fontes_ != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        Verificar(HPDF_Dict_Add(recursos_, "Font", fontes_));
+    }
+
+    // The filter of a page's content that DevolverConteudo gave back: the
+    // library writes the stream as it stands.
+    static HPDF_STATUS EscreverFiltro(HPDF_Dict, HPDF_Stream fluxo) {
+        return HPDF_Stream_WriteStr(fluxo, "/Filter /FlateDecode\012");
+    }
+
     static HPDF_Date Agora() {
         SYSTEMTIME agora{};
         GetSystemTime(&agora);
@@ -197,7 +309,101 @@ private:
     HPDF_Font negrita_ = nullptr;
     const TLogotipo* logotipo_ = nullptr;
     HPDF_Image imagem_ = nullptr;
+    HPDF_Dict recursos_ = nullptr; // owned by the document
+    HPDF_Dict fontes_ = nullptr;   // inside recursos_
+    HPDF_Dict imagens_ = nullptr;  // inside recursos_, once an image is drawn
 };
+
+// The pages' content compressed on threads of their own while the next pages
+// are drawn: kCompressoes places, each with its compressor and its room, used
+// in turn, and each page given back to the document (on the thread that draws,
+// as libharu asks) before its place takes the next one. Every page handed
+// over is given back by Terminar.
+class TCompressaoDasPaginas {
+public:
+    explicit TCompressaoDasPaginas(TDocumentoPdf& documento) : documento_(documento) {
+        for (auto& lugar : lugares_)
+            lugar = std::make_unique<TLugar>();
+    }
+
+    void Comprimir(HPDF_Page pagina) {
+        TLugar& lugar = *lugares_[proximo_];
+        proximo_ = (proximo_ + 1) % lugares_.size();
+        Devolver(lugar);
+        documento_.TomarConteudo(pagina, lugar.texto);
+        lugar.pagina = pagina;
+        lugar.comprimido.resize(compressBound(static_cast<uLong>(lugar.texto.size())));
+        lugar.feito = std::async(std::launch::async, [&lugar] {
+            return lugar.compressor.Comprimir(
+                lugar.texto.data(), static_cast<uLong>(lugar.texto.size()), lugar.comprimido);
+        });
+    }
+
+    void Terminar() {
+        for (std::size_t i = 0; i < lugares_.size(); ++i) {
+            Devolver(*lugares_[proximo_]);
+            proximo_ = (proximo_ + 1) % lugares_.size();
+        }
+    }
+
+private:
+    struct TLugar {
+        TCompressor compressor;
+        std::vector<Bytef> texto, comprimido;
+        HPDF_Page pagina = nullptr;
+        std::future<uLong> feito; // its destructor waits, also when a page failed
+    };
+
+    void Devolver(TLugar& lugar) {
+        if (lugar.pagina == nullptr)
+            return;
+        const uLong tamanho = lugar.feito.get();
+        documento_.DevolverConteudo(lugar.pagina, lugar.comprimido, tamanho);
+        lugar.pagina = nullptr;
+    }
+
+    TDocumentoPdf& documento_;
+    std::array<std::unique_ptr<TLugar>, kCompressoes> lugares_;
+    std::size_t proximo_ = 0;
+};
+
+// Whether row `linha` of the grid holds exactly the run of dark modules
+// [inicio, fim): those dark, the modules on either side light.
+bool TemOTrecho(const TGradeDeModulos& grade, int linha, int inicio, int fim) {
+    if (linha < 0 || linha >= grade.Lado() || (inicio > 0 && grade.Escuro(linha, inicio - 1)) ||
+        (fim < grade.Lado() && grade.Escuro(linha, fim)))
+        return false;
+    for (int coluna = inicio; coluna < fim; ++coluna)
+        if (!grade.Escuro(linha, coluna))
+            return false;
+    return true;
+}
+
+void AcrescentarNumero(std::string& texto, int valor) {
+    char numero[12];
+    texto.append(numero, std::to_chars(numero, numero + sizeof numero, valor).ptr);
+    texto += ' ';
+}
+
+// The path of a code's dark modules, in module units, as few rectangles
+// ("x y w h re"), then one fill: every run of dark modules of a row merged
+// with the identical runs (the same first and last column) of the rows right
+// below it. A run that the row above holds identically is already drawn.
+void CaminhoDosEscuros(const TGradeDeModulos& grade, std::string& caminho) {
+    ParaCadaTrechoEscuro(grade, [&](int linha, int inicio, int fim) {
+        if (TemOTrecho(grade, linha - 1, inicio, fim))
+            return;
+        int altura = 1;
+        while (TemOTrecho(grade, linha + altura, inicio, fim))
+            ++altura;
+        AcrescentarNumero(caminho, inicio);
+        AcrescentarNumero(caminho, linha);
+        AcrescentarNumero(caminho, fim - inicio);
+        AcrescentarNumero(caminho, altura);
+        caminho += "re\012";
+    });
+    caminho += "f\012";
+}
 
 // The sheet's painter on one PDF page: the operator's view (millimetres from
 // the top-left) turned into the page's own (points from the bottom-left).
@@ -232,6 +438,7 @@ public:
     }
     void Imagem(const TLogotipo& logotipo, const TRetanguloMm& r, bool girado) override {
         HPDF_Image imagem = documento_.Imagem(logotipo);
+        documento_.CompartilharImagens(pagina_);
         // The image's unit square over the place, upside down when turned.
         const HPDF_REAL largura = Pt(r.largura);
         const HPDF_REAL altura = Pt(r.altura);
@@ -243,21 +450,25 @@ public:
         Ok(HPDF_Page_ExecuteXObject(pagina_, imagem));
         Ok(HPDF_Page_GRestore(pagina_));
     }
-    // The dark modules as one filled path, in module units (one unit a
-    // module, rows downwards) so that the page's content holds small whole
-    // numbers.
+    // The dark modules as one filled path of few rectangles (CaminhoDosEscuros),
+    // in module units (one unit a module, rows downwards) so that the page's
+    // content holds small whole numbers. The path goes into the content as
+    // it stands: a whole path object, which leaves the page as the library
+    // keeps it.
     void Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) override {
         const auto modulo = static_cast<HPDF_REAL>(Pt(codigo.largura / grade.Lado()));
         Ok(HPDF_Page_GSave(pagina_));
         Ok(HPDF_Page_Concat(pagina_, modulo, 0, 0, -modulo, X(codigo.x), Y(codigo.y)));
-        ParaCadaTrechoEscuro(grade, [&](int linha, int inicio, int fim) {
-            Ok(HPDF_Page_Rectangle(pagina_, static_cast<HPDF_REAL>(inicio),
-                                   static_cast<HPDF_REAL>(linha),
-                                   static_cast<HPDF_REAL>(fim - inicio), 1));
-        });
-        Ok(HPDF_Page_Fill(pagina_));
+        caminho_.clear();
+        CaminhoDosEscuros(grade, caminho_);
+        Ok(HPDF_Stream_Write(static_cast<HPDF_PageAttr>(pagina_->attr)->stream,
+                             reinterpret_cast<const HPDF_BYTE*>(caminho_.data()),
+                             static_cast<HPDF_UINT>(caminho_.size())));
         Ok(HPDF_Page_GRestore(pagina_));
     }
+
+    // Once the page is drawn whole.
+    void Concluir(TCompressaoDasPaginas& compressao) { compressao.Comprimir(pagina_); }
 
     // Text centred on x, baseline at y, shrunk to fit the width.
     void TextoCentrado(const std::string& texto, double xMm, double yMm, double larguraMm,
@@ -277,6 +488,7 @@ private:
     TDocumentoPdf& documento_;
     HPDF_Page pagina_;
     double altura_;
+    std::string caminho_; // a code's path, its room kept from code to code
 };
 
 // A length as the operator reads it: one decimal, after a comma.
@@ -305,11 +517,14 @@ void DesenharRegua(TPaginaEmMm& pagina, double xMm, double yMm, int comprimentoM
 std::vector<std::uint8_t> PdfDaFolha(const std::vector<TCartao>& cartoes,
                                      const TLayoutDaFolha& layout, const std::string& titulo) {
     TDocumentoPdf documento(titulo);
+    TCompressaoDasPaginas compressao(documento);
     const int paginas = layout.Paginas(static_cast<int>(cartoes.size()));
     for (int pagina = 0; pagina < paginas; ++pagina) {
         TPaginaEmMm painel(documento, layout.Modelo().pagina);
         DesenharPagina(layout, cartoes, pagina, painel);
+        painel.Concluir(compressao);
     }
+    compressao.Terminar();
     return documento.Conteudo();
 }
 
@@ -318,6 +533,7 @@ std::vector<std::uint8_t> PdfDeCalibracao(const TOpcoesDaFolha& opcoes, const st
     constexpr int kReguaMm = 150;
     const TPagina tamanho = TLayoutDaFolha(opcoes).Modelo().pagina;
     TDocumentoPdf documento(titulo);
+    TCompressaoDasPaginas compressao(documento);
     TPaginaEmMm pagina(documento, tamanho);
     const double centro = LarguraDaPaginaMm(tamanho) / 2 + opcoes.deslocamentoXMm;
     const double topo = kMargemDaCalibracaoMm + 20 + opcoes.deslocamentoYMm;
@@ -345,5 +561,7 @@ std::vector<std::uint8_t> PdfDeCalibracao(const TOpcoesDaFolha& opcoes, const st
                                      "com --deslocamento-x e --deslocamento-y.",
                                      kReguaMm),
                          centro, topoDaRegua + 20, 180, 10);
+    pagina.Concluir(compressao);
+    compressao.Terminar();
     return documento.Conteudo();
 }

@@ -8,8 +8,9 @@
 #   QUEUE-margens  one that leaves 57 pt (20.1 mm)
 # each writing its jobs into OUT/NAME.
 # Usage: print_queues.sh QUEUE OUT
-# Where CUPS cannot run (not installed, or not root with no cupsd running) it
-# says so and ends without error: the tests then find no queue and skip.
+# Where CUPS cannot run (not installed, or not run as root, who alone adds
+# queues) it says so and ends without error: the tests then find no queue and
+# skip.
 set -euo pipefail
 queue="$1"
 out="$2"

@@ -57,6 +57,10 @@ def check_printed(ours, printed, side, workdir):
             failures.append(f"{where}: {pw} x {ph} pt, ours {w} x {h}")
             continue
         expected = {text: (x, y) for text, x, y in code_places(render(ours, page + 1, workdir))}
+        if not expected:
+            # Nothing to compare would pass any job.
+            failures.append(f"{where}: ZXing finds no code on our own sheet")
+            continue
         image = render(printed, page + 1, workdir)
         found = {text: (x, y) for text, x, y in code_places(image)}
         worst_place = worst_side = 0

@@ -1,5 +1,6 @@
 #include "vcl/core/BmpFormat.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -33,7 +34,7 @@ private:
 // Reads little-endian numbers at fixed offsets of a byte buffer.
 class LittleEndianReader {
 public:
-    explicit LittleEndianReader(const std::vector<std::uint8_t>& in) : in_(in) {}
+    explicit LittleEndianReader(const std::uint8_t* in) : in_(in) {}
     std::uint32_t U16(std::size_t at) const { return Value(at, 2); }
     std::uint32_t U32(std::size_t at) const { return Value(at, 4); }
     std::int32_t I32(std::size_t at) const { return static_cast<std::int32_t>(Value(at, 4)); }
@@ -45,7 +46,7 @@ private:
             value = value << 8 | in_[at + static_cast<std::size_t>(i)];
         return value;
     }
-    const std::vector<std::uint8_t>& in_;
+    const std::uint8_t* in_;
 };
 
 [[noreturn]] void RaiseInvalidGraphic() {
@@ -56,21 +57,16 @@ private:
     throw EGraphicTooLarge("Bitmap image is too large");
 }
 
-// The file's size, checked before anything is read.
-std::size_t FileSize(const TStream& stream, const TBmpLimits& limits) {
+// The file's bytes in `bytes`: its size, checked against the limits before
+// anything is read, then the whole file in one read.
+void ReadFileBytes(TStream& stream, const TBmpLimits& limits, std::vector<std::uint8_t>& bytes) {
     const std::int64_t size = stream.Size();
     if (size > limits.largestFile)
         RaiseTooLarge();
     if (size < kPixelOffset || size > std::numeric_limits<std::int32_t>::max())
         RaiseInvalidGraphic();
-    return static_cast<std::size_t>(size);
-}
-
-// Reads the file's bytes from file.size() up to size.
-void ReadUpTo(TStream& stream, std::vector<std::uint8_t>& file, std::size_t size) {
-    const std::size_t start = file.size();
-    file.resize(size);
-    stream.ReadBuffer(file.data() + start, static_cast<std::int32_t>(size - start));
+    bytes.resize(static_cast<std::size_t>(size));
+    stream.ReadBuffer(bytes.data(), static_cast<std::int32_t>(size));
 }
 
 } // namespace
@@ -114,18 +110,16 @@ void WriteBmp(const TBitmap& bitmap, TStream& stream) {
 }
 
 TBmpImage::TBmpImage(int width, int height, std::vector<std::uint8_t> pixels)
-    : width_(width), height_(height), pixels_(std::move(pixels)) {}
+    : TBmpImage(width, height, std::move(pixels), 0, static_cast<std::ptrdiff_t>(width) * 3) {}
 
-const std::uint8_t* TBmpImage::Row(int row) const {
-    return pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) * 3;
-}
+TBmpImage::TBmpImage(int width, int height, std::vector<std::uint8_t> bytes, std::size_t firstRow,
+                     std::ptrdiff_t rowStep)
+    : width_(width), height_(height), bytes_(std::move(bytes)), firstRow_(firstRow),
+      rowStep_(rowStep) {}
 
-TBmpImage ReadBmp(TStream& stream, const TBmpLimits& limits) {
-    // The header first, so that its sizes are checked before the pixels are read.
-    const std::size_t size = FileSize(stream, limits);
-    std::vector<std::uint8_t> file;
-    ReadUpTo(stream, file, kPixelOffset);
-    const LittleEndianReader in(file);
+TBmpImage ReadBmp(TStream& stream, const TBmpLimits& limits, std::vector<std::uint8_t> bytes) {
+    ReadFileBytes(stream, limits, bytes);
+    const LittleEndianReader in(bytes.data());
     const std::uint32_t pixelOffset = in.U32(10); // bfOffBits
     const std::uint32_t infoSize = in.U32(14);    // biSize
     const std::int32_t width = in.I32(18);        // biWidth
@@ -145,24 +139,18 @@ TBmpImage ReadBmp(TStream& stream, const TBmpLimits& limits) {
     const int height = bottomUp ? storedHeight : -storedHeight;
     if (width > limits.largestSide || height > limits.largestSide)
         RaiseTooLarge();
-    ReadUpTo(stream, file, size);
     const std::size_t stride = static_cast<std::size_t>(Stride24(width));
     // In 64 bits: the header's offsets may be anything, and a 32-bit size_t
     // would wrap around.
     if (std::uint64_t{pixelOffset} < std::uint64_t{kFileHeaderSize} + infoSize ||
-        std::uint64_t{file.size()} <
+        std::uint64_t{bytes.size()} <
             std::uint64_t{pixelOffset} + std::uint64_t{stride} * static_cast<std::uint64_t>(height))
         RaiseInvalidGraphic();
 
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(height));
-    for (int row = 0; row < height; ++row) {
-        const int stored = bottomUp ? height - 1 - row : row;
-        std::memcpy(pixels.data() + rowBytes * static_cast<std::size_t>(row),
-                    file.data() + pixelOffset + stride * static_cast<std::size_t>(stored),
-                    rowBytes);
-    }
-    return TBmpImage(width, height, std::move(pixels));
+    const auto step = static_cast<std::ptrdiff_t>(stride);
+    const std::size_t top =
+        pixelOffset + (bottomUp ? stride * static_cast<std::size_t>(height - 1) : 0);
+    return TBmpImage(width, height, std::move(bytes), top, bottomUp ? -step : step);
 }
 
 } // namespace vcl

@@ -210,8 +210,11 @@ struct LargeFile {
 
 class BmpReaderLimits : public ::testing::TestWithParam<LargeFile> {};
 
-// Beyond the reader's limits the file is refused before any pixel is read.
+// Beyond the reader's limits the file is refused: a file of more bytes than
+// the limit before anything is read, one whose header claims a longer side
+// after its one read, before its pixels are looked at.
 TEST_P(BmpReaderLimits, RefuseBeforeThePixelsAreRead) {
+    constexpr std::int64_t kLargestFile = 64 << 20;
     std::vector<std::uint8_t> header = WrittenBmp(1, 1);
     header.resize(54);
     SetU32(header, 18, static_cast<std::uint32_t>(GetParam().width));
@@ -219,10 +222,10 @@ TEST_P(BmpReaderLimits, RefuseBeforeThePixelsAreRead) {
     TClaimedSizeStream stream(header, GetParam().size);
     EXPECT_TRUE(RaisesWithMessage<vcl::EGraphicTooLarge>(
         [&] {
-            vcl::ReadBmp(stream, {4000, 64 << 20});
+            vcl::ReadBmp(stream, {4000, kLargestFile});
         },
         "Bitmap image is too large"));
-    EXPECT_LE(stream.read, 54);
+    EXPECT_EQ(stream.read, GetParam().size > kLargestFile ? 0 : GetParam().size);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,7 +27,7 @@ constexpr int kCards = 20;
 class TWindowOverBatch : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        programFolder_ = std::make_unique<testing_files::TTempFolder>("previa_bench");
+        programFolder_ = std::make_unique<testing_files::TTempFolder>("preview_bench");
         TInMemoryWindow(programFolder_->Path()).RunBatch(1, 1, kCards);
         application_ = std::make_unique<TTestApplication>();
         window_ = &vcl::Application->CreateForm<T_fmFolha>();
@@ -106,7 +106,7 @@ public:
     void SetUp(const benchmark::State& state) override {
         const auto images = static_cast<std::int32_t>(state.range(0));
         if (programFolder_ == nullptr || images != images_) {
-            programFolder_ = std::make_unique<testing_files::TTempFolder>("previa_bench_large");
+            programFolder_ = std::make_unique<testing_files::TTempFolder>("preview_bench_large");
             TInMemoryWindow(programFolder_->Path()).RunBatch(1, 1, images);
             images_ = images;
         }
@@ -146,4 +146,26 @@ BENCHMARK_REGISTER_F(TWindowOverLargeBatch, TimeToTheWindowAndItsFirstPage)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+class TPreviewGoals : public bench::TGoalReporter {
+protected:
+    void PrintGoals() const override {
+        PrintRatio("preview redrawn after an option changes, whole page, ms",
+                   Value("TWindowOverBatch/RedrawAfterAnOption/zoom:0/real_time", kTime) * 1000,
+                   30);
+        PrintRatio("preview redrawn after an option changes, 200 %, ms",
+                   Value("TWindowOverBatch/RedrawAfterAnOption/zoom:2/real_time", kTime) * 1000,
+                   100);
+    }
+};
+
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TPreviewGoals reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
