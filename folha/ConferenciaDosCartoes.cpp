@@ -112,7 +112,8 @@ TCodigoLido TLeitorDeQrCode::Ler(const TGradeDeModulos& grade) {
 
 std::vector<TCodigoLido>
 LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& grades,
-           const std::vector<std::optional<std::string>>& esperados) {
+           const std::vector<std::optional<std::string>>& esperados,
+           const TAcompanhamentoDaLeitura& acompanhamento, std::size_t antes, std::size_t total) {
     std::vector<TCodigoLido> lidos(grades.size());
     std::atomic<std::size_t> proximo = 0;
     std::mutex guarda;
@@ -128,11 +129,13 @@ LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& gra
                     i < esperados.size() ? esperados[i] : std::nullopt;
                 if (esperado && !exato.Diferenca(grades[i], *esperado)) {
                     lidos[i] = {esperado, 1, std::nullopt};
-                    continue;
+                } else {
+                    lidos[i] = leitor.Ler(grades[i]);
+                    if (lidos[i].simbolos == 1)
+                        lidos[i].diferenca = exato.Diferenca(grades[i], *lidos[i].texto);
                 }
-                lidos[i] = leitor.Ler(grades[i]);
-                if (lidos[i].simbolos == 1)
-                    lidos[i].diferenca = exato.Diferenca(grades[i], *lidos[i].texto);
+                acompanhamento.Avancar(TFaseDaLeitura::Conferindo,
+                                       antes + std::min(proximo.load(), grades.size()), total);
             }
         } catch (...) {
             const std::lock_guard<std::mutex> fechado(guarda);
@@ -238,7 +241,8 @@ std::optional<std::string> EnderecoEsperado(const TNomeDoAtendimento& nome,
 // Every card's grid read: the first card of each domain (by its name) by the
 // decoder, then every other one expected to be exactly the batch's code of
 // the address that its domain's first card tells.
-std::vector<TCodigoLido> LerCartoes(const std::vector<TCartao>& cartoes) {
+std::vector<TCodigoLido> LerCartoes(const std::vector<TCartao>& cartoes,
+                                    const TAcompanhamentoDaLeitura& acompanhamento) {
     std::map<std::string, std::size_t> primeiros; // the name's domain, its first card
     std::vector<std::size_t> dosPrimeiros, dosOutros;
     for (std::size_t i = 0; i < cartoes.size(); ++i)
@@ -246,20 +250,22 @@ std::vector<TCodigoLido> LerCartoes(const std::vector<TCartao>& cartoes) {
             .push_back(i);
     std::vector<TCodigoLido> lidos(cartoes.size());
     const auto ler = [&](const std::vector<std::size_t>& indices,
-                         const std::vector<std::optional<std::string>>& esperados) {
+                         const std::vector<std::optional<std::string>>& esperados,
+                         std::size_t antes) {
         std::vector<std::reference_wrapper<const TGradeDeModulos>> grades;
         for (const std::size_t i : indices)
             grades.push_back(cartoes[i].grade);
-        std::vector<TCodigoLido> lidosAqui = LerCodigos(grades, esperados);
+        std::vector<TCodigoLido> lidosAqui =
+            LerCodigos(grades, esperados, acompanhamento, antes, cartoes.size());
         for (std::size_t n = 0; n < indices.size(); ++n)
             lidos[indices[n]] = std::move(lidosAqui[n]);
     };
-    ler(dosPrimeiros, {});
+    ler(dosPrimeiros, {}, 0);
     std::vector<std::optional<std::string>> esperados;
     for (const std::size_t i : dosOutros)
         esperados.push_back(
             EnderecoEsperado(cartoes[i].nome, lidos[primeiros.at(cartoes[i].nome.dominio)]));
-    ler(dosOutros, esperados);
+    ler(dosOutros, esperados, dosPrimeiros.size());
     return lidos;
 }
 
@@ -317,8 +323,9 @@ std::optional<std::string> TextoMostrado(const TGradeDeModulos& grade, const TCo
 
 } // namespace
 
-void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes) {
-    const std::vector<TCodigoLido> lidos = LerCartoes(cartoes);
+void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes,
+                     const TAcompanhamentoDaLeitura& acompanhamento) {
+    const std::vector<TCodigoLido> lidos = LerCartoes(cartoes, acompanhamento);
     TConferenciaDosCartoes conferencia;
     std::optional<TCodigoExato> exato;
     for (std::size_t i = 0; i < cartoes.size(); ++i) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "atendimento/Atendimento.h"
+#include "folha/AcompanhamentoDaLeitura.h"
 #include "folha/Cartao.h"
 #include "folha/GradeDeModulos.h"
 #include "vcl/core/SysUtils.h"
@@ -65,10 +66,13 @@ private:
 // code, compared with the batch's code of the text read. The grids are read
 // and compared on as many threads as the machine has cores (a few at most):
 // the decoder spends a fixed time on every code, however small it is drawn,
-// several times what encoding it again and comparing cost.
+// several times what encoding it again and comparing cost. Each grid is told
+// to acompanhamento as the antes-th and on of total.
 std::vector<TCodigoLido>
 LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& grades,
-           const std::vector<std::optional<std::string>>& esperados = {});
+           const std::vector<std::optional<std::string>>& esperados = {},
+           const TAcompanhamentoDaLeitura& acompanhamento = {}, std::size_t antes = 0,
+           std::size_t total = 0);
 
 // The check of one sheet's cards, called once per card in the sheet's order
 // with what its code read as (LerCodigos).
@@ -96,5 +100,7 @@ private:
 // address filled in: one code in its grid, its text accepted by
 // TConferenciaDosCartoes, and its grid exactly the batch's code of that
 // address (CodigoExato.h). The first refused raises ECartaoRecusado. `pasta`
-// is the images' folder, for the box.
-void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes);
+// is the images' folder, for the box. The cards' progress is told to
+// acompanhamento, from the reading's threads at once.
+void ConferirCartoes(const std::string& pasta, std::vector<TCartao>& cartoes,
+                     const TAcompanhamentoDaLeitura& acompanhamento = {});

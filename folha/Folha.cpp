@@ -122,9 +122,11 @@ bool LoteGravando(const std::string& pasta, const std::wstring& nome) {
 
 } // namespace
 
-TImagensDaPasta LerCartoesDaPasta(const std::string& pasta) {
+TImagensDaPasta LerCartoesDaPasta(const std::string& pasta,
+                                  const TAcompanhamentoDaLeitura& acompanhamento) {
     TImagensDaPasta imagens;
-    std::vector<std::uint8_t> bytes; // every image of the folder read into it in turn
+    // The names first, so that the progress tells the whole count.
+    std::vector<std::pair<std::string, TNomeDoAtendimento>> doLote;
     for (const WIN32_FIND_DATAW& entrada : vcl::TFileSearch(Largo(pasta + "\\*"))) {
         if ((entrada.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             if (LoteGravando(pasta, entrada.cFileName))
@@ -133,11 +135,16 @@ TImagensDaPasta LerCartoesDaPasta(const std::string& pasta) {
                                        pasta + "\"\r\nNenhuma folha foi gravada.");
             continue;
         }
-        const std::string arquivo = Utf8(entrada.cFileName);
+        std::string arquivo = Utf8(entrada.cFileName);
         if (const auto nome = LerNomeDoAtendimento(arquivo))
-            imagens.cartoes.push_back(LerCartao(pasta + "\\" + arquivo, *nome, bytes));
+            doLote.emplace_back(std::move(arquivo), *nome);
         else
             ++imagens.ignorados;
+    }
+    std::vector<std::uint8_t> bytes; // every image of the folder read into it in turn
+    for (const auto& [arquivo, nome] : doLote) {
+        imagens.cartoes.push_back(LerCartao(pasta + "\\" + arquivo, nome, bytes));
+        acompanhamento.Avancar(TFaseDaLeitura::Lendo, imagens.cartoes.size(), doLote.size());
     }
     std::sort(imagens.cartoes.begin(), imagens.cartoes.end(),
               [](const TCartao& a, const TCartao& b) {
@@ -147,9 +154,10 @@ TImagensDaPasta LerCartoesDaPasta(const std::string& pasta) {
     return imagens;
 }
 
-TImagensDaPasta LerImagens(const std::string& pasta) {
-    TImagensDaPasta imagens = LerCartoesDaPasta(pasta);
-    ConferirCartoes(pasta, imagens.cartoes);
+TImagensDaPasta LerImagens(const std::string& pasta,
+                           const TAcompanhamentoDaLeitura& acompanhamento) {
+    TImagensDaPasta imagens = LerCartoesDaPasta(pasta, acompanhamento);
+    ConferirCartoes(pasta, imagens.cartoes, acompanhamento);
     return imagens;
 }
 

@@ -9,6 +9,7 @@
 // through the shell call below, so that tests answer both.
 #pragma once
 
+#include "folha/AcompanhamentoDaLeitura.h"
 #include "folha/Cartao.h"
 #include "folha/LayoutDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
@@ -69,10 +70,13 @@ struct TImagensDaPasta {
 // the batch's name that is
 // not one of its images, or whose code is not what its name asks for
 // (ConferirCartoes), raises, with the box's text as the message; each card
-// holds the address its code reads as.
-TImagensDaPasta LerImagens(const std::string& pasta);
+// holds the address its code reads as. Each card read, then each checked, is
+// told to acompanhamento, whose stop ends the reading (ELeituraInterrompida).
+TImagensDaPasta LerImagens(const std::string& pasta,
+                           const TAcompanhamentoDaLeitura& acompanhamento = {});
 // The same cards read and sorted, not yet checked: no address filled in.
-TImagensDaPasta LerCartoesDaPasta(const std::string& pasta);
+TImagensDaPasta LerCartoesDaPasta(const std::string& pasta,
+                                  const TAcompanhamentoDaLeitura& acompanhamento = {});
 
 // Each unit's numbers, a line a unit in the cards' order, with the gaps
 // inside them, so that a partial folder is seen before it is printed:

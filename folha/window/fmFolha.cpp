@@ -16,6 +16,8 @@
 #include "vcl/window/FormReader.h"
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <utility>
 
 #include <windowsx.h>
@@ -38,7 +40,22 @@ const vcl::THandlerEntry<T_fmFolha> kTratadores[] = {
     {"btnPaginaAnteriorClick", &T_fmFolha::btnPaginaAnteriorClick},
     {"btnProximaPaginaClick", &T_fmFolha::btnProximaPaginaClick},
     {"btnImprimirClick", &T_fmFolha::btnImprimirClick},
+    {"btnCancelarClick", &T_fmFolha::btnCancelarClick},
 };
+
+// The reading's thread tells the window through its queue: how far it has
+// come (at most every 100 ms), and its end.
+constexpr UINT kProgressoDaLeitura = WM_APP + 1;
+constexpr UINT kFimDaLeitura = WM_APP + 2;
+constexpr auto kIntervaloDoProgresso = std::chrono::milliseconds(100);
+
+// "10.000": counts as the operator reads them.
+std::string ComMilhares(int numero) {
+    std::string texto = std::to_string(numero);
+    for (int i = static_cast<int>(texto.size()) - 3; i > 0; i -= 3)
+        texto.insert(static_cast<std::size_t>(i), ".");
+    return texto;
+}
 
 // The folder's field is read this long after the last keystroke.
 constexpr UINT_PTR kTemporizadorDaPasta = 1;
@@ -183,7 +200,57 @@ std::vector<std::string> T_fmFolha::ArgumentosDosCampos() const {
     return argumentos;
 }
 
+// What the reading's thread and the window share: the progress as last
+// told, and the result, written before the end is posted.
+struct T_fmFolha::TLeituraDaPasta {
+    std::string pasta;
+    std::mutex guarda;
+    TFaseDaLeitura fase = TFaseDaLeitura::Lendo;
+    int feitos = 0;
+    int total = 0;
+    std::chrono::steady_clock::time_point contado{};
+    std::vector<TCartao> cartoes;
+    std::string problema;
+};
+
+namespace {
+
+// The folder read and checked on the reading's own thread. No exception
+// leaves it: a refusal becomes the note, and a reading stopped tells
+// nothing (who stopped it has moved on).
+void LerNaLinha(std::stop_token parar, std::shared_ptr<T_fmFolha::TLeituraDaPasta> leitura,
+                HWND janela, WPARAM numero) {
+    const auto progresso = [&](TFaseDaLeitura fase, int feitos, int total) {
+        const auto agora = std::chrono::steady_clock::now();
+        const std::lock_guard<std::mutex> fechado(leitura->guarda);
+        // The checking's threads tell their counts out of order.
+        leitura->feitos = fase == leitura->fase ? std::max(feitos, leitura->feitos) : feitos;
+        leitura->fase = fase;
+        leitura->total = total;
+        if (agora - leitura->contado >= kIntervaloDoProgresso) {
+            leitura->contado = agora;
+            PostMessageW(janela, kProgressoDaLeitura, numero, 0);
+        }
+    };
+    try {
+        leitura->cartoes = LerImagens(leitura->pasta, {parar, progresso}).cartoes;
+    } catch (const ELeituraInterrompida&) {
+        return;
+    } catch (const vcl::Exception& erro) {
+        leitura->problema = erro.Message();
+    } catch (const std::exception&) {
+        leitura->problema = "A pasta \"" + leitura->pasta + "\" não pôde ser lida.";
+    }
+    PostMessageW(janela, kFimDaLeitura, numero, 0);
+}
+
+} // namespace
+
+// The folder is read on a thread of its own, so that the window paints and
+// answers meanwhile; the cards come in TerminarLeitura.
 void T_fmFolha::LerPasta() {
+    PararLeitura();
+    cancelada_ = false;
     cartoes_.clear();
     problemaDaPasta_.clear();
     lblEndereco->SetCaption("");
@@ -194,19 +261,64 @@ void T_fmFolha::LerPasta() {
         problemaDaPasta_ = "A pasta \"" + pasta + "\" não existe.";
         return;
     }
-    try {
-        cartoes_ = LerImagens(pasta).cartoes;
-    } catch (const vcl::Exception& erro) {
-        problemaDaPasta_ = erro.Message();
-        return;
+    emCurso_ = std::make_shared<TLeituraDaPasta>();
+    emCurso_->pasta = pasta;
+    lblProgresso->SetCaption("Lendo a pasta...");
+    pbLeitura->SetPosition(0);
+    MostrarLeitura(true);
+    leitura_ = std::jthread(LerNaLinha, emCurso_, Handle(), ++numeroDaLeitura_);
+}
+
+// Stops the reading under way, if any, and waits for its thread.
+void T_fmFolha::PararLeitura() {
+    if (leitura_.joinable()) {
+        leitura_.request_stop();
+        leitura_.join();
     }
-    if (cartoes_.empty()) {
+    emCurso_.reset();
+    MostrarLeitura(false);
+}
+
+void T_fmFolha::MostrarLeitura(bool lendo) {
+    pbLeitura->SetVisible(lendo);
+    btnCancelar->SetVisible(lendo);
+    if (!lendo)
+        lblProgresso->SetCaption("");
+}
+
+// "Conferindo 4.210 de 10.000": each card is read, then checked.
+void T_fmFolha::MostrarProgresso() {
+    const std::lock_guard<std::mutex> fechado(emCurso_->guarda);
+    const bool lendo = emCurso_->fase == TFaseDaLeitura::Lendo;
+    lblProgresso->SetCaption(std::string(lendo ? "Lendo " : "Conferindo ") +
+                             ComMilhares(emCurso_->feitos) + " de " + ComMilhares(emCurso_->total));
+    pbLeitura->SetMax(2 * emCurso_->total);
+    pbLeitura->SetPosition((lendo ? 0 : emCurso_->total) + emCurso_->feitos);
+}
+
+// The reading's cards, or why there are none, taken once its thread ends.
+void T_fmFolha::TerminarLeitura() {
+    leitura_.join();
+    cartoes_ = std::move(emCurso_->cartoes);
+    problemaDaPasta_ = std::move(emCurso_->problema);
+    const std::string pasta = emCurso_->pasta;
+    PararLeitura();
+    if (problemaDaPasta_.empty() && cartoes_.empty())
         problemaDaPasta_ = "A pasta \"" + pasta + "\" não tem nenhuma imagem do lote.";
-        return;
-    }
     // The first card's address as its code reads: the domain and port that
     // the sheet will print.
-    lblEndereco->SetCaption(cartoes_.front().endereco.texto);
+    if (problemaDaPasta_.empty())
+        lblEndereco->SetCaption(cartoes_.front().endereco.texto);
+    AtualizarPrevia();
+}
+
+void T_fmFolha::btnCancelarClick(vcl::TPersistent*) {
+    if (!Lendo())
+        return;
+    PararLeitura();
+    cancelada_ = true;
+    problemaDaPasta_ = "A leitura da pasta foi cancelada; escolha a pasta de novo para lê-la.";
+    AtualizarPrevia();
 }
 
 // Reads the fields as options and checks their layout against the paper and
@@ -227,7 +339,8 @@ void T_fmFolha::AtualizarPrevia() {
     } catch (const EOpcaoInvalida& erro) {
         recusa = erro.Message();
     }
-    podeGerar_ = layout_.has_value() && !recusa.has_value();
+    // Nothing is made of a folder still being read, or whose reading was stopped.
+    podeGerar_ = layout_.has_value() && !recusa.has_value() && !Lendo() && !cancelada_;
     // The note speaks of the fields, not of the command line's options.
     if (recusa)
         recusa = AvisoDosCampos(CamposQueValem(), cartoes_).value_or(*recusa);
@@ -497,8 +610,17 @@ void T_fmFolha::btnImprimirClick(vcl::TPersistent*) {
 LRESULT T_fmFolha::WndProc(UINT mensagem, WPARAM wParam, LPARAM lParam) {
     switch (mensagem) {
     case WM_CLOSE:
+        PararLeitura();
         GuardarEscolhas();
         break;
+    case kProgressoDaLeitura:
+        if (wParam == numeroDaLeitura_ && emCurso_)
+            MostrarProgresso();
+        return 0;
+    case kFimDaLeitura:
+        if (wParam == numeroDaLeitura_ && emCurso_)
+            TerminarLeitura();
+        return 0;
     case WM_TIMER:
         if (wParam == kTemporizadorDaPasta) {
             LerPastaPendente();

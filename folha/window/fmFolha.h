@@ -30,6 +30,7 @@
 #include "folha/ModelosDaFolha.h"
 #include "folha/OpcoesDaFolha.h"
 #include "folha/window/PreviaDaFolha.h"
+#include "vcl/window/ComCtrls.h"
 #include "vcl/window/Forms.h"
 #include "vcl/window/Spin.h"
 #include "vcl/window/StdCtrls.h"
@@ -37,6 +38,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class T_fmFolha : public vcl::TForm {
@@ -85,7 +87,10 @@ public:
     CAMPO(vcl::TComboBox, cbZoom)                                                                  \
     CAMPO(vcl::TButton, btnPaginaAnterior)                                                         \
     CAMPO(vcl::TLabel, lblPagina)                                                                  \
-    CAMPO(vcl::TButton, btnProximaPagina)
+    CAMPO(vcl::TButton, btnProximaPagina)                                                          \
+    CAMPO(vcl::TLabel, lblProgresso)                                                               \
+    CAMPO(vcl::TProgressBar, pbLeitura)                                                            \
+    CAMPO(vcl::TButton, btnCancelar)
     T_FMFOLHA_CAMPOS(VCL_DECLARE_FIELD)
 
     // Takes the choices kept beside the program (pastaDoPrograma ends in a
@@ -115,6 +120,9 @@ public:
     // chosen, or a box saying why not (its paper, or a margin that reaches
     // the ink) before anything is printed.
     void btnImprimirClick(vcl::TPersistent* sender);
+    // Stops the folder's reading: nothing of it is kept, and no sheet is
+    // made until a folder is read again.
+    void btnCancelarClick(vcl::TPersistent* sender);
     // A folder dropped on the window is the one read; a file names its folder.
     void SoltarArquivos(const std::vector<std::string>& nomes);
 
@@ -127,6 +135,13 @@ public:
     const std::vector<TCartao>& Cartoes() const {
         return cartoes_;
     }
+    // The folder is being read.
+    bool Lendo() const {
+        return leitura_.joinable();
+    }
+
+    // What a reading of the folder shares with its thread.
+    struct TLeituraDaPasta;
 
     vcl::TNotifyEvent MethodAddress(std::string_view nome) override;
     void BindField(std::string_view name, vcl::TComponent& component) override;
@@ -142,6 +157,10 @@ private:
     std::vector<TValorDoCampo> CamposQueValem() const;
     std::vector<std::string> ArgumentosDosCampos() const;
     void LerPasta();
+    void PararLeitura();
+    void MostrarLeitura(bool lendo);
+    void MostrarProgresso();
+    void TerminarLeitura();
     bool LerPastaPendente();
     void AtualizarPrevia();
     TOpcoesDaFolha EscolhasDosCampos() const;
@@ -179,6 +198,13 @@ private:
     };
     std::vector<TAncora> ancoras_;
     SIZE tamanhoDesenhado_{}; // the client area of the stored description
+    bool cancelada_ = false;  // the last reading was stopped by the operator
+    // The reading under way, shared with its thread; its messages carry
+    // their reading's number, so that those of a reading stopped are dropped.
+    std::shared_ptr<TLeituraDaPasta> emCurso_;
+    WPARAM numeroDaLeitura_ = 0;
+    // Last, so that it is stopped and joined before anything it reports to goes.
+    std::jthread leitura_;
 };
 
 // The name of the window's description resource.

@@ -74,7 +74,15 @@ protected:
     void Abrir(const std::optional<std::string>& pasta = std::nullopt) {
         janela->Iniciar(programa.Path(), pasta);
         janela->Show();
+        EsperarLeitura();
+    }
+    // The folder's reading, on its own thread, ended and taken by the window.
+    void EsperarLeitura() {
         Pump();
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (janela->Lendo() && std::chrono::steady_clock::now() < limite)
+            PumpFor(10);
+        ASSERT_FALSE(janela->Lendo());
     }
     // A batch of "Gerar Lote" in the program's QRCodes.
     void Lote(std::int32_t primeiro, std::int32_t ultimo) {
@@ -197,6 +205,7 @@ TEST_F(TesteDaJanelaDaFolha, TheFolderIsReadAfterAPauseOnEnterOrOnLeavingNotAtEv
     Digitar(*janela->edPasta, lote);
     EXPECT_EQ(janela->lblContagem->Caption(), "0 cartões em 0 páginas");
     PumpFor(700);
+    EsperarLeitura();
     EXPECT_EQ(janela->lblContagem->Caption(), "3 cartões em 1 página");
 
     Digitar(*janela->edPasta, programa.Path() + "Nenhuma");
@@ -204,6 +213,7 @@ TEST_F(TesteDaJanelaDaFolha, TheFolderIsReadAfterAPauseOnEnterOrOnLeavingNotAtEv
     EXPECT_EQ(janela->lblContagem->Caption(), "0 cartões em 0 páginas");
     Digitar(*janela->edPasta, lote);
     PressKey(VK_RETURN);
+    EsperarLeitura();
     EXPECT_EQ(janela->lblContagem->Caption(), "3 cartões em 1 página");
     EXPECT_FALSE(Exists(Pdf()));
 
@@ -659,6 +669,7 @@ TEST_F(TesteDaJanelaDaFolha, ADoubleClickOnGerarPdfMakesOneSheet) {
     Clicar(janela->btnGerarPdf->Handle(), WM_LBUTTONDOWN);
     Clicar(janela->btnGerarPdf->Handle(), WM_LBUTTONDBLCLK);
     Pump();
+    EsperarLeitura();
     EXPECT_THAT(abridor.abertos, ElementsAre(Pdf()));
     // Disabled while the sheet was being made, enabled again after it.
     EXPECT_TRUE(desabilitadoNoAbridor);
@@ -749,7 +760,7 @@ TEST_F(TesteDaJanelaDaFolha, AFolderDroppedOnTheWindowIsShownWholeAndRead) {
     ASSERT_TRUE(CopyFileW((vcl::Utf8ToWide(programa.Path()) + L"QRCodes" + imagem).c_str(),
                           (pasta + imagem).c_str(), TRUE));
     PostMessageW(janela->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(Soltura({pasta})), 0);
-    Pump();
+    EsperarLeitura();
     EXPECT_EQ(TextoLargoDaJanela(janela->edPasta->Handle()), pasta);
     EXPECT_EQ(janela->edPasta->Text(), vcl::WideToUtf8(pasta));
     EXPECT_EQ(janela->lblContagem->Caption(), "1 cartão em 1 página");
@@ -762,9 +773,106 @@ TEST_F(TesteDaJanelaDaFolha, AFileDroppedOnTheWindowNamesItsFolder) {
         programa.Path() + "QRCodes\\" + NomeDoAtendimento("www.example.com", 1, 1);
     PostMessageW(janela->Handle(), WM_DROPFILES,
                  reinterpret_cast<WPARAM>(Soltura({vcl::Utf8ToWide(imagem)})), 0);
-    Pump();
+    EsperarLeitura();
     EXPECT_EQ(janela->edPasta->Text(), programa.Path() + "QRCodes\\");
     EXPECT_EQ(janela->lblContagem->Caption(), "2 cartões em 1 página");
+}
+
+// ---------------------------------------------------------------- a large folder
+
+// A batch large enough that its reading outlasts the window's first steps,
+// written once for all the tests that read it.
+const std::string& PastaGrande() {
+    static const testing_files::TTempFolder programa("folha-janela-grande");
+    static const std::string pasta = [] {
+        TInMemoryWindow(programa.Path()).RunBatch(1, 1, 2000);
+        return programa.Path() + "QRCodes";
+    }();
+    return pasta;
+}
+
+class TesteDaLeituraDaPasta : public TesteDaJanelaDaFolha {
+protected:
+    // The window shown over the large folder, its reading under way.
+    void AbrirSemEsperar() {
+        janela->Iniciar(programa.Path(), PastaGrande());
+        janela->Show();
+        Pump();
+        ASSERT_TRUE(janela->Lendo());
+    }
+};
+
+TEST_F(TesteDaLeituraDaPasta, TheWindowPaintsAndTellsTheProgressWhileALargeFolderIsRead) {
+    AbrirSemEsperar();
+    // Painted, nothing left to paint, while the reading goes on.
+    EXPECT_TRUE(IsWindowVisible(janela->Handle()));
+    EXPECT_FALSE(GetUpdateRect(janela->Handle(), nullptr, FALSE));
+    EXPECT_TRUE(IsWindowVisible(janela->pbLeitura->Handle()));
+    EXPECT_TRUE(IsWindowVisible(janela->btnCancelar->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(janela->btnImprimir->Handle()));
+    // Enter makes no sheet of a folder still being read.
+    PressKey(VK_RETURN);
+    std::vector<std::string> progresso;
+    std::vector<int> posicoes;
+    while (janela->Lendo()) {
+        const std::string texto = janela->lblProgresso->Caption();
+        if (progresso.empty() || progresso.back() != texto) {
+            progresso.push_back(texto);
+            posicoes.push_back(janela->pbLeitura->Position());
+        }
+        PumpFor(5);
+    }
+    ASSERT_GE(progresso.size(), 3u);
+    for (std::size_t i = 1; i < progresso.size(); ++i) {
+        EXPECT_THAT(progresso[i], testing::AnyOf(StartsWith("Lendo "), StartsWith("Conferindo ")));
+        EXPECT_THAT(progresso[i], testing::EndsWith(" de 2.000"));
+        EXPECT_GE(posicoes[i], posicoes[i - 1]);
+    }
+    EXPECT_GT(posicoes.back(), posicoes[1]);
+    EXPECT_EQ(janela->Cartoes().size(), 2000u);
+    EXPECT_EQ(janela->lblContagem->Caption(), "2000 cartões em 100 páginas");
+    EXPECT_EQ(janela->lblProgresso->Caption(), "");
+    EXPECT_FALSE(IsWindowVisible(janela->pbLeitura->Handle()));
+    EXPECT_FALSE(IsWindowVisible(janela->btnCancelar->Handle()));
+    EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+    EXPECT_TRUE(IsWindowEnabled(janela->btnImprimir->Handle()));
+    EXPECT_FALSE(Exists(Pdf()));
+    EXPECT_THAT(caixas.boxes, IsEmpty());
+}
+
+TEST_F(TesteDaLeituraDaPasta, CancelarStopsTheReadingSaysSoAndMakesNoSheet) {
+    AbrirSemEsperar();
+    SendMessageW(janela->btnCancelar->Handle(), BM_CLICK, 0, 0);
+    EXPECT_FALSE(janela->Lendo());
+    PumpFor(300);
+    EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("cancelada"));
+    EXPECT_THAT(janela->Cartoes(), IsEmpty());
+    EXPECT_FALSE(IsWindowVisible(janela->btnCancelar->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(janela->btnImprimir->Handle()));
+    PressKey(VK_RETURN);
+    EXPECT_FALSE(Exists(programa.Path() + "QRCodes.pdf"));
+    EXPECT_THAT(caixas.boxes, IsEmpty());
+}
+
+TEST_F(TesteDaLeituraDaPasta, AnotherFolderMidReadGivesThatFoldersCards) {
+    Lote(1, 3);
+    AbrirSemEsperar();
+    Digitar(*janela->edPasta, programa.Path() + "QRCodes");
+    PressKey(VK_RETURN);
+    EsperarLeitura();
+    // Whatever the first reading had posted is dropped.
+    PumpFor(300);
+    EXPECT_EQ(janela->Cartoes().size(), 3u);
+    EXPECT_EQ(janela->lblContagem->Caption(), "3 cartões em 1 página");
+    EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+}
+
+TEST_F(TesteDaLeituraDaPasta, ClosingTheWindowStopsTheReading) {
+    AbrirSemEsperar();
+    SendMessageW(janela->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(janela->Lendo());
 }
 
 // ---------------------------------------------------------------- remembered choices

@@ -1,5 +1,6 @@
 #include "vcl/window/FormReader.h"
 
+#include "vcl/window/ComCtrls.h"
 #include "vcl/window/Forms.h"
 #include "vcl/window/Spin.h"
 #include "vcl/window/StdCtrls.h"
@@ -26,6 +27,7 @@ std::map<std::string, TComponentFactory, std::less<>>& Factories() {
         add("TCheckBox", static_cast<TCheckBox*>(nullptr));
         add("TPaintBox", static_cast<TPaintBox*>(nullptr));
         add("TSpinEdit", static_cast<TSpinEdit*>(nullptr));
+        add("TProgressBar", static_cast<TProgressBar*>(nullptr));
         return standard;
     }();
     return factories;
