@@ -159,6 +159,28 @@ TEST_F(TesteDaJanelaDaFolha, OpensInPortugueseWithTheDefaultsAndTheBatchBesideTh
     EXPECT_THAT(caixas.boxes, IsEmpty());
 }
 
+// The dropped list of the layouts shows each name whole, measured in the
+// list's own font.
+TEST_F(TesteDaJanelaDaFolha, TheModelsListIsWideEnoughForTheirNames) {
+    Abrir();
+    HWND lista = janela->cbModelo->Handle();
+    const int largura = static_cast<int>(SendMessageW(lista, CB_GETDROPPEDWIDTH, 0, 0));
+    HDC dc = GetDC(lista);
+    const HGDIOBJ antes =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(lista, WM_GETFONT, 0, 0)));
+    int maisLargo = 0;
+    for (const std::string& nome : janela->cbModelo->Items()) {
+        const std::wstring texto = vcl::Utf8ToWide(nome);
+        SIZE tamanho{};
+        GetTextExtentPoint32W(dc, texto.c_str(), static_cast<int>(texto.size()), &tamanho);
+        maisLargo = std::max(maisLargo, static_cast<int>(tamanho.cx));
+    }
+    SelectObject(dc, antes);
+    ReleaseDC(lista, dc);
+    EXPECT_GT(maisLargo, janela->cbModelo->Width());
+    EXPECT_GE(largura, maisLargo + 2 + GetSystemMetrics(SM_CXVSCROLL));
+}
+
 TEST_F(TesteDaJanelaDaFolha, TabGoesThroughTheFieldsInOrder) {
     Abrir();
     janela->edPasta->SetFocus();

@@ -288,6 +288,24 @@ void TComboBox::FillItems() {
             SendMessageA(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
     }
     SendMessageA(Handle(), CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+    FitDroppedWidth();
+}
+
+// The dropped-down list is at least as wide as its longest item drawn in the
+// control's font (DrawItem's margin and the list's scroll bar beside it); the
+// system never makes it narrower than the field.
+void TComboBox::FitDroppedWidth() const {
+    const TScopedWindowDc screen(nullptr);
+    const TScopedSelection font(screen.Get(), Font().Handle());
+    int widest = 0;
+    for (const auto& item : items_) {
+        RECT area{};
+        DrawControlText(screen.Get(), item, area, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+        widest = std::max(widest, static_cast<int>(area.right));
+    }
+    constexpr int kMargins = 2 + 2 + 2; // DrawItem's margin at each side, the list's borders
+    SendMessageA(Handle(), CB_SETDROPPEDWIDTH,
+                 static_cast<WPARAM>(widest + kMargins + GetSystemMetrics(SM_CXVSCROLL)), 0);
 }
 
 void TComboBox::SetItems(std::vector<std::string> items) {

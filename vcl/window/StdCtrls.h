@@ -125,7 +125,8 @@ protected:
     TCreateParams CreateParams() const override;
 };
 
-// A drop-down list whose fixed-height items the control draws itself.
+// A drop-down list whose fixed-height items the control draws itself; the
+// dropped-down list is wide enough for the longest item.
 // OnChange fires when the user picks an item, never when the program selects one.
 class TComboBox : public TWinControl {
 public:
@@ -157,6 +158,7 @@ protected:
 private:
     void DrawItem(const DRAWITEMSTRUCT& item) const;
     void FillItems();
+    void FitDroppedWidth() const;
 
     std::vector<std::string> items_;
     int itemIndex_ = -1;
