@@ -425,8 +425,10 @@ bool T_fmFolha::LerPastaPendente() {
 }
 
 void T_fmFolha::btnProcurarClick(vcl::TPersistent*) {
-    if (const auto pasta =
-            vcl::SelectFolder(Handle(), "Escolha a pasta das imagens do lote:", edPasta->Text())) {
+    TOpcoesDaFolha opcoes;
+    opcoes.pasta = edPasta->Text();
+    if (const auto pasta = vcl::SelectFolder(Handle(), "Escolha a pasta das imagens do lote:",
+                                             PastaDasImagens(opcoes, pastaDoPrograma_))) {
         edPasta->SetText(*pasta);
         LerPastaPendente();
     }

@@ -21,10 +21,20 @@ int CALLBACK SelectStart(HWND dialog, UINT message, LPARAM, LPARAM start) {
     return 0;
 }
 
+// A start folder that does not exist leaves the chooser at its root: the
+// nearest folder above it that exists is the next best.
+std::wstring NearestExistingFolder(std::wstring folder) {
+    while (!folder.empty() && !DirectoryExists(folder)) {
+        const std::size_t separator = folder.find_last_of(L"\\/");
+        folder.resize(separator == std::wstring::npos ? 0 : separator);
+    }
+    return folder;
+}
+
 std::optional<std::string> ShellChooser(HWND owner, const std::string& caption,
                                         const std::string& start) {
     const std::wstring title = Utf8ToWide(caption);
-    const std::wstring startFolder = Utf8ToWide(start);
+    const std::wstring startFolder = NearestExistingFolder(Utf8ToWide(start));
     BROWSEINFOW info{};
     info.hwndOwner = owner;
     info.lpszTitle = title.c_str();

@@ -12,8 +12,8 @@
 namespace vcl {
 
 // Asks for a folder in a modal chooser owned by the window, starting at
-// `start`; the folder picked, or none when the user cancelled. Texts are
-// UTF-8.
+// `start` (or the nearest folder above it that exists); the folder picked, or none when the user
+// cancelled. Texts are UTF-8.
 std::optional<std::string> SelectFolder(HWND owner, const std::string& caption,
                                         const std::string& start);
 

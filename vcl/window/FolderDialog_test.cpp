@@ -37,6 +37,30 @@ TEST(FolderDialog, TheShellsChooserIsOwnedByTheWindowAndCancellingGivesNothing) 
     EXPECT_FALSE(chosen.has_value());
 }
 
+void CALLBACK AcceptTheChooser(HWND, UINT, UINT_PTR, DWORD) {
+    if (HWND dialog = VisibleDialogOfThisThread())
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// OK at once gives the folder the chooser opened at: the one asked for, or
+// the nearest one above it that exists.
+TEST(FolderDialog, TheShellsChooserOpensAtTheStartFolder) {
+    TTestApplication application;
+    vcl::TForm form(nullptr);
+    form.Show();
+    Pump();
+    // Not under the temporary folder: the chooser's tree leaves hidden folders out.
+    const std::string start = "C:\\mesavia-folder-dialog";
+    ASSERT_TRUE(CreateDirectoryA(start.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    for (const std::string& asked : {start, start + "\\Nenhuma\\Outra"}) {
+        const UINT_PTR timer = SetTimer(nullptr, 0, 300, AcceptTheChooser);
+        const auto chosen = vcl::SelectFolder(form.Handle(), "Escolha a pasta", asked);
+        KillTimer(nullptr, timer);
+        EXPECT_EQ(chosen, std::optional(start)) << asked;
+    }
+    RemoveDirectoryA(start.c_str());
+}
+
 TEST(FolderDialog, AScopedChooserAnswersInsteadAndIsPutBack) {
     {
         const vcl::TScopedFolderChooser chooser(
