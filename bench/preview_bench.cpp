@@ -33,6 +33,8 @@ public:
         window_ = &vcl::Application->CreateForm<T_fmFolha>();
         window_->Iniciar(programFolder_->Path(), std::nullopt);
         window_->Show();
+        while (window_->Lendo())
+            PumpFor(10);
         PumpFor(200);
     }
     void TearDown(const benchmark::State&) override {
@@ -99,8 +101,9 @@ BENCHMARK_REGISTER_F(TWindowOverBatch, DrawingOnly)
 
 // The window opened over a folder of that many images, as the program opens
 // it: from the start to the window shown (its first paint done), and to the
-// first page's preview drawn. The folder is read and every card checked
-// before the window shows, so both times are the whole reading's today.
+// first page's preview drawn. The folder is read and every card checked on
+// the window's reading thread: the window shows at once, and its first page
+// once the reading ends.
 class TWindowOverLargeBatch : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State& state) override {
@@ -129,6 +132,8 @@ BENCHMARK_DEFINE_F(TWindowOverLargeBatch, TimeToTheWindowAndItsFirstPage)(benchm
         window.Show();
         UpdateWindow(window.Handle());
         toWindow += bench::SecondsNow() - start;
+        while (window.Lendo())
+            PumpFor(1);
         window.pbPrevia->Repaint();
         GdiFlush();
         toFirstPage += bench::SecondsNow() - start;
