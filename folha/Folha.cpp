@@ -334,10 +334,10 @@ struct TImpressoraDaFolha {
     TDcDaImpressora dc;
 };
 
-TImpressoraDaFolha PrepararImpressora(const TOpcoesDaFolha& opcoes, const TLayoutDaFolha& layout,
+TImpressoraDaFolha PrepararImpressora(const std::string& nome, const TLayoutDaFolha& layout,
                                       const std::vector<TCartao>& cartoes) {
     const std::string nenhuma = "\r\nNenhuma folha foi gravada.";
-    TImpressoraDaFolha impressora{ImpressoraDasOpcoes(opcoes), {}};
+    TImpressoraDaFolha impressora{nome, {}};
     try {
         impressora.dc = AbrirImpressora(impressora.nome, layout.Modelo().pagina);
     } catch (const EFolhaNaoImpressa& erro) {
@@ -363,6 +363,10 @@ void Imprimir(TImpressoraDaFolha& impressora, const TLayoutDaFolha& layout,
 }
 
 int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
+    // A printer the system does not know is a bad option, told before a
+    // folder of thousands of images is read.
+    const std::optional<std::string> nomeDaImpressora =
+        opcoes.imprimir ? std::optional(ImpressoraDasOpcoes(opcoes)) : std::nullopt;
     if (!vcl::DirectoryExists(Largo(pasta)))
         throw EFolhaNaoGravada("A pasta \"" + pasta +
                                "\" não existe.\r\nNenhuma folha foi gravada.");
@@ -378,8 +382,8 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     const TLayoutDaFolha layout(opcoes, imagens.cartoes, LogotipoDasOpcoes(opcoes));
     VerificarFolha(layout);
     std::optional<TImpressoraDaFolha> impressora;
-    if (opcoes.imprimir)
-        impressora = PrepararImpressora(opcoes, layout, imagens.cartoes);
+    if (nomeDaImpressora)
+        impressora = PrepararImpressora(*nomeDaImpressora, layout, imagens.cartoes);
     const std::string arquivo = ArquivoDaFolha(pasta);
     const std::string lista = ArquivoDaLista(pasta);
     RecusarListaImpedida(lista);
