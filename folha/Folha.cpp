@@ -304,6 +304,19 @@ int GerarCalibracao(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     return kFolhaPronta;
 }
 
+// Told at the end of a refusal of the printer, before anything is written.
+constexpr const char* kNenhumaFolhaGravada = "\r\nNenhuma folha foi gravada.";
+
+// The printers there are; a system that cannot list them is told with its
+// reason, not taken for one that has none.
+std::vector<std::string> ImpressorasOuRecusa() {
+    try {
+        return Impressoras();
+    } catch (const EFolhaNaoImpressa& erro) {
+        throw EFolhaNaoGravada(erro.Message() + kNenhumaFolhaGravada);
+    }
+}
+
 // The printer the options name, as the system spells it, or the default one;
 // a name the system does not know is a bad option that lists those it knows.
 std::string ImpressoraDasOpcoes(const TOpcoesDaFolha& opcoes) {
@@ -313,7 +326,7 @@ std::string ImpressoraDasOpcoes(const TOpcoesDaFolha& opcoes) {
         throw EFolhaNaoGravada("Não há impressora padrão neste computador. Escolha uma com "
                                "--impressora=NOME.\r\nNenhuma folha foi gravada.");
     }
-    const std::vector<std::string> impressoras = Impressoras();
+    const std::vector<std::string> impressoras = ImpressorasOuRecusa();
     for (const std::string& impressora : impressoras)
         if (vcl::SameTextUtf8(impressora, opcoes.impressora))
             return impressora;
@@ -336,16 +349,15 @@ struct TImpressoraDaFolha {
 
 TImpressoraDaFolha PrepararImpressora(const std::string& nome, const TLayoutDaFolha& layout,
                                       const std::vector<TCartao>& cartoes) {
-    const std::string nenhuma = "\r\nNenhuma folha foi gravada.";
     TImpressoraDaFolha impressora{nome, {}};
     try {
         impressora.dc = AbrirImpressora(impressora.nome, layout.Modelo().pagina);
     } catch (const EFolhaNaoImpressa& erro) {
-        throw EFolhaNaoGravada(erro.Message() + nenhuma);
+        throw EFolhaNaoGravada(erro.Message() + kNenhumaFolhaGravada);
     }
     if (const auto recusa = RecusaDaImpressora(
             layout, cartoes, PapelDaImpressora(impressora.dc.Get()), impressora.nome))
-        throw EFolhaNaoGravada(*recusa + nenhuma);
+        throw EFolhaNaoGravada(*recusa + kNenhumaFolhaGravada);
     return impressora;
 }
 

@@ -1076,6 +1076,22 @@ TEST(ImpressaoReal, AnUnknownPrinterIsRefusedWithThePrintersThereAreBeforeTheFol
     }
 }
 
+TEST(ImpressaoDaFolha, APrinterListTheSystemCannotGiveIsToldWithItsReason) {
+    const TTempFolder programa("folha");
+    const TTrocaDoListadorDeImpressoras troca(
+        [](DWORD, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD) {
+            SetLastError(RPC_S_SERVER_UNAVAILABLE);
+            return FALSE;
+        });
+    TRecordingMessageBoxes caixas;
+    EXPECT_EQ(ExecutarFolha({"--impressora=Qualquer"}, programa.Path()), kFolhaNaoGravada);
+    EXPECT_EQ(
+        caixas.Failures(),
+        std::vector<std::string>{"Não foi possível listar as impressoras deste computador.\r\n" +
+                                 vcl::Utf8SysErrorMessageTrimmed(RPC_S_SERVER_UNAVAILABLE) +
+                                 ".\r\nNenhuma folha foi gravada."});
+}
+
 struct TLoteDaFolha {
     std::int32_t unidade, primeiro, ultimo;
 };
