@@ -6,7 +6,6 @@
 
 #include <sstream>
 #include <string_view>
-#include <utility>
 
 namespace {
 
@@ -32,14 +31,8 @@ void LerLinha(const std::string& linha, TOpcoesDaFolha& opcoes) {
     const TOpcaoDaFolha* ajuste = AjusteChamado(linha.substr(0, igual));
     if (ajuste == nullptr)
         return;
-    TOpcoesDaFolha lidas = opcoes;
-    try {
-        ajuste->ler("--" + linha, linha.substr(igual + 1), lidas);
-    } catch (const EOpcaoInvalida&) {
-        // Out of range or unreadable: the default stays.
-        return;
-    }
-    opcoes = std::move(lidas);
+    // Out of range or unreadable: the default stays.
+    LerValorDaOpcao(*ajuste, linha.substr(igual + 1), opcoes);
 }
 
 } // namespace

@@ -272,34 +272,17 @@ std::string MotivoDoShell(INT_PTR resultado) {
     }
 }
 
-// Opens the file in the system's viewer; a failure is told, the file stays.
-void Abrir(const std::string& arquivo) {
-    const INT_PTR resultado = reinterpret_cast<INT_PTR>(
-        AbridorDoShell()(vcl::ApplicationWindow(), L"open", Largo(arquivo).c_str(), nullptr,
-                         nullptr, SW_SHOWNORMAL));
-    if (resultado > 32)
-        return;
-    // The viewers take no longer path: the shell then says it finds no file.
-    if (const std::size_t tamanho = Largo(arquivo).size(); tamanho >= MAX_PATH) {
-        MostrarErro("A folha foi gravada em \"" + arquivo +
-                    "\", mas o visualizador de PDF não a abre: o caminho tem " +
-                    std::to_string(tamanho) + " caracteres, e ele aceita até " +
-                    std::to_string(MAX_PATH - 1) +
-                    ". Abra-a a partir da pasta, ou mova a pasta das imagens para um caminho mais "
-                    "curto.");
-        return;
-    }
-    std::string motivo = MotivoDoShell(resultado);
-    if (motivo.empty())
-        motivo = vcl::Format("O sistema respondeu %d.", static_cast<int>(resultado));
-    MostrarErro("A folha foi gravada em \"" + arquivo + "\", mas não foi possível abri-la.\r\n" +
-                motivo);
+// The system's program for the file or folder; above 32: started.
+INT_PTR AbrirNoSistema(const std::string& caminho) {
+    return reinterpret_cast<INT_PTR>(AbridorDoShell()(vcl::ApplicationWindow(), L"open",
+                                                      Largo(caminho).c_str(), nullptr, nullptr,
+                                                      SW_SHOWNORMAL));
 }
 
 int GerarCalibracao(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     const std::string arquivo = ArquivoDaCalibracao(pasta);
     Gravar(arquivo, PdfDeCalibracao(opcoes, NomeDaPasta(pasta)));
-    Abrir(arquivo);
+    AbrirFolha(arquivo);
     MostrarAviso("Folha de calibração pronta: 1 página.\r\nArquivo: " + arquivo);
     return kFolhaPronta;
 }
@@ -374,7 +357,7 @@ void Imprimir(TImpressoraDaFolha& impressora, const TLayoutDaFolha& layout,
     }
 }
 
-int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
+TFolhaGravada GravarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     // A printer the system does not know is a bad option, told before a
     // folder of thousands of images is read.
     const std::optional<std::string> nomeDaImpressora =
@@ -396,28 +379,36 @@ int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     std::optional<TImpressoraDaFolha> impressora;
     if (nomeDaImpressora)
         impressora = PrepararImpressora(*nomeDaImpressora, layout, imagens.cartoes);
-    const std::string arquivo = ArquivoDaFolha(pasta);
-    const std::string lista = ArquivoDaLista(pasta);
-    RecusarListaImpedida(lista);
-    Gravar(arquivo, PdfDaFolha(imagens.cartoes, layout, NomeDaPasta(pasta)));
-    GravarLista(lista, ListaDosCartoes(imagens.cartoes, layout), arquivo);
-    if (impressora)
+    TFolhaGravada gravada{ArquivoDaFolha(pasta), ArquivoDaLista(pasta), "", ""};
+    RecusarListaImpedida(gravada.lista);
+    Gravar(gravada.arquivo, PdfDaFolha(imagens.cartoes, layout, NomeDaPasta(pasta)));
+    GravarLista(gravada.lista, ListaDosCartoes(imagens.cartoes, layout), gravada.arquivo);
+    if (impressora) {
         Imprimir(*impressora, layout, imagens.cartoes, pasta);
-    else
-        Abrir(arquivo);
+        gravada.impressora = impressora->nome;
+    }
     const int semDesenho = CaracteresSemDesenho(layout, imagens.cartoes);
-    MostrarAviso(
+    gravada.resumo =
         "Folha pronta: " + ContagemDaFolha(layout, imagens.cartoes) +
         (impressora ? ", enviada para a impressora " + impressora->nome : "") + ".\r\n" +
         NumerosDasUnidades(imagens.cartoes) + "\r\n" +
         Plural(static_cast<int>(imagens.cartoes.size()), "cartão conferido", "cartões conferidos") +
         "; o primeiro leva a " + imagens.cartoes.front().endereco.texto +
-        "\r\nArquivo: " + arquivo + "\r\nLista dos cartões: " + lista + "\r\n" + ignorados + "." +
+        "\r\nArquivo: " + gravada.arquivo + "\r\nLista dos cartões: " + gravada.lista + "\r\n" +
+        ignorados + "." +
         (semDesenho > 0 ? "\r\n" +
                               Plural(semDesenho, "caractere sem desenho na fonte",
                                      "caracteres sem desenho na fonte") +
                               "."
-                        : ""));
+                        : "");
+    return gravada;
+}
+
+int GerarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
+    const TFolhaGravada gravada = GravarFolha(opcoes, pasta);
+    if (gravada.impressora.empty())
+        AbrirFolha(gravada.arquivo);
+    MostrarAviso(gravada.resumo);
     return kFolhaPronta;
 }
 
@@ -447,9 +438,12 @@ std::string PastaDasImagens(const TOpcoesDaFolha& opcoes, const std::string& pas
         Utf8(vcl::ExpandFileName(Largo(opcoes.pasta.value_or(pastaDoPrograma + "QRCodes")))));
 }
 
-int GerarNaPasta(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
+namespace {
+
+// Runs a step of the run, its refusals told in the boxes; the exit code.
+int ComAsCaixas(const std::function<int()>& passo) {
     try {
-        return opcoes.calibracao ? GerarCalibracao(opcoes, pasta) : GerarFolha(opcoes, pasta);
+        return passo();
     } catch (const EOpcaoInvalida& erro) {
         // The options do not fit these cards: nothing was written.
         return OpcaoRecusada(erro);
@@ -458,6 +452,49 @@ int GerarNaPasta(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
         MostrarErro(erro.Message());
         return kFolhaNaoGravada;
     }
+}
+
+} // namespace
+
+int GerarNaPasta(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
+    return ComAsCaixas([&] {
+        return opcoes.calibracao ? GerarCalibracao(opcoes, pasta) : GerarFolha(opcoes, pasta);
+    });
+}
+
+std::optional<TFolhaGravada> GravarNaPasta(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
+    std::optional<TFolhaGravada> gravada;
+    ComAsCaixas([&] {
+        gravada = GravarFolha(opcoes, pasta);
+        return kFolhaPronta;
+    });
+    return gravada;
+}
+
+void AbrirFolha(const std::string& arquivo) {
+    const INT_PTR resultado = AbrirNoSistema(arquivo);
+    if (resultado > 32)
+        return;
+    // The viewers take no longer path: the shell then says it finds no file.
+    if (const std::size_t tamanho = Largo(arquivo).size(); tamanho >= MAX_PATH) {
+        MostrarErro("A folha foi gravada em \"" + arquivo +
+                    "\", mas o visualizador de PDF não a abre: o caminho tem " +
+                    std::to_string(tamanho) + " caracteres, e ele aceita até " +
+                    std::to_string(MAX_PATH - 1) +
+                    ". Abra-a a partir da pasta, ou mova a pasta das imagens para um caminho mais "
+                    "curto.");
+        return;
+    }
+    std::string motivo = MotivoDoShell(resultado);
+    if (motivo.empty())
+        motivo = vcl::Format("O sistema respondeu %d.", static_cast<int>(resultado));
+    MostrarErro("A folha foi gravada em \"" + arquivo + "\", mas não foi possível abri-la.\r\n" +
+                motivo);
+}
+
+void AbrirPasta(const std::string& pasta) {
+    if (AbrirNoSistema(pasta) <= 32)
+        MostrarErro("Não foi possível abrir a pasta \"" + pasta + "\".");
 }
 
 namespace {

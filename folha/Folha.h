@@ -15,6 +15,7 @@
 #include "vcl/core/ScopedOverride.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,24 @@ std::string PastaDasImagens(const TOpcoesDaFolha& opcoes, const std::string& pas
 // it: the sheet (or the calibration page) of the folder written, opened and
 // told in the end box, or a box saying why not. Gives the exit code.
 int GerarNaPasta(const TOpcoesDaFolha& opcoes, const std::string& pasta);
+
+// A sheet written: where it and its list are, and what the end box tells.
+struct TFolhaGravada {
+    std::string arquivo;
+    std::string lista;
+    std::string resumo;
+    std::string impressora; // the printer it was sent to (--imprimir), if any
+};
+
+// The generation step as the window takes it: the sheet and its list
+// written and told back (neither opened nor boxed); a refusal gets the
+// command line's box, and nothing.
+std::optional<TFolhaGravada> GravarNaPasta(const TOpcoesDaFolha& opcoes, const std::string& pasta);
+
+// The sheet in the system's viewer, the folder in the system's file browser
+// (through the shell call below); a failure is told in a box.
+void AbrirFolha(const std::string& arquivo);
+void AbrirPasta(const std::string& pasta);
 
 struct TImagensDaPasta {
     std::vector<TCartao> cartoes;

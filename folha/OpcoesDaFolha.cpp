@@ -7,12 +7,13 @@
 #include <charconv>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 namespace {
 
-constexpr double kMenorSimboloMm = 15;
-constexpr double kMaiorSimboloMm = 180;
-constexpr double kMaiorDeslocamentoMm = 10;
+constexpr int kMenorSimboloMm = 15;
+constexpr int kMaiorSimboloMm = 180;
+constexpr int kMaiorDeslocamentoMm = 10;
 constexpr int kMaiorInicio = 999;
 
 const std::vector<std::string_view>& NomesNaLegenda() {
@@ -122,139 +123,168 @@ std::string TextoDoCartao(const std::string& argumento, const TValor& valor,
     return *valor;
 }
 
+// What the window's note says a card's text takes.
+constexpr char kChavesDoCartao[] =
+    "use chaves só em {unidade}, {atendimento}, {dominio}, {porta} e {endereco}";
+
 // The one table of the options. Each row reads its own value; the refusal of
 // an unknown option lists the rows' names in this order, and the ini keeps
 // its settings in this order too.
-const TOpcaoDaFolha kOpcoes[] = {
-    // The layout (ModelosDaFolha.h): a free sheet or a label sheet.
-    {"modelo",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         const TModeloDaFolha* modelo = valor ? ProcurarModelo(*valor) : nullptr;
-         if (modelo == nullptr)
-             Recusar(argumento, "--modelo aceita um dos modelos que --modelos lista (ex.: "
-                                "--modelo=pimaco-6180).");
-         opcoes.modelo = modelo->identificador;
-     },
-     [](const TOpcoesDaFolha& opcoes) { return opcoes.modelo; }, true,
-     TCampoNaJanela{"cbModelo", "lblModelo", TCampoDaOpcao::Modelo}},
-    // Lists the layouts instead of making a sheet.
-    {"modelos",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         SemValor(argumento, valor, "--modelos");
-         opcoes.listarModelos = true;
-     }},
-    // The free sheet of that page: A4 (livre-a4) or Carta (livre-carta).
-    {"pagina",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         if (ValorIgual(valor, "A4"))
-             opcoes.modelo = FolhaLivre(TPagina::A4).identificador;
-         else if (ValorIgual(valor, "Carta"))
-             opcoes.modelo = FolhaLivre(TPagina::Carta).identificador;
-         else
-             Recusar(argumento, "--pagina aceita A4 ou Carta (ex.: --pagina=A4).");
-     }},
-    // The first place of the first page to use, from 1 (a partly used label
-    // sheet); one run's choice, not kept.
-    {"inicio",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         std::int32_t inicio = 0;
-         if (!valor || valor->empty() || !std::all_of(valor->begin(), valor->end(), Digito) ||
-             !vcl::TryStrToInt(*valor, inicio) || inicio < 1 || inicio > kMaiorInicio)
-             Recusar(argumento, "--inicio aceita o número da primeira etiqueta a usar, de 1 em "
-                                "diante (ex.: --inicio=7).");
-         opcoes.inicio = inicio;
-     },
-     [](const TOpcoesDaFolha& opcoes) { return std::to_string(opcoes.inicio); }, false,
-     TCampoNaJanela{"speInicio", "lblInicio", TCampoDaOpcao::Texto, TFolhasDaOpcao::DeEtiquetas}},
-    // The printed code's side on a free sheet, its quiet zone outside it.
-    {"simbolo",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         const auto mm =
-             valor ? LerMilimetros(*valor, kMenorSimboloMm, kMaiorSimboloMm) : std::nullopt;
-         if (!mm)
-             Recusar(argumento, "--simbolo aceita o lado do QR Code impresso (a zona de silêncio "
-                                "fica fora dele), em milímetros, de 15 a 180 (ex.: --simbolo=30).");
-         opcoes.simboloMm = *mm;
-     },
-     [](const TOpcoesDaFolha& opcoes) { return TextoDeMilimetros(opcoes.simboloMm); }, true,
-     TCampoNaJanela{"edSimbolo", "lblSimbolo", TCampoDaOpcao::Milimetros, TFolhasDaOpcao::Livres}},
-    // Cut marks in a free sheet's margins, on the cards' edges.
-    {"marcas",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         opcoes.marcasDeCorte = SimOuNao(argumento, valor);
-     },
-     [](const TOpcoesDaFolha& opcoes) { return std::string(opcoes.marcasDeCorte ? "sim" : "nao"); },
-     true, TCampoNaJanela{"chkMarcas", nullptr, TCampoDaOpcao::Marca, TFolhasDaOpcao::Livres}},
-    // Moves everything right (negative: left).
-    {"deslocamento-x",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         opcoes.deslocamentoXMm = Deslocamento(argumento, valor, "--deslocamento-x");
-     },
-     [](const TOpcoesDaFolha& opcoes) { return TextoDeMilimetros(opcoes.deslocamentoXMm); }, true,
-     TCampoNaJanela{"edDeslocamentoX", "lblDeslocamentoX", TCampoDaOpcao::Milimetros}},
-    // Moves everything down (negative: up).
-    {"deslocamento-y",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         opcoes.deslocamentoYMm = Deslocamento(argumento, valor, "--deslocamento-y");
-     },
-     [](const TOpcoesDaFolha& opcoes) { return TextoDeMilimetros(opcoes.deslocamentoYMm); }, true,
-     TCampoNaJanela{"edDeslocamentoY", "lblDeslocamentoY", TCampoDaOpcao::Milimetros}},
-    // The title above the code (empty: none).
-    {"titulo",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         opcoes.titulo = TextoDoCartao(argumento, valor, "--titulo");
-     },
-     [](const TOpcoesDaFolha& opcoes) { return opcoes.titulo; }, true,
-     TCampoNaJanela{"edTitulo", "lblTitulo", TCampoDaOpcao::Texto}},
-    // The highlight, in bold, as large as the card allows.
-    {"destaque",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         opcoes.destaque = TextoDoCartao(argumento, valor, "--destaque");
-     },
-     [](const TOpcoesDaFolha& opcoes) { return opcoes.destaque; }, true,
-     TCampoNaJanela{"edDestaque", "lblDestaque", TCampoDaOpcao::Texto}},
-    // The caption below the highlight.
-    {"legenda",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         opcoes.legenda = TextoDoCartao(argumento, valor, "--legenda");
-     },
-     [](const TOpcoesDaFolha& opcoes) { return opcoes.legenda; }, true,
-     TCampoNaJanela{"edLegenda", "lblLegenda", TCampoDaOpcao::Texto}},
-    // The house's logo on every card: an image file (LogotipoDaFolha.h
-    // reads and refuses it); empty: none.
-    {"logo",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         if (!valor)
-             Recusar(argumento, "--logo aceita o arquivo de imagem do logotipo, PNG, JPEG, GIF ou "
-                                "BMP (ex.: --logo=logotipo.png), ou nada para nenhum.");
-         opcoes.logo = *valor;
-     },
-     [](const TOpcoesDaFolha& opcoes) { return opcoes.logo; }, true,
-     TCampoNaJanela{"edLogo", "lblLogo", TCampoDaOpcao::Texto}},
-    // One calibration page instead of the cards; one run's choice.
-    {"calibracao",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         SemValor(argumento, valor, "--calibracao");
-         opcoes.calibracao = true;
-     }},
-    // The sheet sent to the default printer after the PDF and the list are
-    // written, instead of the viewer; one run's choice.
-    {"imprimir",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         if (valor)
-             Recusar(argumento, "--imprimir não aceita valor; para escolher a impressora, use "
-                                "--impressora=NOME.");
-         opcoes.imprimir = true;
-     }},
-    // The sheet sent to the printer of that name, as --imprimir.
-    {"impressora",
-     [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
-         if (!valor || valor->empty())
-             Recusar(argumento, "--impressora aceita o nome de uma impressora (ex.: "
-                                "--impressora=\"Recepção\").");
-         opcoes.imprimir = true;
-         opcoes.impressora = *valor;
-     }},
+const TOpcaoDaFolha kOpcoes[] =
+    {
+        // The layout (ModelosDaFolha.h): a free sheet or a label sheet.
+        {"modelo",
+         [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+             const TModeloDaFolha* modelo = valor ? ProcurarModelo(*valor) : nullptr;
+             if (modelo == nullptr)
+                 Recusar(argumento, "--modelo aceita um dos modelos que --modelos lista (ex.: "
+                                    "--modelo=pimaco-6180).");
+             opcoes.modelo = modelo->identificador;
+         },
+         [](const TOpcoesDaFolha& opcoes) { return opcoes.modelo; }, true,
+         TCampoNaJanela{"cbModelo", "lblModelo", TCampoDaOpcao::Modelo, TFolhasDaOpcao::Todas,
+                        "Modelo", std::nullopt, "um dos modelos da lista"}},
+        // Lists the layouts instead of making a sheet.
+        {"modelos",
+         [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+             SemValor(argumento, valor, "--modelos");
+             opcoes.listarModelos = true;
+         }},
+        // The free sheet of that page: A4 (livre-a4) or Carta (livre-carta).
+        {"pagina",
+         [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+             if (ValorIgual(valor, "A4"))
+                 opcoes.modelo = FolhaLivre(TPagina::A4).identificador;
+             else if (ValorIgual(valor, "Carta"))
+                 opcoes.modelo = FolhaLivre(TPagina::Carta).identificador;
+             else
+                 Recusar(argumento, "--pagina aceita A4 ou Carta (ex.: --pagina=A4).");
+         }},
+        // The first place of the first page to use, from 1 (a partly used label
+        // sheet); one run's choice, not kept.
+        {"inicio",
+         [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+             std::int32_t inicio = 0;
+             if (!valor || valor->empty() || !std::all_of(valor->begin(), valor->end(), Digito) ||
+                 !vcl::TryStrToInt(*valor, inicio) || inicio < 1 || inicio > kMaiorInicio)
+                 Recusar(argumento, "--inicio aceita o número da primeira etiqueta a usar, de 1 em "
+                                    "diante (ex.: --inicio=7).");
+             opcoes.inicio = inicio;
+         },
+         [](const TOpcoesDaFolha& opcoes) { return std::to_string(opcoes.inicio); }, false,
+         TCampoNaJanela{"speInicio", "lblInicio", TCampoDaOpcao::Texto, TFolhasDaOpcao::DeEtiquetas,
+                        "Começar na etiqueta", TFaixaDaOpcao{1, kMaiorInicio, ""}}},
+        // The printed code's side on a free sheet, its quiet zone outside it.
+        {"simbolo",
+         [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+             const auto mm =
+                 valor ? LerMilimetros(*valor, kMenorSimboloMm, kMaiorSimboloMm) : std::nullopt;
+             if (!mm)
+                 Recusar(argumento,
+                         "--simbolo aceita o lado do QR Code impresso (a zona de silêncio "
+                         "fica fora dele), em milímetros, de 15 a 180 (ex.: --simbolo=30).");
+             opcoes.simboloMm = *mm;
+         },
+         [](const TOpcoesDaFolha& opcoes) { return TextoDeMilimetros(opcoes.simboloMm); }, true,
+         TCampoNaJanela{"edSimbolo", "lblSimbolo", TCampoDaOpcao::Milimetros,
+                        TFolhasDaOpcao::Livres, "Tamanho do código",
+                        TFaixaDaOpcao{kMenorSimboloMm, kMaiorSimboloMm, " mm"}}},
+        // Cut marks in a free sheet's margins, on the cards' edges.
+        {"marcas",
+         [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+             opcoes.marcasDeCorte = SimOuNao(argumento, valor);
+         },
+         [](const TOpcoesDaFolha& opcoes) {
+             return std::string(opcoes.marcasDeCorte ? "sim" : "nao");
+         },
+         true,
+         TCampoNaJanela{"chkMarcas", nullptr, TCampoDaOpcao::Marca, TFolhasDaOpcao::Livres,
+                        "Marcas de corte", std::nullopt, "sim ou não"}},
+        // Moves everything right (negative: left).
+        {"deslocamento-x",
+         [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+             opcoes.deslocamentoXMm = Deslocamento(argumento, valor, "--deslocamento-x");
+         },
+         [](const TOpcoesDaFolha& opcoes) { return TextoDeMilimetros(opcoes.deslocamentoXMm); },
+         true,
+         TCampoNaJanela{"edDeslocamentoX", "lblDeslocamentoX", TCampoDaOpcao::Milimetros,
+                        TFolhasDaOpcao::Todas, "Deslocamento X",
+                        TFaixaDaOpcao{-kMaiorDeslocamentoMm, kMaiorDeslocamentoMm, " mm"}}},
+        // Moves everything down (negative: up).
+        {"deslocamento-y",
+         [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+             opcoes.deslocamentoYMm = Deslocamento(argumento, valor, "--deslocamento-y");
+         },
+         [](const TOpcoesDaFolha& opcoes) { return TextoDeMilimetros(opcoes.deslocamentoYMm); },
+         true,
+         TCampoNaJanela{"edDeslocamentoY", "lblDeslocamentoY", TCampoDaOpcao::Milimetros,
+                        TFolhasDaOpcao::Todas, "Deslocamento Y",
+                        TFaixaDaOpcao{-kMaiorDeslocamentoMm, kMaiorDeslocamentoMm, " mm"}}},
+        // The title above the code (empty: none).
+        {"titulo",
+         [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+             opcoes.titulo = TextoDoCartao(argumento, valor, "--titulo");
+         },
+         [](const TOpcoesDaFolha& opcoes) { return opcoes.titulo; }, true,
+         TCampoNaJanela{"edTitulo", "lblTitulo", TCampoDaOpcao::Texto, TFolhasDaOpcao::Todas,
+                        "Título", std::nullopt, kChavesDoCartao}},
+        // The highlight, in bold, as large as the card allows.
+        {"destaque",
+         [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+             opcoes.destaque = TextoDoCartao(argumento, valor, "--destaque");
+         },
+         [](const TOpcoesDaFolha& opcoes) { return opcoes.destaque; }, true,
+         TCampoNaJanela{"edDestaque", "lblDestaque", TCampoDaOpcao::Texto, TFolhasDaOpcao::Todas,
+                        "Destaque", std::nullopt, kChavesDoCartao}},
+        // The caption below the highlight.
+        {"legenda",
+         [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+             opcoes.legenda = TextoDoCartao(argumento, valor, "--legenda");
+         },
+         [](const TOpcoesDaFolha& opcoes) { return opcoes.legenda; }, true,
+         TCampoNaJanela{"edLegenda", "lblLegenda", TCampoDaOpcao::Texto, TFolhasDaOpcao::Todas,
+                        "Legenda", std::nullopt, kChavesDoCartao}},
+        // The house's logo on every card: an image file (LogotipoDaFolha.h
+        // reads and refuses it); empty: none.
+        {"logo",
+         [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+             if (!valor)
+                 Recusar(argumento,
+                         "--logo aceita o arquivo de imagem do logotipo, PNG, JPEG, GIF ou "
+                         "BMP (ex.: --logo=logotipo.png), ou nada para nenhum.");
+             opcoes.logo = *valor;
+         },
+         [](const TOpcoesDaFolha& opcoes) { return opcoes.logo; }, true,
+         TCampoNaJanela{"edLogo", "lblLogo", TCampoDaOpcao::Texto, TFolhasDaOpcao::Todas,
+                        "Logotipo", std::nullopt,
+                        "o arquivo de imagem do logotipo, PNG, JPEG, GIF ou BMP, ou nada para "
+                        "nenhum"}},
+        // One calibration page instead of the cards; one run's choice.
+        {"calibracao",
+         [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+             SemValor(argumento, valor, "--calibracao");
+             opcoes.calibracao = true;
+         }},
+        // The sheet sent to the default printer after the PDF and the list are
+        // written, instead of the viewer; one run's choice.
+        {
+            "imprimir",
+            [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+                if (valor)
+                    Recusar(argumento,
+                            "--imprimir não aceita valor; para escolher a impressora, use "
+                            "--impressora=NOME.");
+                opcoes.imprimir = true;
+            }},
+        // The sheet sent to the printer of that name, as --imprimir.
+        {"impressora",
+         [](const std::string& argumento, const TValor& valor, TOpcoesDaFolha& opcoes) {
+             if (!valor || valor->empty())
+                 Recusar(argumento, "--impressora aceita o nome de uma impressora (ex.: "
+                                    "--impressora=\"Recepção\").");
+             opcoes.imprimir = true;
+             opcoes.impressora = *valor;
+         }},
 };
 
 // "As opções são --modelo, --modelos, … e --calibracao."
@@ -286,6 +316,17 @@ void LerOpcao(const std::string& argumento, TOpcoesDaFolha& opcoes) {
 
 std::span<const TOpcaoDaFolha> TabelaDasOpcoes() {
     return kOpcoes;
+}
+
+bool LerValorDaOpcao(const TOpcaoDaFolha& opcao, const std::string& valor, TOpcoesDaFolha& opcoes) {
+    TOpcoesDaFolha lidas = opcoes;
+    try {
+        opcao.ler(std::string("--") + opcao.nome + "=" + valor, valor, lidas);
+    } catch (const EOpcaoInvalida&) {
+        return false;
+    }
+    opcoes = std::move(lidas);
+    return true;
 }
 
 std::string TextoDeMilimetros(double mm) {

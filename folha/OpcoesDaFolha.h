@@ -52,13 +52,26 @@ enum class TCampoDaOpcao {
 // The sheets an option applies to: the window disables its field on the others.
 enum class TFolhasDaOpcao { Todas, Livres, DeEtiquetas };
 
+// The values a numeric option takes, in whole steps, and their unit.
+struct TFaixaDaOpcao {
+    int menor;
+    int maior;
+    const char* unidade; // " mm", or "" for a count
+};
+
 // Where the window shows an option: its component and that component's label,
-// by their names in the window's description.
+// by their names in the window's description, and how the window's note
+// speaks of it.
 struct TCampoNaJanela {
     const char* campo;
     const char* rotulo; // nullptr: the component is its own label
     TCampoDaOpcao tipo;
     TFolhasDaOpcao folhas = TFolhasDaOpcao::Todas;
+    const char* nome = nullptr; // the field's name in the note ("Tamanho do código")
+    // A numeric option's values (the note gives those that fit the chosen
+    // sheet); without one, what the field takes in the operator's words.
+    std::optional<TFaixaDaOpcao> faixa = std::nullopt;
+    const char* aceita = nullptr;
 };
 
 // One option of the command line.
@@ -77,6 +90,11 @@ struct TOpcaoDaFolha {
 
 // Every option, in the order the refusal lists them.
 std::span<const TOpcaoDaFolha> TabelaDasOpcoes();
+
+// Takes the value over the options when that option reads it; false, the
+// options unchanged, when it refuses it (a kept choice or a field's value
+// read on its own).
+bool LerValorDaOpcao(const TOpcaoDaFolha& opcao, const std::string& valor, TOpcoesDaFolha& opcoes);
 
 // Millimetres as the options read them: the shortest exact decimal, with a
 // point ("30", "25.5").

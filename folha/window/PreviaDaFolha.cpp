@@ -113,17 +113,39 @@ void TPreviaDaFolha::DesenharEtiquetas(const TModeloDaFolha& modelo, TPintorGdi&
                             kEtiqueta);
 }
 
+double TPreviaDaFolha::Escala(const TLayoutDaFolha& layout, TZoomDaPrevia zoom, int largura,
+                              int altura) {
+    if (zoom == TZoomDaPrevia::PaginaInteira)
+        return std::min((largura - 2 * kMargemPx) / layout.LarguraDaPaginaMm(),
+                        (altura - 2 * kMargemPx) / layout.AlturaDaPaginaMm());
+    const vcl::TScopedWindowDc tela(nullptr);
+    const double pixelsPorMm = GetDeviceCaps(tela.Get(), LOGPIXELSX) / 25.4;
+    return pixelsPorMm * (zoom == TZoomDaPrevia::Cem ? 1 : 2);
+}
+
+// Along one side: the page centred where it fits, else from the scrolling
+// (clamped, the margin kept at both ends).
+int TPreviaDaFolha::Origem(int area, int pagina, LONG& rolagem) {
+    if (pagina + 2 * kMargemPx <= area) {
+        rolagem = 0;
+        return (area - pagina) / 2;
+    }
+    rolagem = std::clamp<LONG>(rolagem, 0, pagina + 2 * kMargemPx - area);
+    return kMargemPx - static_cast<int>(rolagem);
+}
+
 void TPreviaDaFolha::Desenhar(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes,
-                              int largura, int altura) {
+                              int largura, int altura, TVistaDaPrevia vista) {
     Limpar(largura, altura);
     HDC dc = imagem_.Canvas().Handle();
-    const double escala = std::min((largura - 2 * kMargemPx) / layout.LarguraDaPaginaMm(),
-                                   (altura - 2 * kMargemPx) / layout.AlturaDaPaginaMm());
+    const double escala = Escala(layout, vista.zoom, largura, altura);
     const int larguraPx = static_cast<int>(std::lround(layout.LarguraDaPaginaMm() * escala));
     const int alturaPx = static_cast<int>(std::lround(layout.AlturaDaPaginaMm() * escala));
-    const POINT origem{(largura - larguraPx) / 2, (altura - alturaPx) / 2};
+    rolagem_ = vista.rolagem;
+    const POINT origem{Origem(largura, larguraPx, rolagem_.x),
+                       Origem(altura, alturaPx, rolagem_.y)};
     Preencher(dc, {origem.x, origem.y, origem.x + larguraPx, origem.y + alturaPx}, kPapel);
     TPintorGdi pintor(dc, escala, origem);
     DesenharEtiquetas(layout.Modelo(), pintor);
-    DesenharPagina(layout, cartoes, 0, pintor);
+    DesenharPagina(layout, cartoes, vista.pagina, pintor);
 }

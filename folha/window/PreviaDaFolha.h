@@ -47,21 +47,42 @@ private:
     vcl::TBitmap modulos_; // one pixel a module of the code being drawn
 };
 
+// How large the preview draws the page: as large as fits, or at 100 % or
+// 200 % of its size on the screen (the screen's own pixels an inch).
+enum class TZoomDaPrevia { PaginaInteira, Cem, Duzentos };
+
+// What the preview shows: which page, how large, and at a zoom the page's
+// pixel that stands at the area's top-left corner (clamped to the page).
+struct TVistaDaPrevia {
+    int pagina = 0; // from 0
+    TZoomDaPrevia zoom = TZoomDaPrevia::PaginaInteira;
+    POINT rolagem{0, 0};
+};
+
 class TPreviaDaFolha {
 public:
-    // Draws the first page of these cards' sheet into an image of that
-    // size: the page white on grey, centred, as large as fits, a label
-    // sheet's labels outlined in light grey.
+    // Draws that page of these cards' sheet into an image of that size: the
+    // page white on grey, a label sheet's labels outlined in light grey; the
+    // whole page centred, or the part of it the view's zoom and scrolling
+    // show. The view's scrolling is clamped to the page.
     void Desenhar(const TLayoutDaFolha& layout, const std::vector<TCartao>& cartoes, int largura,
-                  int altura);
+                  int altura, TVistaDaPrevia vista = {});
     // The area's grey only (no layout to show).
     void Limpar(int largura, int altura);
 
     vcl::TBitmap& Imagem() { return imagem_; }
+    // The scrolling the last drawing used, clamped to its page.
+    POINT Rolagem() const { return rolagem_; }
+
+    // Pixels a millimetre at that zoom, for a page drawn in an area of that
+    // size.
+    static double Escala(const TLayoutDaFolha& layout, TZoomDaPrevia zoom, int largura, int altura);
 
 private:
     void Dimensionar(int largura, int altura);
+    static int Origem(int area, int pagina, LONG& rolagem);
     static void DesenharEtiquetas(const TModeloDaFolha& modelo, TPintorGdi& pintor);
 
     vcl::TBitmap imagem_;
+    POINT rolagem_{0, 0};
 };

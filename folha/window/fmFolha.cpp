@@ -1,5 +1,6 @@
 #include "folha/window/fmFolha.h"
 
+#include "folha/AvisoDaFolha.h"
 #include "folha/CaixasDaFolha.h"
 #include "folha/ConfiguracaoDaFolha.h"
 #include "folha/ImpressaoDaFolha.h"
@@ -14,12 +15,16 @@
 #include "vcl/window/FolderDialog.h"
 #include "vcl/window/FormReader.h"
 
+#include <algorithm>
 #include <utility>
+
+#include <windowsx.h>
 
 namespace {
 
 const vcl::THandlerEntry<T_fmFolha> kTratadores[] = {
     {"edPastaChange", &T_fmFolha::edPastaChange},
+    {"edPastaExit", &T_fmFolha::edPastaExit},
     {"btnProcurarClick", &T_fmFolha::btnProcurarClick},
     {"cbModeloChange", &T_fmFolha::cbModeloChange},
     {"OpcaoChange", &T_fmFolha::OpcaoChange},
@@ -27,8 +32,25 @@ const vcl::THandlerEntry<T_fmFolha> kTratadores[] = {
     {"btnLogoClick", &T_fmFolha::btnLogoClick},
     {"btnSemLogoClick", &T_fmFolha::btnSemLogoClick},
     {"btnGerarPdfClick", &T_fmFolha::btnGerarPdfClick},
+    {"btnAbrirPdfClick", &T_fmFolha::btnAbrirPdfClick},
+    {"btnAbrirPastaClick", &T_fmFolha::btnAbrirPastaClick},
+    {"cbZoomChange", &T_fmFolha::cbZoomChange},
+    {"btnPaginaAnteriorClick", &T_fmFolha::btnPaginaAnteriorClick},
+    {"btnProximaPaginaClick", &T_fmFolha::btnProximaPaginaClick},
     {"btnImprimirClick", &T_fmFolha::btnImprimirClick},
 };
+
+// The folder's field is read this long after the last keystroke.
+constexpr UINT_PTR kTemporizadorDaPasta = 1;
+constexpr UINT kEsperaDaPastaMs = 500;
+
+// Clicks given while a sheet was being made were meant for the window as it
+// was: the second click of a double-click makes no second sheet.
+void DescartarCliques() {
+    MSG mensagem{};
+    while (PeekMessageW(&mensagem, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+}
 
 // Millimetres as the operator writes them, with a decimal comma.
 std::string MilimetrosNoCampo(const std::string& mm) {
@@ -100,13 +122,17 @@ T_fmFolha::T_fmFolha(vcl::TComponent* dono) : vcl::TForm(dono, vcl::TTextEncodin
         nomes.push_back(NomeDoModelo(modelo));
     cbModelo->SetItems(std::move(nomes));
     OnDropFiles = [this](const std::vector<std::string>& nomes) { SoltarArquivos(nomes); };
+    cbZoom->SetItems({"Página inteira", "100 %", "200 %"});
+    cbZoom->SetItemIndex(0);
+    AncorarControles();
 }
 
 void T_fmFolha::Iniciar(const std::string& pastaDoPrograma,
                         const std::optional<std::string>& pasta) {
     pastaDoPrograma_ = pastaDoPrograma;
     mostrando_ = true;
-    MostrarOpcoes(CarregarConfiguracao(ArquivoDaConfiguracao(pastaDoPrograma_)));
+    escolhas_ = CarregarConfiguracao(ArquivoDaConfiguracao(pastaDoPrograma_));
+    MostrarOpcoes(escolhas_);
     edPasta->SetText(pasta.value_or(pastaDoPrograma_ + "QRCodes"));
     mostrando_ = false;
     LerPasta();
@@ -139,14 +165,21 @@ void T_fmFolha::MostrarCamposDoModelo() {
     }
 }
 
-// The fields that apply to the layout, as the command line would give them.
-std::vector<std::string> T_fmFolha::ArgumentosDosCampos() const {
+// The fields that apply to the chosen sheet, with their options.
+std::vector<TValorDoCampo> T_fmFolha::CamposQueValem() const {
     const bool livre = ModeloEscolhido().Livre();
-    std::vector<std::string> argumentos;
+    std::vector<TValorDoCampo> campos;
     for (const TOpcaoDaFolha& opcao : TabelaDasOpcoes())
         if (opcao.campo && ValeNaFolha(opcao.campo->folhas, livre))
-            argumentos.push_back(std::string("--") + opcao.nome + "=" +
-                                 ValorDoCampo(*this, *opcao.campo));
+            campos.push_back({&opcao, ValorDoCampo(*this, *opcao.campo)});
+    return campos;
+}
+
+// Those fields as the command line would give them.
+std::vector<std::string> T_fmFolha::ArgumentosDosCampos() const {
+    std::vector<std::string> argumentos;
+    for (const TValorDoCampo& campo : CamposQueValem())
+        argumentos.push_back(std::string("--") + campo.opcao->nome + "=" + campo.valor);
     return argumentos;
 }
 
@@ -195,6 +228,9 @@ void T_fmFolha::AtualizarPrevia() {
         recusa = erro.Message();
     }
     podeGerar_ = layout_.has_value() && !recusa.has_value();
+    // The note speaks of the fields, not of the command line's options.
+    if (recusa)
+        recusa = AvisoDosCampos(CamposQueValem(), cartoes_).value_or(*recusa);
     btnGerarPdf->SetEnabled(podeGerar_);
     // Nothing to print: "Gerar PDF" gives the command line's box for it.
     btnImprimir->SetEnabled(podeGerar_ && !cartoes_.empty());
@@ -204,21 +240,83 @@ void T_fmFolha::AtualizarPrevia() {
                                                                   : problemaDaPasta_));
     lblContagem->SetCaption(layout_ ? ContagemDaFolha(*layout_, cartoes_) : "");
     lblCodigo->SetCaption(layout_ ? AlcanceDoCodigo(layout_->CodigoMm()) : "");
+    MostrarPagina();
+}
+
+int T_fmFolha::Paginas() const {
+    return layout_ ? std::max(1, layout_->Paginas(static_cast<int>(cartoes_.size()))) : 1;
+}
+
+// "Página 2 de 3", the buttons that go on or back, and the page redrawn.
+void T_fmFolha::MostrarPagina() {
+    // A value being typed that does not read leaves the page where it was.
+    if (layout_)
+        vista_.pagina = std::clamp(vista_.pagina, 0, Paginas() - 1);
+    lblPagina->SetCaption(layout_ ? vcl::Format("Página %d de %d", vista_.pagina + 1, Paginas())
+                                  : "");
+    btnPaginaAnterior->SetEnabled(layout_ && vista_.pagina > 0);
+    btnProximaPagina->SetEnabled(layout_ && vista_.pagina + 1 < Paginas());
     previaDesenhada_ = false;
     pbPrevia->Invalidate();
 }
 
+void T_fmFolha::cbZoomChange(vcl::TPersistent*) {
+    vista_.zoom = static_cast<TZoomDaPrevia>(std::max(cbZoom->ItemIndex(), 0));
+    vista_.rolagem = {0, 0};
+    MostrarPagina();
+}
+
+void T_fmFolha::btnPaginaAnteriorClick(vcl::TPersistent*) {
+    --vista_.pagina;
+    MostrarPagina();
+}
+
+void T_fmFolha::btnProximaPaginaClick(vcl::TPersistent*) {
+    ++vista_.pagina;
+    MostrarPagina();
+}
+
+// Moves the page under the preview by that many pixels (the drawing clamps
+// it to the page).
+void T_fmFolha::Rolar(int dx, int dy) {
+    if (vista_.zoom == TZoomDaPrevia::PaginaInteira)
+        return;
+    vista_.rolagem.x += dx;
+    vista_.rolagem.y += dy;
+    previaDesenhada_ = false;
+    pbPrevia->Invalidate();
+}
+
+// Reading a folder of thousands of images at every keystroke would freeze the
+// typing: the folder waits for a pause, Enter or the field's exit.
 void T_fmFolha::edPastaChange(vcl::TPersistent*) {
     if (mostrando_)
         return;
+    pastaPendente_ = true;
+    SetTimer(Handle(), kTemporizadorDaPasta, kEsperaDaPastaMs, nullptr);
+}
+
+void T_fmFolha::edPastaExit(vcl::TPersistent*) {
+    LerPastaPendente();
+}
+
+// Reads the folder if its field changed since it was last read.
+bool T_fmFolha::LerPastaPendente() {
+    if (!pastaPendente_)
+        return false;
+    KillTimer(Handle(), kTemporizadorDaPasta);
+    pastaPendente_ = false;
     LerPasta();
     AtualizarPrevia();
+    return true;
 }
 
 void T_fmFolha::btnProcurarClick(vcl::TPersistent*) {
     if (const auto pasta =
-            vcl::SelectFolder(Handle(), "Escolha a pasta das imagens do lote:", edPasta->Text()))
+            vcl::SelectFolder(Handle(), "Escolha a pasta das imagens do lote:", edPasta->Text())) {
         edPasta->SetText(*pasta);
+        LerPastaPendente();
+    }
 }
 
 void T_fmFolha::btnLogoClick(vcl::TPersistent*) {
@@ -237,6 +335,7 @@ void T_fmFolha::SoltarArquivos(const std::vector<std::string>& nomes) {
     const std::string& nome = nomes.front();
     edPasta->SetText(vcl::DirectoryExists(vcl::Utf8ToWide(nome)) ? nome
                                                                  : vcl::ExtractFilePath(nome));
+    LerPastaPendente();
 }
 
 void T_fmFolha::cbModeloChange(vcl::TPersistent*) {
@@ -251,26 +350,116 @@ void T_fmFolha::OpcaoChange(vcl::TPersistent*) {
 
 void T_fmFolha::pbPreviaPaint(vcl::TPersistent*) {
     if (!previaDesenhada_) {
-        if (layout_)
-            previa_.Desenhar(*layout_, cartoes_, pbPrevia->Width(), pbPrevia->Height());
-        else
+        if (layout_) {
+            previa_.Desenhar(*layout_, cartoes_, pbPrevia->Width(), pbPrevia->Height(), vista_);
+            vista_.rolagem = previa_.Rolagem();
+        } else
             previa_.Limpar(pbPrevia->Width(), pbPrevia->Height());
         previaDesenhada_ = true;
     }
     pbPrevia->Canvas().Draw(0, 0, previa_.Imagem());
 }
 
+// Enter in the folder's field reads the folder it names: the sheet waits for
+// the operator to see it.
 void T_fmFolha::btnGerarPdfClick(vcl::TPersistent*) {
-    if (!podeGerar_)
+    if (LerPastaPendente() || !podeGerar_ || gerando_)
         return;
     const TOpcoesDaFolha opcoes = layout_->Opcoes();
     {
         const vcl::TBusyPointerScope ocupado;
-        GerarNaPasta(opcoes, PastaDasImagens(opcoes, pastaDoPrograma_));
+        gerando_ = true;
+        btnGerarPdf->SetEnabled(false);
+        btnImprimir->SetEnabled(false);
+        gravada_ = GravarNaPasta(opcoes, PastaDasImagens(opcoes, pastaDoPrograma_));
+        if (gravada_)
+            AbrirFolha(gravada_->arquivo);
+        gerando_ = false;
+        DescartarCliques();
     }
+    MostrarResultado();
     GuardarEscolhas();
     LerPasta();
     AtualizarPrevia();
+}
+
+// Where the last sheet and its list went, with the buttons that open them;
+// nothing when the last "Gerar PDF" wrote none.
+void T_fmFolha::MostrarResultado() {
+    lblResultado->SetCaption(
+        gravada_ ? "PDF: " + gravada_->arquivo + "\r\nLista dos cartões: " + gravada_->lista : "");
+    btnAbrirPdf->SetVisible(gravada_.has_value());
+    btnAbrirPasta->SetVisible(gravada_.has_value());
+}
+
+void T_fmFolha::btnAbrirPdfClick(vcl::TPersistent*) {
+    if (gravada_)
+        AbrirFolha(gravada_->arquivo);
+}
+
+void T_fmFolha::btnAbrirPastaClick(vcl::TPersistent*) {
+    if (gravada_)
+        AbrirPasta(PastaDoCaminho(gravada_->arquivo));
+}
+
+// Every kept option as its field holds it, each read on its own: a value its
+// option refuses leaves the one kept before, and a field that the chosen
+// sheet does not use (the free sheet's size while a label sheet is chosen)
+// keeps its own value for that sheet.
+TOpcoesDaFolha T_fmFolha::EscolhasDosCampos() const {
+    TOpcoesDaFolha escolhas = escolhas_;
+    for (const TOpcaoDaFolha& opcao : TabelaDasOpcoes())
+        if (opcao.guardada && opcao.campo)
+            LerValorDaOpcao(opcao, ValorDoCampo(*this, *opcao.campo), escolhas);
+    return escolhas;
+}
+
+void T_fmFolha::GuardarEscolhas() {
+    if (pastaDoPrograma_.empty())
+        return;
+    escolhas_ = EscolhasDosCampos();
+    GuardarConfiguracao(ArquivoDaConfiguracao(pastaDoPrograma_), escolhas_);
+}
+
+// The places of the stored description, and what each control takes of
+// what the window gains over it: the preview grows, what stands under it
+// follows it down, and the note grows down.
+void T_fmFolha::AncorarControles() {
+    tamanhoDesenhado_ = {ClientWidth(), ClientHeight()};
+    auto ancora = [](vcl::TControl* controle, bool largura, bool altura, bool desce, bool direita) {
+        return TAncora{controle,
+                       {controle->Left(), controle->Top(), controle->Left() + controle->Width(),
+                        controle->Top() + controle->Height()},
+                       largura,
+                       altura,
+                       desce,
+                       direita};
+    };
+    ancoras_ = {ancora(pbPrevia, true, true, false, false),
+                ancora(lblContagem, true, false, true, false),
+                ancora(lblEndereco, true, false, true, false),
+                ancora(btnGerarPdf, false, false, true, false),
+                ancora(btnImprimir, false, false, true, false),
+                ancora(lblAviso, false, true, false, false),
+                ancora(lblResultado, true, false, true, false),
+                ancora(btnAbrirPdf, false, false, true, true),
+                ancora(btnAbrirPasta, false, false, true, true),
+                ancora(lblPagina, true, false, false, false),
+                ancora(btnProximaPagina, false, false, false, true)};
+}
+
+void T_fmFolha::Dispor(int largura, int altura) {
+    const int maisLargura = std::max(0, largura - static_cast<int>(tamanhoDesenhado_.cx));
+    const int maisAltura = std::max(0, altura - static_cast<int>(tamanhoDesenhado_.cy));
+    for (const TAncora& a : ancoras_) {
+        const RECT& r = a.desenhado;
+        a.controle->SetBounds(r.left + (a.vaiComALargura ? maisLargura : 0),
+                              r.top + (a.desceComAAltura ? maisAltura : 0),
+                              r.right - r.left + (a.cresceNaLargura ? maisLargura : 0),
+                              r.bottom - r.top + (a.cresceNaAltura ? maisAltura : 0));
+    }
+    previaDesenhada_ = false;
+    pbPrevia->Invalidate();
 }
 
 void T_fmFolha::btnImprimirClick(vcl::TPersistent*) {
@@ -305,14 +494,67 @@ void T_fmFolha::btnImprimirClick(vcl::TPersistent*) {
     GuardarEscolhas();
 }
 
-void T_fmFolha::GuardarEscolhas() const {
-    if (layout_ && !pastaDoPrograma_.empty())
-        GuardarConfiguracao(ArquivoDaConfiguracao(pastaDoPrograma_), layout_->Opcoes());
-}
-
 LRESULT T_fmFolha::WndProc(UINT mensagem, WPARAM wParam, LPARAM lParam) {
-    if (mensagem == WM_CLOSE)
+    switch (mensagem) {
+    case WM_CLOSE:
         GuardarEscolhas();
+        break;
+    case WM_TIMER:
+        if (wParam == kTemporizadorDaPasta) {
+            LerPastaPendente();
+            return 0;
+        }
+        break;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED && !ancoras_.empty())
+            Dispor(LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_MOUSEWHEEL: {
+        constexpr int kPixelsPorPasso = 48;
+        const int passos = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+        if ((GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0)
+            Rolar(passos * kPixelsPorPasso, 0);
+        else
+            Rolar(0, passos * kPixelsPorPasso);
+        return 0;
+    }
+    case WM_LBUTTONDOWN: {
+        const POINT ponto{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const RECT previa{pbPrevia->Left(), pbPrevia->Top(), pbPrevia->Left() + pbPrevia->Width(),
+                          pbPrevia->Top() + pbPrevia->Height()};
+        if (PtInRect(&previa, ponto)) {
+            arrasto_ = ponto;
+            SetCapture(Handle());
+        }
+        break;
+    }
+    case WM_MOUSEMOVE:
+        if (arrasto_) {
+            const POINT ponto{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            Rolar(arrasto_->x - ponto.x, arrasto_->y - ponto.y);
+            arrasto_ = ponto;
+        }
+        break;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (arrasto_) {
+            arrasto_.reset();
+            if (mensagem == WM_LBUTTONUP)
+                ReleaseCapture();
+        }
+        break;
+    case WM_GETMINMAXINFO: {
+        // Never smaller than the stored description.
+        RECT janela{0, 0, tamanhoDesenhado_.cx, tamanhoDesenhado_.cy};
+        AdjustWindowRectEx(&janela, static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongW(Handle(), GWL_EXSTYLE)));
+        auto* limites = reinterpret_cast<MINMAXINFO*>(lParam);
+        limites->ptMinTrackSize = {janela.right - janela.left, janela.bottom - janela.top};
+        return 0;
+    }
+    default:
+        break;
+    }
     return vcl::TForm::WndProc(mensagem, wParam, lParam);
 }
 

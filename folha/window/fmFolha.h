@@ -2,14 +2,18 @@
 // sheet, for someone who double-clicks the program.
 //
 // How a choice becomes a sheet: the folder's batch images are read when the
-// folder changes (edPasta, "Procurar...", a folder dropped on the window).
+// folder changes: at once from "Procurar..." or a folder dropped on the
+// window; typed into edPasta, on Enter, on leaving the field or half a second
+// after the last keystroke.
 // Every change of a field is read as the command line's options would be
 // (LerOpcoes), and the layout of those options is drawn in the preview
 // (pbPrevia, through TPreviaDaFolha) with the count of cards and pages
 // beside it; what the options or the layout refuse is shown in the note
 // (lblAviso), and "Gerar PDF" stays disabled until it fits. "Gerar PDF"
 // (the default button) runs the command line's own generation step
-// (GerarNaPasta) with the busy pointer, and the window stays open;
+// (GravarNaPasta) with the busy pointer and opens the sheet in the viewer;
+// the window stays open and says, in place of the command line's end box,
+// where the sheet and its list are ("Abrir PDF", "Abrir pasta");
 // "Imprimir..." sends the same sheet to the printer the system's print dialog
 // chooses (folha/ImpressaoDaFolha). The last
 // choices are kept in mesavia-folha.ini beside the program when the window
@@ -19,6 +23,7 @@
 // (folha/window/fmFolha.txt, the resource T_FMFOLHA); its texts are UTF-8.
 #pragma once
 
+#include "folha/AvisoDaFolha.h"
 #include "folha/Cartao.h"
 #include "folha/Folha.h"
 #include "folha/LayoutDaFolha.h"
@@ -73,7 +78,14 @@ public:
     CAMPO(vcl::TButton, btnImprimir)                                                               \
     CAMPO(vcl::TPaintBox, pbPrevia)                                                                \
     CAMPO(vcl::TLabel, lblContagem)                                                                \
-    CAMPO(vcl::TLabel, lblEndereco)
+    CAMPO(vcl::TLabel, lblEndereco)                                                                \
+    CAMPO(vcl::TLabel, lblResultado)                                                               \
+    CAMPO(vcl::TButton, btnAbrirPdf)                                                               \
+    CAMPO(vcl::TButton, btnAbrirPasta)                                                             \
+    CAMPO(vcl::TComboBox, cbZoom)                                                                  \
+    CAMPO(vcl::TButton, btnPaginaAnterior)                                                         \
+    CAMPO(vcl::TLabel, lblPagina)                                                                  \
+    CAMPO(vcl::TButton, btnProximaPagina)
     T_FMFOLHA_CAMPOS(VCL_DECLARE_FIELD)
 
     // Takes the choices kept beside the program (pastaDoPrograma ends in a
@@ -82,6 +94,7 @@ public:
     void Iniciar(const std::string& pastaDoPrograma, const std::optional<std::string>& pasta);
 
     void edPastaChange(vcl::TPersistent* sender);
+    void edPastaExit(vcl::TPersistent* sender);
     void btnProcurarClick(vcl::TPersistent* sender);
     void cbModeloChange(vcl::TPersistent* sender);
     void OpcaoChange(vcl::TPersistent* sender);
@@ -90,6 +103,14 @@ public:
     void btnLogoClick(vcl::TPersistent* sender);
     void btnSemLogoClick(vcl::TPersistent* sender);
     void btnGerarPdfClick(vcl::TPersistent* sender);
+    void btnAbrirPdfClick(vcl::TPersistent* sender);
+    void btnAbrirPastaClick(vcl::TPersistent* sender);
+    // The preview's zoom (whole page, 100 %, 200 %) and page; at a zoom the
+    // page is scrolled with the mouse wheel (with Shift: sideways) or by
+    // dragging it.
+    void cbZoomChange(vcl::TPersistent* sender);
+    void btnPaginaAnteriorClick(vcl::TPersistent* sender);
+    void btnProximaPaginaClick(vcl::TPersistent* sender);
     // The print dialog, then the sheet printed at true size on the printer
     // chosen, or a box saying why not (its paper, or a margin that reaches
     // the ink) before anything is printed.
@@ -118,10 +139,19 @@ private:
     void MostrarOpcoes(const TOpcoesDaFolha& opcoes);
     const TModeloDaFolha& ModeloEscolhido() const;
     void MostrarCamposDoModelo();
+    std::vector<TValorDoCampo> CamposQueValem() const;
     std::vector<std::string> ArgumentosDosCampos() const;
     void LerPasta();
+    bool LerPastaPendente();
     void AtualizarPrevia();
-    void GuardarEscolhas() const;
+    TOpcoesDaFolha EscolhasDosCampos() const;
+    void GuardarEscolhas();
+    void MostrarResultado();
+    int Paginas() const;
+    void MostrarPagina();
+    void Rolar(int dx, int dy);
+    void AncorarControles();
+    void Dispor(int largura, int altura);
 
     std::string pastaDoPrograma_;
     std::vector<TCartao> cartoes_;
@@ -133,7 +163,22 @@ private:
     TPreviaDaFolha previa_;
     bool podeGerar_ = false; // the options read and fit the paper and the captions
     bool previaDesenhada_ = false;
-    bool mostrando_ = false; // the fields are being set from the settings
+    bool mostrando_ = false;               // the fields are being set from the settings
+    bool pastaPendente_ = false;           // the folder's field changed since it was read
+    bool gerando_ = false;                 // a sheet is being made
+    TOpcoesDaFolha escolhas_;              // the choices last kept
+    std::optional<TFolhaGravada> gravada_; // the last sheet written
+    TVistaDaPrevia vista_;
+    std::optional<POINT> arrasto_; // where the drag of the preview stands
+    // How a control follows the window's size: its place in the stored
+    // description and what of the window's gain it takes.
+    struct TAncora {
+        vcl::TControl* controle;
+        RECT desenhado;
+        bool cresceNaLargura, cresceNaAltura, desceComAAltura, vaiComALargura;
+    };
+    std::vector<TAncora> ancoras_;
+    SIZE tamanhoDesenhado_{}; // the client area of the stored description
 };
 
 // The name of the window's description resource.

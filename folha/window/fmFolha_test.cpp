@@ -81,13 +81,13 @@ protected:
         TInMemoryWindow(programa.Path()).RunBatch(1, primeiro, ultimo);
     }
     // The user's typing, replacing the field's text: the characters as the
-    // keyboard gives them to a window that takes UTF-16.
+    // keyboard's translation posts them, taken by the application's loop.
     void Digitar(vcl::TWinControl& campo, const std::string& texto) {
         campo.SetFocus();
         SelectAll(campo.Handle());
         SendMessageW(campo.Handle(), WM_CHAR, VK_BACK, 1);
         for (const wchar_t c : vcl::Utf8ToWide(texto))
-            SendMessageW(campo.Handle(), WM_CHAR, c, 1);
+            PostMessageW(campo.Handle(), WM_CHAR, c, 1);
         Pump();
     }
     // The user's pick of the layout list's item, with the keyboard: Home,
@@ -158,11 +158,91 @@ TEST_F(TesteDaJanelaDaFolha, TabGoesThroughTheFieldsInOrder) {
         janela->btnProcurar,     janela->cbModelo,  janela->edSimbolo, janela->edTitulo,
         janela->edDestaque,      janela->edLegenda, janela->chkMarcas, janela->edDeslocamentoX,
         janela->edDeslocamentoY, janela->edLogo,    janela->btnLogo,   janela->btnSemLogo,
-        janela->btnGerarPdf,     janela->edPasta};
+        janela->btnGerarPdf,     janela->cbZoom,    janela->edPasta};
     for (const vcl::TWinControl* proximo : ordem) {
         PressKey(VK_TAB);
         EXPECT_EQ(GetFocus(), proximo->Handle()) << proximo->Name();
     }
+}
+
+// Typed through the window's loop (the dialog manager included), every
+// script reaches the fields whole: the folder is found and the caption kept.
+TEST_F(TesteDaJanelaDaFolha, TypedTextOfEveryScriptReachesTheFieldsWhole) {
+    Abrir();
+    const std::string pasta = programa.Path() + "Cardápio 日本";
+    ASSERT_TRUE(CreateDirectoryW(vcl::Utf8ToWide(pasta).c_str(), nullptr));
+    const struct TRemover {
+        const std::string& pasta;
+        ~TRemover() { RemoveDirectoryW(vcl::Utf8ToWide(pasta).c_str()); }
+    } remover{pasta};
+    Digitar(*janela->edPasta, pasta);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(janela->edPasta->Text(), pasta);
+    EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("não tem nenhuma imagem do lote"));
+    const std::string legenda = "Меню {atendimento} · 菜单 · Μενού · תפריט · قائمة · मेनू · 😀";
+    Digitar(*janela->edLegenda, legenda);
+    EXPECT_EQ(janela->edLegenda->Text(), legenda);
+    ASSERT_TRUE(janela->Layout().has_value());
+    EXPECT_EQ(janela->Layout()->Opcoes().legenda, legenda);
+}
+
+// A folder of thousands of images is not read at every keystroke: only after
+// half a second without typing, on Enter (which then makes no sheet) or on
+// leaving the field.
+TEST_F(TesteDaJanelaDaFolha, TheFolderIsReadAfterAPauseOnEnterOrOnLeavingNotAtEveryKeystroke) {
+    Lote(1, 3);
+    Abrir(programa.Path() + "Nenhuma");
+    const std::string lote = programa.Path() + "QRCodes";
+    EXPECT_EQ(janela->lblContagem->Caption(), "0 cartões em 0 páginas");
+    Digitar(*janela->edPasta, lote);
+    EXPECT_EQ(janela->lblContagem->Caption(), "0 cartões em 0 páginas");
+    PumpFor(700);
+    EXPECT_EQ(janela->lblContagem->Caption(), "3 cartões em 1 página");
+
+    Digitar(*janela->edPasta, programa.Path() + "Nenhuma");
+    PressKey(VK_RETURN);
+    EXPECT_EQ(janela->lblContagem->Caption(), "0 cartões em 0 páginas");
+    Digitar(*janela->edPasta, lote);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(janela->lblContagem->Caption(), "3 cartões em 1 página");
+    EXPECT_FALSE(Exists(Pdf()));
+
+    Digitar(*janela->edPasta, programa.Path() + "Nenhuma");
+    PressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), janela->btnProcurar->Handle());
+    EXPECT_EQ(janela->lblContagem->Caption(), "0 cartões em 0 páginas");
+    EXPECT_THAT(caixas.boxes, IsEmpty());
+}
+
+// The window can be maximised and resized; the preview takes what it gains,
+// and it is never smaller than designed.
+TEST_F(TesteDaJanelaDaFolha, MaximisedOrResizedThePreviewGrowsWithTheWindow) {
+    Lote(1, 2);
+    Abrir();
+    const LONG estilo = GetWindowLongW(janela->Handle(), GWL_STYLE);
+    EXPECT_TRUE(estilo & WS_THICKFRAME);
+    EXPECT_TRUE(estilo & WS_MAXIMIZEBOX);
+    const int largura = janela->pbPrevia->Width();
+    const int altura = janela->pbPrevia->Height();
+    const int topoDaContagem = janela->lblContagem->Top();
+    RECT desenhado{};
+    GetClientRect(janela->Handle(), &desenhado);
+    ShowWindow(janela->Handle(), SW_MAXIMIZE);
+    Pump();
+    RECT cliente{};
+    GetClientRect(janela->Handle(), &cliente);
+    ASSERT_GT(cliente.right, desenhado.right);
+    EXPECT_EQ(janela->pbPrevia->Width(), largura + cliente.right - desenhado.right);
+    EXPECT_EQ(janela->pbPrevia->Height(), altura + cliente.bottom - desenhado.bottom);
+    EXPECT_EQ(janela->lblContagem->Top(), topoDaContagem + cliente.bottom - desenhado.bottom);
+    EXPECT_EQ(janela->btnAbrirPasta->Left() + janela->btnAbrirPasta->Width() + 12, cliente.right);
+    ShowWindow(janela->Handle(), SW_RESTORE);
+    SetWindowPos(janela->Handle(), nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    GetClientRect(janela->Handle(), &cliente);
+    EXPECT_EQ(cliente.right, desenhado.right);
+    EXPECT_EQ(cliente.bottom, desenhado.bottom);
+    EXPECT_EQ(janela->pbPrevia->Width(), largura);
 }
 
 // ---------------------------------------------------------------- the preview follows the fields
@@ -224,7 +304,9 @@ TEST_F(TesteDaJanelaDaFolha, TheCountFollowsTheCodesSizeAndTheLayoutChosen) {
     EXPECT_EQ(janela->Layout()->Opcoes().titulo, "Restaurante {dominio}");
     EXPECT_GT(janela->Layout()->Texto(TParteDoTexto::Titulo).corpoPt, 0);
     Digitar(*janela->edDestaque, "Mesa {atendimento");
-    EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("--destaque aceita"));
+    EXPECT_EQ(janela->lblAviso->Caption(),
+              "Destaque: use chaves só em {unidade}, {atendimento}, {dominio}, {porta} e "
+              "{endereco}");
     EscolherModelo(IndiceDoModelo("pimaco-6183"));
     Digitar(*janela->edDestaque, "Mesa {atendimento}");
     EXPECT_EQ(janela->lblCodigo->Caption(), "Código de 40 mm: lê-se a até uns 40 cm.");
@@ -235,7 +317,7 @@ TEST_F(TesteDaJanelaDaFolha, AValueTheOptionsRefuseIsNotedAndGerarPdfWaitsUntilI
     Abrir();
     Digitar(*janela->edDeslocamentoX, "11");
     EXPECT_FALSE(janela->Layout().has_value());
-    EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("-10 a 10"));
+    EXPECT_EQ(janela->lblAviso->Caption(), "Deslocamento X: de -10 a 10 mm nesta folha");
     EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
     // Enter presses nothing while the button is disabled.
     janela->edLegenda->SetFocus();
@@ -295,12 +377,12 @@ TEST_F(TesteDaJanelaDaFolha, ALabelSheetDecidesTheSizeAndStartsWhereTheOperatorS
 TEST_F(TesteDaJanelaDaFolha, InkNearThePapersEdgeIsNotedAndGerarPdfWaitsUntilItFits) {
     Lote(1, 2);
     Abrir();
-    // Moved far up and left, the cut marks would reach the printer's margin.
+    // Moved far up and left, the cut marks would reach the printer's margin:
+    // the note gives the offsets that fit.
     Digitar(*janela->edDeslocamentoX, "-10");
     Digitar(*janela->edDeslocamentoY, "-10");
     ASSERT_TRUE(janela->Layout().has_value());
-    EXPECT_THAT(janela->lblAviso->Caption(),
-                StartsWith("A folha não cabe na área que as impressoras imprimem"));
+    EXPECT_EQ(janela->lblAviso->Caption(), "Deslocamento Y: de -7 a 7 mm nesta folha");
     EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
     janela->edLegenda->SetFocus();
     PressKey(VK_RETURN);
@@ -309,6 +391,149 @@ TEST_F(TesteDaJanelaDaFolha, InkNearThePapersEdgeIsNotedAndGerarPdfWaitsUntilItF
     Digitar(*janela->edDeslocamentoY, "0");
     EXPECT_EQ(janela->lblAviso->Caption(), "Unidade 1: atendimentos 1 a 2");
     EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+    EXPECT_THAT(caixas.boxes, IsEmpty());
+}
+
+// The note of each bad value: the field's name and the values that fit the
+// sheet chosen, never an option's name; the whole text within the note.
+struct TValorRuim {
+    const char* nome;
+    const char* modelo;
+    const char* campo;
+    std::string valor;
+    std::string aviso;
+};
+
+class AvisosDaJanela : public TesteDaJanelaDaFolha,
+                       public testing::WithParamInterface<TValorRuim> {};
+
+TEST_P(AvisosDaJanela, NameTheFieldAndWhatFitsThisSheetWhole) {
+    Lote(1, 3);
+    Abrir();
+    const TValorRuim& caso = GetParam();
+    EscolherModelo(IndiceDoModelo(caso.modelo));
+    Digitar(dynamic_cast<vcl::TWinControl&>(*janela->FindComponent(caso.campo)), caso.valor);
+    EXPECT_EQ(janela->lblAviso->Caption(), caso.aviso);
+    EXPECT_THAT(janela->lblAviso->Caption(), testing::Not(HasSubstr("--")));
+    EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+    const SIZE texto = janela->lblAviso->TextExtent();
+    EXPECT_LE(texto.cx, janela->lblAviso->Width());
+    EXPECT_LE(texto.cy, janela->lblAviso->Height());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ValoresRuins, AvisosDaJanela,
+    testing::Values(TValorRuim{"CodeTooLargeForA4", "livre-a4", "edSimbolo", "150",
+                               "Tamanho do código: de 15 a 148 mm nesta folha"},
+                    TValorRuim{"CodeBeyondTheOptionsRange", "livre-a4", "edSimbolo", "500",
+                               "Tamanho do código: de 15 a 148 mm nesta folha"},
+                    TValorRuim{"CodeNotANumber", "livre-carta", "edSimbolo", "trinta",
+                               "Tamanho do código: de 15 a 153 mm nesta folha"},
+                    TValorRuim{"OffsetXBeyondTheOptionsRange", "livre-a4", "edDeslocamentoX", "-11",
+                               "Deslocamento X: de -10 a 10 mm nesta folha"},
+                    TValorRuim{"OffsetYBeyondTheOptionsRange", "livre-a4", "edDeslocamentoY", "12",
+                               "Deslocamento Y: de -7 a 7 mm nesta folha"},
+                    TValorRuim{"FirstLabelPastTheSheet", "pimaco-6180", "speInicio", "31",
+                               "Começar na etiqueta: de 1 a 30 nesta folha"},
+                    TValorRuim{
+                        "MisspeltCaptionName", "livre-a4", "edLegenda", "Mesa {atendimeto}",
+                        "Legenda: use chaves só em {unidade}, {atendimento}, {dominio}, {porta} e "
+                        "{endereco}"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The check's note on a card of another address names the file and both
+// addresses, whole within the note.
+TEST_F(TesteDaJanelaDaFolha, TheNoteOfAStaleCardShowsTheFileAndBothAddressesWhole) {
+    Lote(1, 3);
+    TInMemoryWindow outraPorta(programa.Path());
+    outraPorta.porta = "9000";
+    outraPorta.RunBatch(1, 2, 2);
+    Abrir();
+    const std::string aviso = janela->lblAviso->Caption();
+    EXPECT_THAT(aviso, HasSubstr(NomeDoAtendimento("www.example.com", 1, 2)));
+    EXPECT_THAT(aviso, HasSubstr(UrlDoAtendimento("www.example.com", "8682", 1, 2)));
+    EXPECT_THAT(aviso, HasSubstr(UrlDoAtendimento("www.example.com", "9000", 1, 2)));
+    const SIZE texto = janela->lblAviso->TextExtent();
+    EXPECT_LE(texto.cx, janela->lblAviso->Width());
+    EXPECT_LE(texto.cy, janela->lblAviso->Height()) << aviso;
+}
+
+// Every page can be seen: "Página 2 de 3", previous and next.
+TEST_F(TesteDaJanelaDaFolha, EveryPageIsShownWithPreviousAndNext) {
+    Lote(1, 45);
+    Abrir();
+    EXPECT_EQ(janela->lblPagina->Caption(), "Página 1 de 3");
+    EXPECT_FALSE(IsWindowEnabled(janela->btnPaginaAnterior->Handle()));
+    SendMessageA(janela->btnProximaPagina->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(janela->lblPagina->Caption(), "Página 2 de 3");
+    EXPECT_TRUE(IsWindowEnabled(janela->btnPaginaAnterior->Handle()));
+    SendMessageA(janela->btnProximaPagina->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(janela->lblPagina->Caption(), "Página 3 de 3");
+    EXPECT_FALSE(IsWindowEnabled(janela->btnProximaPagina->Handle()));
+    // Fewer pages: the page shown stays within them.
+    Digitar(*janela->edSimbolo, "20");
+    EXPECT_EQ(janela->lblPagina->Caption(), "Página 2 de 2");
+    SendMessageA(janela->btnPaginaAnterior->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(janela->lblPagina->Caption(), "Página 1 de 2");
+}
+
+// Whether the place of the card of that position on the page holds a code:
+// its finder pattern's corner is dark.
+bool CodigoNoLugar(TPreviaDaFolha& previa, const TLayoutDaFolha& layout, int posicao,
+                   double pixelsPorMm, POINT origem) {
+    GdiFlush();
+    const TLugarDoCartao lugar = layout.Lugar(posicao);
+    const int x = origem.x + static_cast<int>((lugar.codigo.x + 0.5) * pixelsPorMm);
+    const int y = origem.y + static_cast<int>((lugar.codigo.y + 0.5) * pixelsPorMm);
+    return previa.Imagem().ScanLine(y)[3 * x] < 128;
+}
+
+// At 100 % a millimetre of the page is a millimetre of the screen, the
+// captions legible; at 200 % twice that, scrolled within the page; each page
+// holds its own cards.
+TEST_F(TesteDaJanelaDaFolha, ThePreviewZoomsToTrueSizeAndTwiceAndShowsEachPage) {
+    Lote(1, 21);
+    Abrir();
+    const TLayoutDaFolha& layout = *janela->Layout();
+    TPreviaDaFolha previa;
+    const double cem = TPreviaDaFolha::Escala(layout, TZoomDaPrevia::Cem, 400, 400);
+    const vcl::TScopedWindowDc tela(nullptr);
+    EXPECT_DOUBLE_EQ(cem, GetDeviceCaps(tela.Get(), LOGPIXELSX) / 25.4);
+    EXPECT_DOUBLE_EQ(TPreviaDaFolha::Escala(layout, TZoomDaPrevia::Duzentos, 400, 400), 2 * cem);
+    // The caption's 8 pt at 100 %: at least 10 pixels tall.
+    EXPECT_GE(8 / (72 / 25.4) * cem, 10);
+    // The page is larger than the area: the drawing starts at the margin,
+    // scrolled by the view and no further than the page.
+    previa.Desenhar(layout, janela->Cartoes(), 400, 400, {0, TZoomDaPrevia::Cem, {0, 0}});
+    EXPECT_TRUE(CodigoNoLugar(previa, layout, 0, cem, {6, 6}));
+    previa.Desenhar(layout, janela->Cartoes(), 400, 400, {0, TZoomDaPrevia::Cem, {-50, 100000}});
+    EXPECT_EQ(previa.Rolagem().x, 0);
+    EXPECT_EQ(previa.Rolagem().y,
+              static_cast<LONG>(std::lround(layout.AlturaDaPaginaMm() * cem)) + 12 - 400);
+    // Page 2 holds card 21 alone, in the first place.
+    previa.Desenhar(layout, janela->Cartoes(), 400, 400, {1, TZoomDaPrevia::Cem, {0, 0}});
+    EXPECT_TRUE(CodigoNoLugar(previa, layout, 0, cem, {6, 6}));
+    EXPECT_FALSE(CodigoNoLugar(previa, layout, 1, cem, {6, 6}));
+    previa.Desenhar(layout, janela->Cartoes(), 400, 400, {0, TZoomDaPrevia::Cem, {0, 0}});
+    EXPECT_TRUE(CodigoNoLugar(previa, layout, 1, cem, {6, 6}));
+    // At 200 %, scrolled to the first card's code.
+    const TLugarDoCartao lugar = layout.Lugar(0);
+    const POINT rolagem{static_cast<LONG>(lugar.codigo.x * 2 * cem),
+                        static_cast<LONG>(lugar.codigo.y * 2 * cem)};
+    previa.Desenhar(layout, janela->Cartoes(), 400, 400, {0, TZoomDaPrevia::Duzentos, rolagem});
+    EXPECT_TRUE(CodigoNoLugar(previa, layout, 0, 2 * cem, {6 - rolagem.x, 6 - rolagem.y}));
+    // The window's zoom list and the wheel scroll its preview.
+    janela->cbZoom->SetFocus();
+    SendMessageA(janela->cbZoom->Handle(), WM_KEYDOWN, VK_DOWN, 1);
+    Pump();
+    EXPECT_EQ(janela->cbZoom->Items()[janela->cbZoom->ItemIndex()], "100 %");
+    SendMessageW(janela->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -2 * WHEEL_DELTA), 0);
+    janela->pbPrevia->Repaint();
+    Pump();
+    janela->pbPrevia->Repaint();
     EXPECT_THAT(caixas.boxes, IsEmpty());
 }
 
@@ -372,31 +597,72 @@ TEST_F(TesteDaJanelaDaFolha, ACardThatIsNotWhatItsNameAsksForIsNotedAndNothingIs
     EXPECT_TRUE(IsWindowVisible(janela->Handle()));
 }
 
-TEST_F(TesteDaJanelaDaFolha, EnterWritesTheSheetOpensItTellsAndTheWindowStaysOpen) {
+TEST_F(TesteDaJanelaDaFolha, EnterWritesTheSheetOpensItTellsWhereAndTheWindowStaysOpen) {
     Lote(1, 3);
     Abrir();
     Digitar(*janela->edLegenda, "Mesa {atendimento}");
-    bool ocupadoNaCaixa = false;
-    caixas.onShow = [&](const vcl::TMessageBox&) { ocupadoNaCaixa = vcl::BusyPointer(); };
+    EXPECT_FALSE(IsWindowVisible(janela->btnAbrirPdf->Handle()));
+    bool ocupadoNoAbridor = false;
+    TTrocaDoAbridorDoShell abridorOcupado(
+        [&](HWND, LPCWSTR, LPCWSTR arquivo, LPCWSTR, LPCWSTR, INT) {
+            ocupadoNoAbridor = vcl::BusyPointer();
+            abridor.abertos.push_back(vcl::WideToUtf8(arquivo));
+            return reinterpret_cast<HINSTANCE>(33);
+        });
     PressKey(VK_RETURN);
     // The run went under the busy pointer, which is gone after it.
-    EXPECT_TRUE(ocupadoNaCaixa);
-    EXPECT_TRUE(Exists(Pdf()));
-    EXPECT_THAT(abridor.abertos, ElementsAre(Pdf()));
-    ASSERT_EQ(caixas.boxes.size(), 1u);
-    EXPECT_EQ(caixas.boxes[0].kind, vcl::TMessageBoxKind::PlainMessageBox);
-    EXPECT_EQ(caixas.boxes[0].text,
-              "Folha pronta: 3 cartões em 1 página.\r\nUnidade 1: atendimentos 1 a 3\r\n3 cartões "
-              "conferidos; o primeiro leva a "
-              "http://www.example.com:8682/mesavia.html?und=1&atd=1\r\nArquivo: " +
-                  Pdf() + "\r\nLista dos cartões: " + Pdf().substr(0, Pdf().size() - 4) +
-                  ".csv\r\n0 arquivos ignorados.");
+    EXPECT_TRUE(ocupadoNoAbridor);
     EXPECT_FALSE(vcl::BusyPointer());
+    EXPECT_TRUE(Exists(Pdf()));
+    const std::string lista = Pdf().substr(0, Pdf().size() - 4) + ".csv";
+    EXPECT_TRUE(Exists(lista));
+    EXPECT_THAT(abridor.abertos, ElementsAre(Pdf()));
+    // The window says where they are, in place of the command line's box.
+    EXPECT_THAT(caixas.boxes, IsEmpty());
+    EXPECT_EQ(janela->lblResultado->Caption(), "PDF: " + Pdf() + "\r\nLista dos cartões: " + lista);
+    const SIZE texto = janela->lblResultado->TextExtent();
+    EXPECT_LE(texto.cy, janela->lblResultado->Height());
+    ASSERT_TRUE(IsWindowVisible(janela->btnAbrirPdf->Handle()));
+    ASSERT_TRUE(IsWindowVisible(janela->btnAbrirPasta->Handle()));
+    EXPECT_EQ(TextoLargoDaJanela(janela->btnAbrirPdf->Handle()), L"Abrir PDF");
+    EXPECT_EQ(TextoLargoDaJanela(janela->btnAbrirPasta->Handle()), L"Abrir pasta");
+    SendMessageA(janela->btnAbrirPdf->Handle(), BM_CLICK, 0, 0);
+    SendMessageA(janela->btnAbrirPasta->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_THAT(abridor.abertos, ElementsAre(Pdf(), Pdf(), programa.Path()));
     // Still there for another sheet.
     EXPECT_TRUE(IsWindowVisible(janela->Handle()));
     EXPECT_FALSE(vcl::Application->Terminated());
     // The choices of a sheet are kept.
     EXPECT_THAT(ReadFileText(Ini()), HasSubstr("legenda=Mesa {atendimento}\r\n"));
+}
+
+// A mouse click as the system posts it, at the control's centre.
+void Clicar(HWND controle, UINT botaoAbaixo) {
+    RECT area{};
+    GetClientRect(controle, &area);
+    const LPARAM ponto = MAKELPARAM(area.right / 2, area.bottom / 2);
+    PostMessageW(controle, botaoAbaixo, MK_LBUTTON, ponto);
+    PostMessageW(controle, WM_LBUTTONUP, 0, ponto);
+}
+
+TEST_F(TesteDaJanelaDaFolha, ADoubleClickOnGerarPdfMakesOneSheet) {
+    Lote(1, 3);
+    Abrir();
+    bool desabilitadoNoAbridor = false;
+    TTrocaDoAbridorDoShell abridorDaFolha(
+        [&](HWND, LPCWSTR, LPCWSTR arquivo, LPCWSTR, LPCWSTR, INT) {
+            desabilitadoNoAbridor = !IsWindowEnabled(janela->btnGerarPdf->Handle());
+            abridor.abertos.push_back(vcl::WideToUtf8(arquivo));
+            return reinterpret_cast<HINSTANCE>(33);
+        });
+    Clicar(janela->btnGerarPdf->Handle(), WM_LBUTTONDOWN);
+    Clicar(janela->btnGerarPdf->Handle(), WM_LBUTTONDBLCLK);
+    Pump();
+    EXPECT_THAT(abridor.abertos, ElementsAre(Pdf()));
+    // Disabled while the sheet was being made, enabled again after it.
+    EXPECT_TRUE(desabilitadoNoAbridor);
+    EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
 }
 
 TEST_F(TesteDaJanelaDaFolha, AFolderThatDoesNotExistIsNotedAndGerarPdfGivesTheCommandLinesBox) {
@@ -502,6 +768,41 @@ TEST_F(TesteDaJanelaDaFolha, AFileDroppedOnTheWindowNamesItsFolder) {
 }
 
 // ---------------------------------------------------------------- remembered choices
+
+// The free sheet's size and marks are its own: choosing a label sheet, which
+// decides them, neither loses them in the window nor in the ini.
+TEST_F(TesteDaJanelaDaFolha, EachSheetKeepsItsOwnValuesAcrossAModelChangeAndARestart) {
+    Abrir();
+    Digitar(*janela->edSimbolo, "40");
+    SendMessageA(janela->chkMarcas->Handle(), BM_CLICK, 0, 0);
+    Pump();
+    EscolherModelo(IndiceDoModelo("pimaco-6180"));
+    Digitar(*janela->speInicio, "5");
+    EXPECT_EQ(janela->edSimbolo->Text(), "40");
+    EXPECT_FALSE(janela->chkMarcas->Checked());
+    SendMessageA(janela->Handle(), WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_THAT(ReadFileText(Ini()),
+                HasSubstr("modelo=pimaco-6180\r\nsimbolo=40\r\nmarcas=nao\r\n"));
+
+    vcl::Application->DestroyMainForm();
+    vcl::Application->ResetTerminated();
+    janela = &vcl::Application->CreateForm<T_fmFolha>();
+    Abrir();
+    EXPECT_EQ(janela->cbModelo->ItemIndex(), IndiceDoModelo("pimaco-6180"));
+    // The first label belongs to one sheet's run.
+    EXPECT_EQ(janela->speInicio->Text(), "1");
+    EscolherModelo(0);
+    ASSERT_TRUE(janela->Layout().has_value());
+    EXPECT_EQ(janela->Layout()->Opcoes().simboloMm, 40);
+    EXPECT_FALSE(janela->Layout()->Opcoes().marcasDeCorte);
+    // A value the option refuses keeps the one kept before.
+    Digitar(*janela->edSimbolo, "4000");
+    SendMessageA(janela->Handle(), WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_THAT(ReadFileText(Ini()), HasSubstr("simbolo=40\r\n"));
+    EXPECT_THAT(caixas.boxes, IsEmpty());
+}
 
 TEST_F(TesteDaJanelaDaFolha, ClosingKeepsTheChoicesForTheNextStart) {
     Abrir();

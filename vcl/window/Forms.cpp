@@ -296,28 +296,49 @@ bool TApplication::HandleMessage(MSG& message) {
         terminated_ = true;
         return false;
     }
+    const bool wide = message.hwnd != nullptr && IsWindowUnicode(message.hwnd);
     if (mainForm_ != nullptr && mainForm_->HandleAllocated() &&
-        IsDialogMessageA(mainForm_->Handle(), &message))
+        (wide ? IsDialogMessageW : IsDialogMessageA)(mainForm_->Handle(), &message))
         return true;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    (wide ? DispatchMessageW : DispatchMessageA)(&message);
     return true;
+}
+
+// The next message is taken through the wide calls when it is bound for a
+// Unicode window, so that a typed character reaches it whole and not through
+// the code page (an ANSI window's still goes through the code page, as it
+// expects).
+bool TApplication::TakeMessage(MSG& message, bool wait) {
+    for (;;) {
+        MSG next{};
+        if (!PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!wait)
+                return false;
+            WaitMessage();
+            continue;
+        }
+        const bool wide = next.hwnd != nullptr && IsWindowUnicode(next.hwnd);
+        // Filtered on the message seen, so that it is the one taken; should
+        // another come first meanwhile, the next one is taken as it is.
+        if ((wide ? PeekMessageW : PeekMessageA)(&message, next.hwnd, next.message, next.message,
+                                                 PM_REMOVE) ||
+            PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            return true;
+    }
 }
 
 void TApplication::Run() {
     if (mainForm_ != nullptr)
         mainForm_->Show();
-    while (!terminated_) {
-        MSG message{};
-        if (GetMessageA(&message, nullptr, 0, 0) == -1)
-            break;
+    MSG message{};
+    while (!terminated_ && TakeMessage(message, true))
         HandleMessage(message);
-    }
 }
 
 void TApplication::ProcessMessages() {
     MSG message{};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (TakeMessage(message, false)) {
         if (!HandleMessage(message))
             break;
     }

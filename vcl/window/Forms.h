@@ -1,7 +1,8 @@
 // Forms and the application object.
 //
 // The application object owns the main form and runs the message loop, with
-// the dialog manager (IsDialogMessage) doing the form's keyboard navigation.
+// the dialog manager (IsDialogMessage) doing the form's keyboard navigation;
+// a message bound for a Unicode window goes through the wide calls.
 // Closing the main form only asks the loop to end: a handler that is running
 // (a batch that dispatches messages as it goes) finishes first, and the form
 // is destroyed with the application object.
@@ -179,6 +180,9 @@ private:
     void AdoptForm(std::unique_ptr<TForm> form);
     // Handles one message; false for WM_QUIT.
     bool HandleMessage(MSG& message);
+    // The next message of the thread, waiting for one when asked; false when
+    // none is there and not waiting.
+    static bool TakeMessage(MSG& message, bool wait);
 
     std::unique_ptr<TForm> mainForm_;
     bool terminated_ = false;

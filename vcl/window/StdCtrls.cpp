@@ -96,20 +96,28 @@ void TLabel::FontChanged() {
     Invalidate();
 }
 
+// A wrapped label breaks a word longer than its width (a path, an address)
+// rather than cut it at the right.
 UINT TLabel::DrawFlags() const {
-    return DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0) | (showAccelChar_ ? 0 : DT_NOPREFIX);
+    return DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK | DT_EDITCONTROL : 0) |
+           (showAccelChar_ ? 0 : DT_NOPREFIX);
 }
 
-void TLabel::AdjustBounds() {
-    if (Loading() || !autoSize_)
-        return;
+SIZE TLabel::TextExtent() const {
     const TScopedWindowDc screen(nullptr);
     const TScopedSelection font(screen.Get(), Font().Handle());
     const std::string text = Text();
     RECT area{0, 0, wordWrap_ ? Width() : 0, 0};
     // An empty label keeps the height of one line.
     DrawControlText(screen.Get(), text.empty() ? " " : text, area, DrawFlags() | DT_CALCRECT);
-    SetBounds(Left(), Top(), wordWrap_ ? Width() : area.right, area.bottom);
+    return {area.right, area.bottom};
+}
+
+void TLabel::AdjustBounds() {
+    if (Loading() || !autoSize_)
+        return;
+    const SIZE extent = TextExtent();
+    SetBounds(Left(), Top(), wordWrap_ ? Width() : extent.cx, extent.cy);
 }
 
 void TLabel::Paint() {
@@ -198,10 +206,17 @@ void TCustomEdit::Change() {
 }
 
 bool TCustomEdit::HandleReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
-    if (message != WM_COMMAND || HIWORD(wParam) != EN_CHANGE)
+    if (message != WM_COMMAND)
         return false;
-    if (!settingText_)
-        Change();
+    if (HIWORD(wParam) == EN_CHANGE) {
+        if (!settingText_)
+            Change();
+    } else if (HIWORD(wParam) == EN_KILLFOCUS) {
+        if (OnExit)
+            OnExit(this);
+    } else {
+        return false;
+    }
     result = 0;
     return true;
 }
@@ -217,6 +232,8 @@ void TCustomEdit::SetPublishedProperty(std::string_view name, const TFormValue& 
 void TCustomEdit::SetPublishedEvent(std::string_view name, TNotifyEvent handler) {
     if (name == "OnChange")
         OnChange = std::move(handler);
+    else if (name == "OnExit")
+        OnExit = std::move(handler);
     else
         TWinControl::SetPublishedEvent(name, std::move(handler));
 }

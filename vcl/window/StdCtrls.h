@@ -38,6 +38,9 @@ public:
     void SetWordWrap(bool wordWrap);
     bool ShowAccelChar() const { return showAccelChar_; }
     void SetShowAccelChar(bool showAccelChar);
+    // The area its text takes as it draws it (wrapped at its width when it
+    // wraps).
+    SIZE TextExtent() const;
 
     void Loaded() override;
     void SetPublishedProperty(std::string_view name, const TFormValue& value) override;
@@ -82,6 +85,8 @@ public:
     void SetPublishedEvent(std::string_view name, TNotifyEvent handler) override;
 
     TNotifyEvent OnChange;
+    // Fires when the box loses the keyboard focus.
+    TNotifyEvent OnExit;
 
 protected:
     void HandleCreated() override;

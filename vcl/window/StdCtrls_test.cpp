@@ -2,9 +2,12 @@
 
 #include "tests/support/GuiTestSupport.h"
 #include "vcl/core/ScopedHandles.h"
+#include "vcl/core/SysUtils.h"
 #include "vcl/window/Forms.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <windows.h>
 
@@ -48,6 +51,43 @@ TEST(TextEncoding, AnAnsiFormsControlsKeepTheCodePage) {
     EXPECT_FALSE(IsWindowUnicode(edit.Handle()));
     EXPECT_EQ(WideText(edit.Handle()), L"Card\u00E1pio");
     EXPECT_EQ(edit.Text(), "Card\xE1pio");
+}
+
+// Characters as the keyboard's translation posts them (WM_CHAR in the
+// window's own encoding), taken by the application's loop.
+void PostTyped(HWND window, const std::wstring& text) {
+    for (const wchar_t c : text)
+        PostMessageW(window, WM_CHAR, c, 1);
+    Pump();
+}
+
+TEST(TextEncoding, TypedCharactersOfAnyScriptReachAUtf8EditWholeThroughTheLoop) {
+    TTestApplication application;
+    vcl::TForm form(nullptr, vcl::TTextEncoding::Utf8);
+    auto& edit = form.CreateComponent<vcl::TEdit>();
+    edit.SetParent(&form);
+    form.Show();
+    // Latin, CJK, Cyrillic, Greek, Hebrew, Arabic, Devanagari, and a character
+    // beyond the basic plane (a surrogate pair).
+    const std::wstring typed = L"Cardápio 日本 Меню Μενού "
+                               L"שלום قائمة हिन् "
+                               L"😀";
+    PostTyped(edit.Handle(), typed);
+    EXPECT_EQ(WideText(edit.Handle()), typed);
+    EXPECT_EQ(edit.Text(), vcl::WideToUtf8(typed));
+}
+
+TEST(TextEncoding, TypedCharactersReachAnAnsiEditThroughTheCodePage) {
+    TTestApplication application;
+    vcl::TForm form(nullptr);
+    auto& edit = form.CreateComponent<vcl::TEdit>();
+    edit.SetParent(&form);
+    form.Show();
+    for (const char c : std::string("Card\xE1pio \x80"))
+        PostMessageA(edit.Handle(), WM_CHAR, static_cast<unsigned char>(c), 1);
+    Pump();
+    EXPECT_EQ(edit.Text(), "Card\xE1pio \x80");
+    EXPECT_EQ(WideText(edit.Handle()), L"Card\u00E1pio \u20AC");
 }
 
 TEST(TextEncoding, AUtf8ListShowsItsItemsWhole) {
