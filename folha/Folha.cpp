@@ -295,6 +295,19 @@ int GerarCalibracao(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     return kFolhaPronta;
 }
 
+// Told at the end of a refusal of the printer, before anything is written.
+constexpr const char* kNenhumaFolhaGravada = "\r\nNenhuma folha foi gravada.";
+
+// The printers there are; a system that cannot list them is told with its
+// reason, not taken for one that has none.
+std::vector<std::string> ImpressorasOuRecusa() {
+    try {
+        return Impressoras();
+    } catch (const EFolhaNaoImpressa& erro) {
+        throw EFolhaNaoGravada(erro.Message() + kNenhumaFolhaGravada);
+    }
+}
+
 // The printer the options name, as the system spells it, or the default one;
 // a name the system does not know is a bad option that lists those it knows.
 std::string ImpressoraDasOpcoes(const TOpcoesDaFolha& opcoes) {
@@ -304,7 +317,7 @@ std::string ImpressoraDasOpcoes(const TOpcoesDaFolha& opcoes) {
         throw EFolhaNaoGravada("Não há impressora padrão neste computador. Escolha uma com "
                                "--impressora=NOME.\r\nNenhuma folha foi gravada.");
     }
-    const std::vector<std::string> impressoras = Impressoras();
+    const std::vector<std::string> impressoras = ImpressorasOuRecusa();
     for (const std::string& impressora : impressoras)
         if (vcl::SameTextUtf8(impressora, opcoes.impressora))
             return impressora;
@@ -325,18 +338,17 @@ struct TImpressoraDaFolha {
     TDcDaImpressora dc;
 };
 
-TImpressoraDaFolha PrepararImpressora(const TOpcoesDaFolha& opcoes, const TLayoutDaFolha& layout,
+TImpressoraDaFolha PrepararImpressora(const std::string& nome, const TLayoutDaFolha& layout,
                                       const std::vector<TCartao>& cartoes) {
-    const std::string nenhuma = "\r\nNenhuma folha foi gravada.";
-    TImpressoraDaFolha impressora{ImpressoraDasOpcoes(opcoes), {}};
+    TImpressoraDaFolha impressora{nome, {}};
     try {
         impressora.dc = AbrirImpressora(impressora.nome, layout.Modelo().pagina);
     } catch (const EFolhaNaoImpressa& erro) {
-        throw EFolhaNaoGravada(erro.Message() + nenhuma);
+        throw EFolhaNaoGravada(erro.Message() + kNenhumaFolhaGravada);
     }
     if (const auto recusa = RecusaDaImpressora(
             layout, cartoes, PapelDaImpressora(impressora.dc.Get()), impressora.nome))
-        throw EFolhaNaoGravada(*recusa + nenhuma);
+        throw EFolhaNaoGravada(*recusa + kNenhumaFolhaGravada);
     return impressora;
 }
 
@@ -354,6 +366,10 @@ void Imprimir(TImpressoraDaFolha& impressora, const TLayoutDaFolha& layout,
 }
 
 TFolhaGravada GravarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
+    // A printer the system does not know is a bad option, told before a
+    // folder of thousands of images is read.
+    const std::optional<std::string> nomeDaImpressora =
+        opcoes.imprimir ? std::optional(ImpressoraDasOpcoes(opcoes)) : std::nullopt;
     if (!vcl::DirectoryExists(Largo(pasta)))
         throw EFolhaNaoGravada("A pasta \"" + pasta +
                                "\" não existe.\r\nNenhuma folha foi gravada.");
@@ -369,8 +385,8 @@ TFolhaGravada GravarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta
     const TLayoutDaFolha layout(opcoes, imagens.cartoes, LogotipoDasOpcoes(opcoes));
     VerificarFolha(layout);
     std::optional<TImpressoraDaFolha> impressora;
-    if (opcoes.imprimir)
-        impressora = PrepararImpressora(opcoes, layout, imagens.cartoes);
+    if (nomeDaImpressora)
+        impressora = PrepararImpressora(*nomeDaImpressora, layout, imagens.cartoes);
     TFolhaGravada gravada{ArquivoDaFolha(pasta), ArquivoDaLista(pasta), "", ""};
     RecusarListaImpedida(gravada.lista);
     Gravar(gravada.arquivo, PdfDaFolha(imagens.cartoes, layout, NomeDaPasta(pasta)));

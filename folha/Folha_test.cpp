@@ -1048,23 +1048,48 @@ TEST(ImpressaoReal, APrinterWhoseMarginReachesTheInkIsRefusedBeforeAnythingIsWri
     EXPECT_EQ(Listing(fila->output), std::vector<std::string>{});
 }
 
-// Without CUPS too: the list is then the system's own, or none.
-TEST(ImpressaoReal, AnUnknownPrinterIsRefusedWithThePrintersThereAreAndExitCodeTwo) {
+// Without CUPS too: the list is then the system's own, or none. The name is
+// refused before the folder is read: a folder the sheet would refuse (no
+// images, or none at all) gets the same box.
+TEST(ImpressaoReal, AnUnknownPrinterIsRefusedWithThePrintersThereAreBeforeTheFolderIsRead) {
     const TTempFolder programa("folha");
     TInMemoryWindow lote(programa.Path());
     lote.RunBatch(5, 1, 2);
-    const TExecucaoReal execucao =
-        ExecutarProgramaReal("--impressora=Nenhuma-Assim \"" + programa.Path() + "QRCodes\"");
-    EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kOpcaoInvalida));
+    const std::string semImagens = programa.Path() + "SemImagens";
+    MakeFolder(semImagens);
     std::string impressoras;
     for (const std::string& impressora : Impressoras())
         impressoras += "\r\n" + impressora;
-    ASSERT_EQ(execucao.caixas.size(), 1u);
-    EXPECT_EQ(execucao.caixas[0].texto,
-              "Opção inválida: \"--impressora=Nenhuma-Assim\". Não há impressora com esse nome. " +
-                  (impressoras.empty() ? "Não há nenhuma impressora neste computador."
-                                       : "As impressoras deste computador são:" + impressoras));
-    EXPECT_FALSE(Exists(programa.Path() + "QRCodes.pdf"));
+    for (const std::string& pasta :
+         {programa.Path() + "QRCodes", semImagens, programa.Path() + "NaoExiste"}) {
+        SCOPED_TRACE(pasta);
+        const TExecucaoReal execucao =
+            ExecutarProgramaReal("--impressora=Nenhuma-Assim \"" + pasta + "\"");
+        EXPECT_EQ(execucao.codigo, static_cast<DWORD>(kOpcaoInvalida));
+        ASSERT_EQ(execucao.caixas.size(), 1u);
+        EXPECT_EQ(execucao.caixas[0].texto,
+                  "Opção inválida: \"--impressora=Nenhuma-Assim\". Não há impressora com esse "
+                  "nome. " +
+                      (impressoras.empty() ? "Não há nenhuma impressora neste computador."
+                                           : "As impressoras deste computador são:" + impressoras));
+        EXPECT_FALSE(Exists(pasta + ".pdf"));
+    }
+}
+
+TEST(ImpressaoDaFolha, APrinterListTheSystemCannotGiveIsToldWithItsReason) {
+    const TTempFolder programa("folha");
+    const TTrocaDoListadorDeImpressoras troca(
+        [](DWORD, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD) {
+            SetLastError(RPC_S_SERVER_UNAVAILABLE);
+            return FALSE;
+        });
+    TRecordingMessageBoxes caixas;
+    EXPECT_EQ(ExecutarFolha({"--impressora=Qualquer"}, programa.Path()), kFolhaNaoGravada);
+    EXPECT_EQ(
+        caixas.Failures(),
+        std::vector<std::string>{"Não foi possível listar as impressoras deste computador.\r\n" +
+                                 vcl::Utf8SysErrorMessageTrimmed(RPC_S_SERVER_UNAVAILABLE) +
+                                 ".\r\nNenhuma folha foi gravada."});
 }
 
 struct TLoteDaFolha {

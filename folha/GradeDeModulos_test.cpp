@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,14 +60,14 @@ protected:
         lote.RunBatch(1, 12, 12);
         const std::string arquivo =
             pasta.Path() + "QRCodes\\" + NomeDoAtendimento(lote.dominio, 1, 12);
-        imagem_ = new vcl::TBmpImage(LerArquivo(arquivo));
+        imagem_.emplace(LerArquivo(arquivo));
     }
-    static void TearDownTestSuite() { delete imagem_; }
+    static void TearDownTestSuite() { imagem_.reset(); }
 
-    static vcl::TBmpImage* imagem_;
+    static std::optional<vcl::TBmpImage> imagem_;
 };
 
-vcl::TBmpImage* TesteDaGrade::imagem_ = nullptr;
+std::optional<vcl::TBmpImage> TesteDaGrade::imagem_;
 
 TEST_F(TesteDaGrade, TheBatchImageIsItsGridAtSixPixelsAModule) {
     const TGradeDeModulos grade = LerGradeDeModulos(*imagem_);

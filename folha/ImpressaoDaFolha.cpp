@@ -72,12 +72,25 @@ struct TLadoDoPapel {
     double tinta;  // the sheet's nearest ink to that edge
 };
 
-// With the system's reason where it gives one.
-[[noreturn]] void RecusarImpressao(const std::string& impressora, const std::string& passo) {
+// The text and the system's reason for the last call's failure, where it
+// gives one.
+[[noreturn]] void RecusarComOMotivo(const std::string& texto) {
     const DWORD erro = GetLastError();
     throw EFolhaNaoImpressa(
-        "A impressora \"" + impressora + "\" não aceitou " + passo + "." +
-        (erro == 0 ? std::string() : "\r\n" + vcl::Utf8SysErrorMessageTrimmed(erro) + "."));
+        texto + (erro == 0 ? std::string() : "\r\n" + vcl::Utf8SysErrorMessageTrimmed(erro) + "."));
+}
+
+[[noreturn]] void RecusarImpressao(const std::string& impressora, const std::string& passo) {
+    RecusarComOMotivo("A impressora \"" + impressora + "\" não aceitou " + passo + ".");
+}
+
+TListadorDeImpressoras& ListadorDeImpressoras() {
+    static TListadorDeImpressoras listador = &EnumPrintersW;
+    return listador;
+}
+
+[[noreturn]] void RecusarALista() {
+    RecusarComOMotivo("Não foi possível listar as impressoras deste computador.");
 }
 
 using TImpressoraAberta = vcl::TScopedHandle<HANDLE, ClosePrinter>;
@@ -122,13 +135,22 @@ private:
 
 } // namespace
 
+TTrocaDoListadorDeImpressoras::TTrocaDoListadorDeImpressoras(TListadorDeImpressoras listador)
+    : TScopedOverride(ListadorDeImpressoras(), std::move(listador)) {}
+
 std::vector<std::string> Impressoras() {
     constexpr DWORD kOnde = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+    const TListadorDeImpressoras& listar = ListadorDeImpressoras();
     DWORD bytes = 0, quantas = 0;
-    EnumPrintersW(kOnde, nullptr, 4, nullptr, 0, &bytes, &quantas);
-    std::vector<std::uint8_t> lista(std::max<DWORD>(bytes, 1));
-    if (!EnumPrintersW(kOnde, nullptr, 4, lista.data(), bytes, &bytes, &quantas))
+    // Asked with no room, the system answers how much the list takes.
+    if (!listar(kOnde, nullptr, 4, nullptr, 0, &bytes, &quantas) &&
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        RecusarALista();
+    if (bytes == 0)
         return {};
+    std::vector<std::uint8_t> lista(bytes);
+    if (!listar(kOnde, nullptr, 4, lista.data(), bytes, &bytes, &quantas))
+        RecusarALista();
     const auto* impressoras = reinterpret_cast<const PRINTER_INFO_4W*>(lista.data());
     std::vector<std::string> nomes;
     for (DWORD i = 0; i < quantas; ++i)

@@ -13,8 +13,10 @@
 #include "folha/LegendaNoGdi.h"
 #include "folha/PintorDaFolha.h"
 #include "vcl/core/ScopedHandles.h"
+#include "vcl/core/ScopedOverride.h"
 #include "vcl/core/SysUtils.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +27,20 @@
 // is the box's text.
 VCL_DECLARE_EXCEPTION(EFolhaNaoImpressa, vcl::Exception);
 
-// The names of the printers there are (UTF-8), as the system lists them.
+// The names of the printers there are (UTF-8), as the system lists them;
+// EFolhaNaoImpressa, with the system's reason, when it cannot list them.
 std::vector<std::string> Impressoras();
+
+// The call that lists the printers: EnumPrintersW's own signature.
+using TListadorDeImpressoras =
+    std::function<BOOL(DWORD tipos, LPWSTR servidor, DWORD nivel, LPBYTE lista, DWORD tamanho,
+                       LPDWORD necessarios, LPDWORD quantas)>;
+
+// Replaces that call for as long as the guard lives (tests).
+class TTrocaDoListadorDeImpressoras : public vcl::TScopedOverride<TListadorDeImpressoras> {
+public:
+    explicit TTrocaDoListadorDeImpressoras(TListadorDeImpressoras listador);
+};
 // The default printer's name; nothing when there is none.
 std::optional<std::string> ImpressoraPadrao();
 

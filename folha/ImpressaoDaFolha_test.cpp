@@ -118,4 +118,43 @@ TEST(TintaDaFolha, NoCardsNoInk) {
     EXPECT_EQ(TintaDaFolha(TLayoutDaFolha(LerOpcoes({"--marcas=nao"})), {}), std::nullopt);
 }
 
+// A stand-in for the system's listing: its first answer (the size asked
+// with no room) and its second (the list itself).
+struct TListagemDoCaso {
+    const char* caso;
+    DWORD erroDaMedida; // 0: answered, with no printers
+    DWORD erroDaLista;
+};
+
+TListadorDeImpressoras Listagem(const TListagemDoCaso& caso) {
+    return [caso](DWORD, LPWSTR, DWORD, LPBYTE lista, DWORD, LPDWORD necessarios, LPDWORD quantas) {
+        *quantas = 0;
+        *necessarios = caso.erroDaMedida == 0 ? 0 : 64;
+        SetLastError(lista == nullptr ? caso.erroDaMedida : caso.erroDaLista);
+        return lista == nullptr ? caso.erroDaMedida == 0 : FALSE;
+    };
+}
+
+TEST(Impressoras, AFailedListingIsToldWithTheSystemsReasonNotTakenForNone) {
+    const TListagemDoCaso casos[] = {
+        {"refused outright", ERROR_ACCESS_DENIED, 0},
+        {"the list itself refused", ERROR_INSUFFICIENT_BUFFER, RPC_S_SERVER_UNAVAILABLE},
+    };
+    for (const TListagemDoCaso& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        const TTrocaDoListadorDeImpressoras troca(Listagem(caso));
+        const DWORD erro = caso.erroDaLista == 0 ? caso.erroDaMedida : caso.erroDaLista;
+        try {
+            Impressoras();
+            ADD_FAILURE() << "no refusal";
+        } catch (const EFolhaNaoImpressa& recusa) {
+            EXPECT_EQ(recusa.Message(),
+                      "Não foi possível listar as impressoras deste computador.\r\n" +
+                          vcl::Utf8SysErrorMessageTrimmed(erro) + ".");
+        }
+    }
+    const TTrocaDoListadorDeImpressoras nenhuma(Listagem({"none", 0, 0}));
+    EXPECT_EQ(Impressoras(), std::vector<std::string>{});
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #   QUEUE-margens  one that leaves 57 pt (20.1 mm)
 # each writing its jobs into OUT/NAME.
 # Usage: print_queues.sh QUEUE OUT
+# Where AppArmor confines cups-pdf, its profiles go to complain mode first.
 # Where CUPS cannot run (not installed, or not run as root, who alone adds
 # queues) it says so and ends without error: the tests then find no queue and
 # skip.
@@ -35,6 +36,27 @@ if ! lpstat -r 2>/dev/null | grep -q "is running"; then
     sleep 0.2
   done
   lpstat -r | grep -q "is running" || { echo "cupsd did not start" >&2; exit 1; }
+fi
+
+# Where AppArmor confines cups-pdf (Debian's cupsd profile, enforcing on a
+# fresh machine), the backend may read only /etc/cups/cups-pdf.conf and write
+# only under /var/spool/cups-pdf and the users' homes: our queues' own
+# configurations and output folders would be refused and no job would come
+# back. Those profiles are reloaded in complain mode, which logs instead of
+# refusing, until the next boot or reload of AppArmor.
+apparmor_profiles=/sys/kernel/security/apparmor/profiles
+cupsd_profile=/etc/apparmor.d/usr.sbin.cupsd
+cups_pdf_confined() {
+  [ "$(cat /sys/module/apparmor/parameters/enabled 2>/dev/null)" = Y ] &&
+    grep -q '^/usr/lib/cups/backend/cups-pdf (enforce)' "$apparmor_profiles" 2>/dev/null
+}
+if cups_pdf_confined; then
+  command -v apparmor_parser >/dev/null 2>&1 || [ -x /sbin/apparmor_parser ] ||
+    cannot_run "AppArmor confines cups-pdf and there is no apparmor_parser"
+  [ -f "$cupsd_profile" ] || cannot_run "AppArmor confines cups-pdf and there is no $cupsd_profile"
+  PATH="$PATH:/sbin" apparmor_parser -r -C "$cupsd_profile" # replace, in complain mode
+  ! cups_pdf_confined || { echo "cups-pdf is still confined by AppArmor" >&2; exit 1; }
+  echo "AppArmor: the cupsd and cups-pdf profiles set to complain mode"
 fi
 
 mkdir -p "$out"
