@@ -70,6 +70,24 @@ std::size_t MapaUnicode(std::span<const std::uint8_t> bytes) {
     throw EFonteInvalida("A fonte da legenda não tem um mapa de caracteres Unicode.");
 }
 
+// Each code point of a UTF-8 text in turn, without a string of them; a byte
+// that starts no valid sequence reads as U+FFFD.
+template <typename TFazer> void ParaCadaCaractere(std::string_view utf8, TFazer fazer) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        const std::size_t seguintes = byte < 0xC0 ? 0 : byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+        char32_t c = seguintes == 0 ? byte : byte & (0x3F >> seguintes);
+        bool valido = (byte < 0x80 || seguintes > 0) && i + seguintes < utf8.size();
+        for (std::size_t k = 1; valido && k <= seguintes; ++k) {
+            const auto continuacao = static_cast<unsigned char>(utf8[i + k]);
+            valido = (continuacao & 0xC0) == 0x80;
+            c = c << 6 | (continuacao & 0x3F);
+        }
+        fazer(valido ? c : U'\uFFFD');
+        i += valido ? seguintes + 1 : 1;
+    }
+}
+
 } // namespace
 
 std::span<const std::uint8_t> BytesDaFonte() {
@@ -102,11 +120,19 @@ TFonteDaLegenda::TFonteDaLegenda(std::span<const std::uint8_t> bytes)
     descendente_ = -S16(bytes, hhea + 6) / unidadesPorEm_;
     entreLinhas_ = ascendente_ + descendente_ + S16(bytes, hhea + 8) / unidadesPorEm_;
     metricas_ = U16(bytes, hhea + 34);
+    for (std::size_t c = 0; c < latinos_.size(); ++c) {
+        const std::uint16_t glifo = GlifoNoMapa(static_cast<char32_t>(c));
+        latinos_[c] = {glifo, Avanco(glifo), TintaDoGlifo(glifo)};
+    }
+}
+
+std::uint16_t TFonteDaLegenda::Glifo(char32_t caractere) const {
+    return caractere < latinos_.size() ? latinos_[caractere].glifo : GlifoNoMapa(caractere);
 }
 
 // The glyph of a character through the format 4 subtable; 0 (the font's
 // "missing" glyph) for a character it lacks.
-std::uint16_t TFonteDaLegenda::Glifo(char32_t caractere) const {
+std::uint16_t TFonteDaLegenda::GlifoNoMapa(char32_t caractere) const {
     if (caractere > 0xFFFF)
         return 0;
     const std::size_t segmentos = U16(bytes_, cmap_ + 6) / 2;
@@ -146,8 +172,9 @@ double TFonteDaLegenda::Avanco(std::uint16_t glifo) const {
 
 double TFonteDaLegenda::LarguraEm(std::string_view utf8) const {
     double largura = 0;
-    for (const char32_t c : Caracteres(utf8))
-        largura += Avanco(Glifo(c));
+    ParaCadaCaractere(utf8, [&](char32_t c) {
+        largura += c < latinos_.size() ? latinos_[c].avanco : Avanco(Glifo(c));
+    });
     return largura;
 }
 
@@ -167,11 +194,11 @@ TTintaEm TFonteDaLegenda::TintaDoGlifo(std::uint16_t glifo) const {
 
 TTintaEm TFonteDaLegenda::Tinta(std::string_view utf8) const {
     TTintaEm tinta;
-    for (const char32_t c : Caracteres(utf8)) {
-        const TTintaEm glifo = TintaDoGlifo(Glifo(c));
+    ParaCadaCaractere(utf8, [&](char32_t c) {
+        const TTintaEm glifo = c < latinos_.size() ? latinos_[c].tinta : TintaDoGlifo(Glifo(c));
         tinta.acima = std::max(tinta.acima, glifo.acima);
         tinta.abaixo = std::max(tinta.abaixo, glifo.abaixo);
-    }
+    });
     return tinta;
 }
 
@@ -183,18 +210,6 @@ int TFonteDaLegenda::SemDesenho(std::string_view utf8) const {
 
 std::u32string Caracteres(std::string_view utf8) {
     std::u32string caracteres;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        const std::size_t seguintes = byte < 0xC0 ? 0 : byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-        char32_t c = seguintes == 0 ? byte : byte & (0x3F >> seguintes);
-        bool valido = (byte < 0x80 || seguintes > 0) && i + seguintes < utf8.size();
-        for (std::size_t k = 1; valido && k <= seguintes; ++k) {
-            const auto continuacao = static_cast<unsigned char>(utf8[i + k]);
-            valido = (continuacao & 0xC0) == 0x80;
-            c = c << 6 | (continuacao & 0x3F);
-        }
-        caracteres.push_back(valido ? c : U'\uFFFD');
-        i += valido ? seguintes + 1 : 1;
-    }
+    ParaCadaCaractere(utf8, [&](char32_t c) { caracteres.push_back(c); });
     return caracteres;
 }

@@ -4,6 +4,7 @@
 // that every painter measures alike.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -46,6 +47,7 @@ public:
 private:
     explicit TFonteDaLegenda(std::span<const std::uint8_t> bytes);
     std::uint16_t Glifo(char32_t caractere) const;
+    std::uint16_t GlifoNoMapa(char32_t caractere) const;
     double Avanco(std::uint16_t glifo) const;
     TTintaEm TintaDoGlifo(std::uint16_t glifo) const;
 
@@ -60,6 +62,14 @@ private:
     double ascendente_ = 0;
     double descendente_ = 0;
     double entreLinhas_ = 0;
+    // The glyphs of the first 256 code points, which nearly every text takes
+    // all its characters from, and their metrics, looked up once.
+    struct TLatino {
+        std::uint16_t glifo = 0;
+        double avanco = 0;
+        TTintaEm tinta;
+    };
+    std::array<TLatino, 256> latinos_{};
 };
 
 // The code points of a UTF-8 text; a byte that starts no valid sequence

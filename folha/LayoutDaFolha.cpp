@@ -54,7 +54,13 @@ std::optional<TTextoDaFolha> Medir(const std::vector<std::string>& textos, bool 
     TTextoDaFolha medida;
     medida.negrito = negrito;
     medida.quebra = quebra;
+    const std::string* anterior = nullptr;
     for (const std::string& texto : textos) {
+        // Cards of a sheet often share a text (a title, a domain's caption):
+        // the one before measured it already.
+        if (anterior != nullptr && *anterior == texto)
+            continue;
+        anterior = &texto;
         const std::vector<std::string> linhas = medida.LinhasDe(texto);
         if (static_cast<int>(linhas.size()) != medida.Linhas())
             return std::nullopt;
@@ -70,10 +76,18 @@ std::optional<TTextoDaFolha> Medir(const std::vector<std::string>& textos, bool 
     return medida;
 }
 
+bool SemTexto(const std::vector<std::string>& textos) {
+    return std::all_of(textos.begin(), textos.end(),
+                       [](const std::string& t) { return SemEspacosNasPontas(t).empty(); });
+}
+
 // Every way the sheet may set the text: in one line, then broken at each
 // " · ", then at each other space, each group from the shortest longest line.
+// None when the sheet has no such text; else the one line at least.
 std::vector<TTextoDaFolha> Maneiras(const std::vector<std::string>& textos, bool negrito) {
     std::vector<TTextoDaFolha> maneiras;
+    if (textos.empty() || SemTexto(textos))
+        return maneiras;
     if (const auto inteira = Medir(textos, negrito, -1))
         maneiras.push_back(*inteira);
     const auto quebras = TTextoDaFolha::Quebras(textos.front());
@@ -89,11 +103,6 @@ std::vector<TTextoDaFolha> Maneiras(const std::vector<std::string>& textos, bool
     return maneiras;
 }
 
-bool SemTexto(const std::vector<std::string>& textos) {
-    return std::all_of(textos.begin(), textos.end(),
-                       [](const std::string& t) { return SemEspacosNasPontas(t).empty(); });
-}
-
 // The size in which lines that wide fit the width.
 double CorpoNaLargura(double larguraEm, double larguraMm) {
     return larguraEm > 0 ? larguraMm / (larguraEm * kMmPorPt) : 1e9;
@@ -107,13 +116,12 @@ double AlturaEm(const TTextoDaFolha& texto) {
 // The text at that size in the first way whose lines fit the width, else
 // shrunk in the way that shrinks it least, to no less than the least size
 // (cabe false when even that does not fit).
-TTextoDaFolha DisporNaLargura(const std::vector<std::string>& textos, bool negrito,
+TTextoDaFolha DisporNaLargura(const std::vector<TTextoDaFolha>& maneiras, bool negrito,
                               double larguraMm, double corpo, double menor) {
     TTextoDaFolha texto;
     texto.negrito = negrito;
-    if (textos.empty() || SemTexto(textos))
+    if (maneiras.empty())
         return texto;
-    const std::vector<TTextoDaFolha> maneiras = Maneiras(textos, negrito);
     for (const TTextoDaFolha& maneira : maneiras) {
         if (CorpoNaLargura(maneira.larguraEm, larguraMm) >= corpo - 1e-9) {
             texto = maneira;
@@ -133,13 +141,13 @@ TTextoDaFolha DisporNaLargura(const std::vector<std::string>& textos, bool negri
 }
 
 // The text as large as the box allows, in the way that makes it largest.
-TTextoDaFolha DisporNaCaixa(const std::vector<std::string>& textos, bool negrito, double larguraMm,
-                            double alturaMm, double menor) {
+TTextoDaFolha DisporNaCaixa(const std::vector<TTextoDaFolha>& maneiras, bool negrito,
+                            double larguraMm, double alturaMm, double menor) {
     TTextoDaFolha texto;
     texto.negrito = negrito;
-    if (textos.empty() || SemTexto(textos))
+    if (maneiras.empty())
         return texto;
-    for (const TTextoDaFolha& maneira : Maneiras(textos, negrito)) {
+    for (const TTextoDaFolha& maneira : maneiras) {
         const double alturaEm = AlturaEm(maneira);
         const double corpo = std::min(CorpoNaLargura(maneira.larguraEm, larguraMm),
                                       alturaEm > 0 ? alturaMm / (alturaEm * kMmPorPt) : 1e9);
@@ -153,11 +161,11 @@ TTextoDaFolha DisporNaCaixa(const std::vector<std::string>& textos, bool negrito
 }
 
 // The width the narrowest way of setting the text takes at that size.
-double LarguraMaisEstreita(const std::vector<std::string>& textos, bool negrito, double corpo) {
-    if (textos.empty() || SemTexto(textos))
+double LarguraMaisEstreita(const std::vector<TTextoDaFolha>& maneiras, double corpo) {
+    if (maneiras.empty())
         return 0;
     double menor = 1e9;
-    for (const TTextoDaFolha& maneira : Maneiras(textos, negrito))
+    for (const TTextoDaFolha& maneira : maneiras)
         menor = std::min(menor, maneira.larguraEm);
     return menor * corpo * kMmPorPt;
 }
@@ -279,6 +287,10 @@ TLayoutDaFolha::TLayoutDaFolha(const TOpcoesDaFolha& opcoes, const std::vector<T
     for (std::size_t parte = 0; parte < de_.size(); ++parte)
         for (const TCartao& cartao : cartoes)
             de_[parte].push_back(Legenda(*modelos[parte], cartao.endereco));
+    // Measured once: every size and width tried below takes these.
+    for (std::size_t parte = 0; parte < de_.size(); ++parte)
+        maneiras_[parte] =
+            Maneiras(de_[parte], parte == static_cast<std::size_t>(TParteDoTexto::Destaque));
 
     if (modelo_.Livre()) {
         MontarFolhaLivre();
@@ -314,14 +326,14 @@ double TLayoutDaFolha::ZonaDeSilencio(double codigo) const {
 void TLayoutDaFolha::DisporTitulos(double larguraMm) {
     for (const TParteDoTexto parte : {TParteDoTexto::Titulo, TParteDoTexto::Legenda}) {
         const auto i = static_cast<std::size_t>(parte);
-        textos_[i] =
-            DisporNaLargura(de_[i], false, larguraMm, kCorpoDaLegendaPt, kMenorCorpoDaLegendaPt);
+        textos_[i] = DisporNaLargura(maneiras_[i], false, larguraMm, kCorpoDaLegendaPt,
+                                     kMenorCorpoDaLegendaPt);
     }
 }
 
 void TLayoutDaFolha::DisporDestaque(double larguraMm, double alturaMm, double menor) {
     const auto i = static_cast<std::size_t>(TParteDoTexto::Destaque);
-    textos_[i] = DisporNaCaixa(de_[i], true, larguraMm, alturaMm, menor);
+    textos_[i] = DisporNaCaixa(maneiras_[i], true, larguraMm, alturaMm, menor);
     menorDestaque_ = menor;
 }
 
@@ -342,7 +354,8 @@ void TLayoutDaFolha::MontarFolhaLivre() {
     DisporTitulos(quadrado);
     const auto d = static_cast<std::size_t>(TParteDoTexto::Destaque);
     const double reserva =
-        DisporNaLargura(de_[d], true, quadrado, kMenorDestaquePt, kMenorDestaquePt).AlturaMm();
+        DisporNaLargura(maneiras_[d], true, quadrado, kMenorDestaquePt, kMenorDestaquePt)
+            .AlturaMm();
     // The logo's band above the title: a quarter of the square's height.
     const double logotipo = logotipo_ ? kAlturaDoLogotipo * quadrado : 0;
     const double sobLogotipo = logotipo > 0 ? kEntreTextosMm : 0;
@@ -389,9 +402,9 @@ void TLayoutDaFolha::MontarEtiquetaLarga(double bordaMm) {
         const auto t = static_cast<std::size_t>(TParteDoTexto::Titulo);
         const auto d = static_cast<std::size_t>(TParteDoTexto::Destaque);
         const auto l = static_cast<std::size_t>(TParteDoTexto::Legenda);
-        double textos = std::max({LarguraMaisEstreita(de_[t], false, kCorpoDaLegendaPt),
-                                  LarguraMaisEstreita(de_[d], true, menorDestaque),
-                                  LarguraMaisEstreita(de_[l], false, kCorpoDaLegendaPt)});
+        double textos = std::max({LarguraMaisEstreita(maneiras_[t], kCorpoDaLegendaPt),
+                                  LarguraMaisEstreita(maneiras_[d], menorDestaque),
+                                  LarguraMaisEstreita(maneiras_[l], kCorpoDaLegendaPt)});
         if (logotipo_)
             textos = (textos + kEntreLogotipoETextosMm) / (1 - kLarguraDoLogotipoAoLado);
         quadrado = std::max(quadrado, std::min(altura, largura - bordaMm - textos));
@@ -441,7 +454,7 @@ void TLayoutDaFolha::MontarEtiquetaQuadrada() {
     const double borda = kBordaDaQuadradaMm;
     DisporTitulos(largura - 2 * borda);
     const auto d = static_cast<std::size_t>(TParteDoTexto::Destaque);
-    const double reserva = DisporNaLargura(de_[d], true, largura - 2 * borda,
+    const double reserva = DisporNaLargura(maneiras_[d], true, largura - 2 * borda,
                                            kMenorDestaqueNaEtiquetaPt, kMenorDestaqueNaEtiquetaPt)
                                .AlturaMm();
     const double titulo = Texto(TParteDoTexto::Titulo).AlturaMm();

@@ -180,6 +180,8 @@ private:
     TModeloDaFolha modelo_;
     int menorLado_ = 21;                         // modules of the sheet's smallest code
     std::array<std::vector<std::string>, 3> de_; // each text of every card
+    // Each text's ways of being set (none: no such text), measured once.
+    std::array<std::vector<TTextoDaFolha>, 3> maneiras_;
     std::array<TTextoDaFolha, 3> textos_;
     double menorDestaque_ = kMenorDestaquePt;
     // The code's square and the texts' blocks relative to the card's top-left.

@@ -64,8 +64,9 @@ public:
 
     // The bytes compressed into destino (compressBound(tamanho) long); gives
     // how many it took.
-    uLong Comprimir(Bytef* bytes, uLong tamanho, std::vector<Bytef>& destino) {
-        fluxo_.next_in = bytes;
+    uLong Comprimir(const Bytef* bytes, uLong tamanho, std::vector<Bytef>& destino) {
+        // zlib reads its input only; its header leaves the pointer unqualified.
+        fluxo_.next_in = const_cast<Bytef*>(bytes);
         fluxo_.avail_in = static_cast<uInt>(tamanho);
         fluxo_.next_out = destino.data();
         fluxo_.avail_out = static_cast<uInt>(destino.size());
@@ -125,7 +126,9 @@ public:
                                                           altura, HPDF_CS_DEVICE_GRAY, 8);
             Verificar(mascara != nullptr ? HPDF_OK : HPDF_GetError(pdf));
             Verificar(HPDF_Image_AddSMask(imagem, mascara));
+            ComprimirAParte(mascara, logotipo.opacidade);
         }
+        ComprimirAParte(imagem, logotipo.rgb);
         logotipo_ = &logotipo;
         imagem_ = imagem;
         return imagem;
@@ -169,7 +172,12 @@ public:
     // own compression when the file is saved.
     void DevolverConteudo(HPDF_Page pagina, const std::vector<Bytef>& comprimido,
                           uLong tamanho) const {
-        HPDF_Dict conteudo = static_cast<HPDF_PageAttr>(pagina->attr)->contents;
+        DevolverComprimido(static_cast<HPDF_PageAttr>(pagina->attr)->contents, comprimido, tamanho);
+    }
+
+    // A stream's bytes, compressed, in place of the library's compression.
+    void DevolverComprimido(HPDF_Dict conteudo, const std::vector<Bytef>& comprimido,
+                            uLong tamanho) const {
         Verificar(HPDF_Stream_Write(conteudo->stream, comprimido.data(),
                                     static_cast<HPDF_UINT>(tamanho)));
         conteudo->filter = HPDF_STREAM_FILTER_NONE;
@@ -186,6 +194,9 @@ public:
     }
 
     std::vector<std::uint8_t> Conteudo() {
+        for (const auto& aParte : imagensAParte_)
+            DevolverComprimido(aParte->imagem, aParte->comprimido, aParte->feito.get());
+        imagensAParte_.clear();
         Verificar(HPDF_SaveToStream(Documento()));
         std::vector<std::uint8_t> bytes(HPDF_GetStreamSize(Documento()));
         HPDF_UINT32 tamanho = static_cast<HPDF_UINT32>(bytes.size());
@@ -279,7 +290,23 @@ private:
         Verificar(HPDF_Dict_Add(recursos_, "Font", fontes_));
     }
 
-    // The filter of a page's content that DevolverConteudo gave back: the
+    // The image's pixels compressed on a thread of their own while the pages
+    // are drawn (the library would compress them only as the file is saved);
+    // its stream keeps none of them meanwhile. The pixels are the logo's,
+    // which outlives the document.
+    void ComprimirAParte(HPDF_Image imagem, const std::vector<std::uint8_t>& pixels) {
+        HPDF_MemStream_FreeData(imagem->stream);
+        auto aParte = std::make_unique<TImagemAParte>();
+        aParte->imagem = imagem;
+        aParte->comprimido.resize(compressBound(static_cast<uLong>(pixels.size())));
+        aParte->feito = std::async(std::launch::async, [&pixels, &destino = aParte->comprimido] {
+            TCompressor compressor;
+            return compressor.Comprimir(pixels.data(), static_cast<uLong>(pixels.size()), destino);
+        });
+        imagensAParte_.push_back(std::move(aParte));
+    }
+
+    // The filter of a stream that DevolverComprimido gave back: the
     // library writes the stream as it stands.
     static HPDF_STATUS EscreverFiltro(HPDF_Dict, HPDF_Stream fluxo) {
         return HPDF_Stream_WriteStr(fluxo, "/Filter /FlateDecode\012");
@@ -312,6 +339,12 @@ private:
     HPDF_Dict recursos_ = nullptr; // owned by the document
     HPDF_Dict fontes_ = nullptr;   // inside recursos_
     HPDF_Dict imagens_ = nullptr;  // inside recursos_, once an image is drawn
+    struct TImagemAParte {
+        HPDF_Dict imagem = nullptr;
+        std::vector<Bytef> comprimido;
+        std::future<uLong> feito; // its destructor waits, also when the document failed
+    };
+    std::vector<std::unique_ptr<TImagemAParte>> imagensAParte_;
 };
 
 // The pages' content compressed on threads of their own while the next pages
