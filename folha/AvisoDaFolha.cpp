@@ -51,6 +51,37 @@ std::string Faixa(const char* nome, int menor, int maior, const char* unidade) {
            unidade;
 }
 
+// A long value cut to its first characters and "…", whole characters kept:
+// the reason that follows it stays in sight.
+std::string Encurtado(const std::string& texto) {
+    constexpr std::size_t kCaracteres = 24;
+    std::size_t caracteres = 0;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const bool continuacao = (static_cast<unsigned char>(texto[i]) & 0xC0) == 0x80;
+        if (!continuacao && caracteres++ == kCaracteres)
+            return texto.substr(0, i) + "…";
+    }
+    return texto;
+}
+
+// The field's name in the window ("Legenda") of the option by that name.
+const char* NomeDoCampo(std::string_view opcao) {
+    for (const TOpcaoDaFolha& candidata : TabelaDasOpcoes())
+        if (candidata.nome == opcao && candidata.campo)
+            return candidata.campo->nome;
+    return "";
+}
+
+// A text that fits no card, in the window's words.
+std::optional<std::string> AvisoDoTexto(const TLayoutDaFolha& layout) {
+    const auto texto = layout.TextoQueNaoCabe();
+    if (!texto)
+        return std::nullopt;
+    const char* const opcoes[] = {"titulo", "destaque", "legenda"};
+    return std::string(NomeDoCampo(opcoes[static_cast<std::size_t>(texto->parte)])) + ": \"" +
+           Encurtado(texto->maisLongo) + "\" " + texto->porque;
+}
+
 } // namespace
 
 std::optional<std::string> AvisoDosCampos(const std::vector<TValorDoCampo>& campos,
@@ -84,5 +115,8 @@ std::optional<std::string> AvisoDosCampos(const std::vector<TValorDoCampo>& camp
     }
     if (recusado)
         return recusado;
-    return TLayoutDaFolha(opcoes, cartoes).Recusa();
+    const TLayoutDaFolha layout(opcoes, cartoes);
+    if (auto aviso = AvisoDoTexto(layout))
+        return aviso;
+    return layout.Recusa();
 }

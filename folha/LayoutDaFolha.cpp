@@ -635,8 +635,19 @@ std::optional<std::string> TLayoutDaFolha::Recusa() const {
                "\". --inicio aceita de 1 a " + std::to_string(CartoesPorPagina()) +
                " neste modelo (ex.: --inicio=7).";
 
-    if (auto recusa = RecusaDosTextos())
-        return recusa;
+    if (const auto texto = TextoQueNaoCabe()) {
+        struct TNome {
+            const char* opcao;
+            const char* oQue;
+            const std::string& modelo;
+        };
+        const TNome nomes[] = {{"titulo", "O título", opcoes_.titulo},
+                               {"destaque", "O destaque", opcoes_.destaque},
+                               {"legenda", "A legenda", opcoes_.legenda}};
+        const TNome& nome = nomes[static_cast<std::size_t>(texto->parte)];
+        return "Opção inválida: \"--" + std::string(nome.opcao) + "=" + nome.modelo + "\". " +
+               nome.oQue + " \"" + texto->maisLongo + "\" " + texto->porque;
+    }
 
     const std::string inicio = "A folha não cabe na área que as impressoras imprimem: ";
     const std::string ajuste = " Ajuste o tamanho do código, os deslocamentos ou o modelo.";
@@ -690,15 +701,7 @@ std::optional<std::string> TLayoutDaFolha::Recusa() const {
     return std::nullopt;
 }
 
-std::optional<std::string> TLayoutDaFolha::RecusaDosTextos() const {
-    struct TNome {
-        const char* opcao;
-        const char* oQue; // "A legenda"
-        const std::string& modelo;
-    };
-    const TNome nomes[] = {{"titulo", "O título", opcoes_.titulo},
-                           {"destaque", "O destaque", opcoes_.destaque},
-                           {"legenda", "A legenda", opcoes_.legenda}};
+std::optional<TLayoutDaFolha::TTextoQueNaoCabe> TLayoutDaFolha::TextoQueNaoCabe() const {
     for (std::size_t parte = 0; parte < textos_.size(); ++parte) {
         const TTextoDaFolha& texto = textos_[parte];
         if (texto.cabe)
@@ -710,20 +713,18 @@ std::optional<std::string> TLayoutDaFolha::RecusaDosTextos() const {
                 return Fonte(negrito).LarguraEm(a) < Fonte(negrito).LarguraEm(b);
             });
         const TRetanguloMm cartao = LugarNaPagina(0).cartao;
-        std::string oQue = nomes[parte].oQue;
+        const char* const minusculos[] = {"o título", "o destaque", "a legenda"};
         const double menor = parte == static_cast<std::size_t>(TParteDoTexto::Destaque)
                                  ? menorDestaque_
                                  : kMenorCorpoDaLegendaPt;
         const std::string lugar = Mesa()            ? "num display"
                                   : modelo_.Livre() ? "num cartão"
                                                     : "numa etiqueta";
-        std::string minusculo = oQue;
-        minusculo[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(minusculo[0])));
-        return "Opção inválida: \"--" + std::string(nomes[parte].opcao) + "=" +
-               nomes[parte].modelo + "\". " + oQue + " \"" + maisLongo + "\" não cabe " + lugar +
-               " de " + Milimetros(cartao.largura) + " × " + Milimetros(cartao.altura) +
-               " mm, nem em duas linhas de " + vcl::Format("%g", menor) + " pt. Encurte " +
-               minusculo + " ou escolha um código ou um modelo maior.";
+        return TTextoQueNaoCabe{static_cast<TParteDoTexto>(parte), maisLongo,
+                                "não cabe " + lugar + " de " + Milimetros(cartao.largura) + " × " +
+                                    Milimetros(cartao.altura) + " mm, nem em duas linhas de " +
+                                    vcl::Format("%g", menor) + " pt. Encurte " + minusculos[parte] +
+                                    " ou escolha um código ou um modelo maior."};
     }
     return std::nullopt;
 }

@@ -157,6 +157,16 @@ public:
     // nothing when it can.
     std::optional<std::string> Recusa() const;
 
+    // The first of the sheet's texts that fits no card: the longest of
+    // its cards' texts, and why it does not fit and what to do ("não cabe
+    // num cartão de … Encurte a legenda …"), for the refusal's words.
+    struct TTextoQueNaoCabe {
+        TParteDoTexto parte;
+        std::string maisLongo;
+        std::string porque;
+    };
+    std::optional<TTextoQueNaoCabe> TextoQueNaoCabe() const;
+
 private:
     // The place at that position of a page (from 0, row by row).
     TLugarDoCartao LugarNaPagina(int posicao) const;
@@ -174,7 +184,6 @@ private:
     // The highlight as large as the box allows, refused under `menor`.
     void DisporDestaque(double larguraMm, double alturaMm, double menor);
     double EntreDestaqueELegenda() const;
-    std::optional<std::string> RecusaDosTextos() const;
 
     TOpcoesDaFolha opcoes_;
     TModeloDaFolha modelo_;

@@ -470,7 +470,14 @@ INSTANTIATE_TEST_SUITE_P(
                     TValorRuim{
                         "MisspeltCaptionName", "livre-a4", "edLegenda", "Mesa {atendimeto}",
                         "Legenda: use chaves só em {unidade}, {atendimento}, {dominio}, {porta} e "
-                        "{endereco}"}),
+                        "{endereco}"},
+                    // Shortened: the reason stays in sight.
+                    TValorRuim{"ACaptionThatFitsNoCard", "livre-a4", "edLegenda",
+                               "{dominio}{dominio}{dominio}{dominio}{dominio}{dominio}"
+                               "{dominio}{dominio}{dominio}{dominio}{dominio}{dominio}",
+                               "Legenda: \"www.example.comwww.examp…\" não cabe num cartão de "
+                               "42,3 × 53,4 mm, nem em duas linhas de 6 pt. Encurte a legenda ou "
+                               "escolha um código ou um modelo maior."}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // The check's note on a card of another address names the file and both
