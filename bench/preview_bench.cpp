@@ -124,6 +124,7 @@ protected:
 BENCHMARK_DEFINE_F(TWindowOverLargeBatch, TimeToTheWindowAndItsFirstPage)(benchmark::State& state) {
     double toWindow = 0;
     double toFirstPage = 0;
+    double toWholeReading = 0;
     for (auto _ : state) {
         const TTestApplication application;
         const double start = bench::SecondsNow();
@@ -132,16 +133,21 @@ BENCHMARK_DEFINE_F(TWindowOverLargeBatch, TimeToTheWindowAndItsFirstPage)(benchm
         window.Show();
         UpdateWindow(window.Handle());
         toWindow += bench::SecondsNow() - start;
-        while (window.Lendo())
+        // The first page is drawn as soon as its cards are read and checked.
+        while (window.Lendo() && window.Cartoes().empty())
             PumpFor(1);
         window.pbPrevia->Repaint();
         GdiFlush();
         toFirstPage += bench::SecondsNow() - start;
+        while (window.Lendo())
+            PumpFor(1);
+        toWholeReading += bench::SecondsNow() - start;
         vcl::Application->DestroyMainForm();
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["window_s"] = toWindow / iterations;
     state.counters["first_page_s"] = toFirstPage / iterations;
+    state.counters["whole_reading_s"] = toWholeReading / iterations;
 }
 BENCHMARK_REGISTER_F(TWindowOverLargeBatch, TimeToTheWindowAndItsFirstPage)
     ->ArgName("images")

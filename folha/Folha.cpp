@@ -122,11 +122,17 @@ bool LoteGravando(const std::string& pasta, const std::wstring& nome) {
 
 } // namespace
 
-TImagensDaPasta LerCartoesDaPasta(const std::string& pasta,
-                                  const TAcompanhamentoDaLeitura& acompanhamento) {
-    TImagensDaPasta imagens;
-    // The names first, so that the progress tells the whole count.
+namespace {
+
+// The batch's images' names of the folder, in the sheet's order, and how many
+// other files there are.
+struct TNomesDaPasta {
     std::vector<std::pair<std::string, TNomeDoAtendimento>> doLote;
+    int ignorados = 0;
+};
+
+TNomesDaPasta ListarPasta(const std::string& pasta) {
+    TNomesDaPasta nomes;
     for (const WIN32_FIND_DATAW& entrada : vcl::TFileSearch(Largo(pasta + "\\*"))) {
         if ((entrada.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             if (LoteGravando(pasta, entrada.cFileName))
@@ -137,26 +143,54 @@ TImagensDaPasta LerCartoesDaPasta(const std::string& pasta,
         }
         std::string arquivo = Utf8(entrada.cFileName);
         if (const auto nome = LerNomeDoAtendimento(arquivo))
-            doLote.emplace_back(std::move(arquivo), *nome);
+            nomes.doLote.emplace_back(std::move(arquivo), *nome);
         else
-            ++imagens.ignorados;
+            ++nomes.ignorados;
     }
-    std::vector<std::uint8_t> bytes; // every image of the folder read into it in turn
-    for (const auto& [arquivo, nome] : doLote) {
-        imagens.cartoes.push_back(LerCartao(pasta + "\\" + arquivo, nome, bytes));
-        acompanhamento.Avancar(TFaseDaLeitura::Lendo, imagens.cartoes.size(), doLote.size());
+    // Sorted by name before anything is read, so that the first page's cards
+    // can be read first.
+    std::sort(nomes.doLote.begin(), nomes.doLote.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.second.unidade, a.second.atendimento, a.second.dominio) <
+               std::tie(b.second.unidade, b.second.atendimento, b.second.dominio);
+    });
+    return nomes;
+}
+
+// The cards of those names up to `ate`, after those already read.
+void LerAte(const std::string& pasta, const TNomesDaPasta& nomes, std::size_t ate,
+            std::vector<TCartao>& cartoes, const TAcompanhamentoDaLeitura& acompanhamento) {
+    std::vector<std::uint8_t> bytes; // every image read into it in turn
+    while (cartoes.size() < ate) {
+        const auto& [arquivo, nome] = nomes.doLote[cartoes.size()];
+        cartoes.push_back(LerCartao(pasta + "\\" + arquivo, nome, bytes));
+        acompanhamento.Avancar(TFaseDaLeitura::Lendo, cartoes.size(), nomes.doLote.size());
     }
-    std::sort(imagens.cartoes.begin(), imagens.cartoes.end(),
-              [](const TCartao& a, const TCartao& b) {
-                  return std::tie(a.nome.unidade, a.nome.atendimento, a.nome.dominio) <
-                         std::tie(b.nome.unidade, b.nome.atendimento, b.nome.dominio);
-              });
+}
+
+} // namespace
+
+TImagensDaPasta LerCartoesDaPasta(const std::string& pasta,
+                                  const TAcompanhamentoDaLeitura& acompanhamento) {
+    const TNomesDaPasta nomes = ListarPasta(pasta);
+    TImagensDaPasta imagens{.cartoes = {}, .ignorados = nomes.ignorados};
+    LerAte(pasta, nomes, nomes.doLote.size(), imagens.cartoes, acompanhamento);
     return imagens;
 }
 
 TImagensDaPasta LerImagens(const std::string& pasta,
                            const TAcompanhamentoDaLeitura& acompanhamento) {
-    TImagensDaPasta imagens = LerCartoesDaPasta(pasta, acompanhamento);
+    const TNomesDaPasta nomes = ListarPasta(pasta);
+    TImagensDaPasta imagens{.cartoes = {}, .ignorados = nomes.ignorados};
+    // A domain's first card in the sheet's order decides its port: the first
+    // page's cards are checked alone as the whole sheet checks them.
+    if (acompanhamento.primeiraPagina && acompanhamento.primeiros > 0 &&
+        nomes.doLote.size() > acompanhamento.primeiros) {
+        LerAte(pasta, nomes, acompanhamento.primeiros, imagens.cartoes, acompanhamento);
+        std::vector<TCartao> primeiros = imagens.cartoes;
+        ConferirCartoes(pasta, primeiros, {acompanhamento.parar, {}, 0, {}});
+        acompanhamento.primeiraPagina(primeiros);
+    }
+    LerAte(pasta, nomes, nomes.doLote.size(), imagens.cartoes, acompanhamento);
     ConferirCartoes(pasta, imagens.cartoes, acompanhamento);
     return imagens;
 }

@@ -71,7 +71,9 @@ struct TImagensDaPasta {
 // not one of its images, or whose code is not what its name asks for
 // (ConferirCartoes), raises, with the box's text as the message; each card
 // holds the address its code reads as. Each card read, then each checked, is
-// told to acompanhamento, whose stop ends the reading (ELeituraInterrompida).
+// told to acompanhamento, whose stop ends the reading (ELeituraInterrompida);
+// with a first page asked for, its cards are read, checked and given to it
+// before the others are read.
 TImagensDaPasta LerImagens(const std::string& pasta,
                            const TAcompanhamentoDaLeitura& acompanhamento = {});
 // The same cards read and sorted, not yet checked: no address filled in.

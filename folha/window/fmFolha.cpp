@@ -44,9 +44,10 @@ const vcl::THandlerEntry<T_fmFolha> kTratadores[] = {
 };
 
 // The reading's thread tells the window through its queue: how far it has
-// come (at most every 100 ms), and its end.
+// come (at most every 100 ms), the first page's cards, and its end.
 constexpr UINT kProgressoDaLeitura = WM_APP + 1;
 constexpr UINT kFimDaLeitura = WM_APP + 2;
+constexpr UINT kPrimeiraPagina = WM_APP + 3;
 constexpr auto kIntervaloDoProgresso = std::chrono::milliseconds(100);
 
 // "10.000": counts as the operator reads them.
@@ -209,6 +210,8 @@ struct T_fmFolha::TLeituraDaPasta {
     int feitos = 0;
     int total = 0;
     std::chrono::steady_clock::time_point contado{};
+    std::size_t primeiros = 0; // the first page's cards
+    std::vector<TCartao> primeiraPagina;
     std::vector<TCartao> cartoes;
     std::string problema;
 };
@@ -232,8 +235,17 @@ void LerNaLinha(std::stop_token parar, std::shared_ptr<T_fmFolha::TLeituraDaPast
             PostMessageW(janela, kProgressoDaLeitura, numero, 0);
         }
     };
+    const auto primeiraPagina = [&](const std::vector<TCartao>& cartoes) {
+        {
+            const std::lock_guard<std::mutex> fechado(leitura->guarda);
+            leitura->primeiraPagina = cartoes;
+        }
+        PostMessageW(janela, kPrimeiraPagina, numero, 0);
+    };
     try {
-        leitura->cartoes = LerImagens(leitura->pasta, {parar, progresso}).cartoes;
+        leitura->cartoes =
+            LerImagens(leitura->pasta, {parar, progresso, leitura->primeiros, primeiraPagina})
+                .cartoes;
     } catch (const ELeituraInterrompida&) {
         return;
     } catch (const vcl::Exception& erro) {
@@ -263,10 +275,35 @@ void T_fmFolha::LerPasta() {
     }
     emCurso_ = std::make_shared<TLeituraDaPasta>();
     emCurso_->pasta = pasta;
+    emCurso_->primeiros = CartoesDaPrimeiraPagina();
     lblProgresso->SetCaption("Lendo a pasta...");
     pbLeitura->SetPosition(0);
     MostrarLeitura(true);
     leitura_ = std::jthread(LerNaLinha, emCurso_, Handle(), ++numeroDaLeitura_);
+}
+
+// As many cards as the fields' sheet puts on a page; none when the fields
+// make no sheet.
+std::size_t T_fmFolha::CartoesDaPrimeiraPagina() const {
+    try {
+        const int porPagina =
+            TLayoutDaFolha(LerOpcoes(ArgumentosDosCampos()), {}).CartoesPorPagina();
+        return static_cast<std::size_t>(std::max(0, porPagina));
+    } catch (const EOpcaoInvalida&) {
+        return 0;
+    }
+}
+
+// The first page's cards, drawn while the others are read; nothing can be
+// made of them yet.
+void T_fmFolha::MostrarPrimeiraPagina() {
+    {
+        const std::lock_guard<std::mutex> fechado(emCurso_->guarda);
+        cartoes_ = std::move(emCurso_->primeiraPagina);
+    }
+    if (!cartoes_.empty())
+        lblEndereco->SetCaption(cartoes_.front().endereco.texto);
+    AtualizarPrevia();
 }
 
 // Stops the reading under way, if any, and waits for its thread.
@@ -306,9 +343,8 @@ void T_fmFolha::TerminarLeitura() {
     if (problemaDaPasta_.empty() && cartoes_.empty())
         problemaDaPasta_ = "A pasta \"" + pasta + "\" não tem nenhuma imagem do lote.";
     // The first card's address as its code reads: the domain and port that
-    // the sheet will print.
-    if (problemaDaPasta_.empty())
-        lblEndereco->SetCaption(cartoes_.front().endereco.texto);
+    // the sheet will print; the first page's is dropped with its cards.
+    lblEndereco->SetCaption(problemaDaPasta_.empty() ? cartoes_.front().endereco.texto : "");
     AtualizarPrevia();
 }
 
@@ -348,15 +384,22 @@ void T_fmFolha::AtualizarPrevia() {
     // Nothing to print: "Gerar PDF" gives the command line's box for it.
     btnImprimir->SetEnabled(podeGerar_ && !cartoes_.empty());
     // With nothing refused, the note tells the folder's numbers: a partial
-    // batch is seen before it is printed.
-    lblAviso->SetCaption(recusa.value_or(problemaDaPasta_.empty() ? NumerosDasUnidades(cartoes_)
-                                                                  : problemaDaPasta_));
-    lblContagem->SetCaption(layout_ ? ContagemDaFolha(*layout_, cartoes_) : "");
+    // batch is seen before it is printed (once all of it is read).
+    lblAviso->SetCaption(recusa.value_or(!problemaDaPasta_.empty() ? problemaDaPasta_
+                                         : Lendo()                 ? ""
+                                                                   : NumerosDasUnidades(cartoes_)));
+    // Until the whole folder is read, the count is not known.
+    lblContagem->SetCaption(Lendo()   ? "lendo…"
+                            : layout_ ? ContagemDaFolha(*layout_, cartoes_)
+                                      : "");
     lblCodigo->SetCaption(layout_ ? AlcanceDoCodigo(layout_->CodigoMm()) : "");
     MostrarPagina();
 }
 
+// While the folder is read, only its first page is known.
 int T_fmFolha::Paginas() const {
+    if (Lendo())
+        return 1;
     return layout_ ? std::max(1, layout_->Paginas(static_cast<int>(cartoes_.size()))) : 1;
 }
 
@@ -365,8 +408,9 @@ void T_fmFolha::MostrarPagina() {
     // A value being typed that does not read leaves the page where it was.
     if (layout_)
         vista_.pagina = std::clamp(vista_.pagina, 0, Paginas() - 1);
-    lblPagina->SetCaption(layout_ ? vcl::Format("Página %d de %d", vista_.pagina + 1, Paginas())
-                                  : "");
+    lblPagina->SetCaption(!layout_  ? ""
+                          : Lendo() ? "Página 1"
+                                    : vcl::Format("Página %d de %d", vista_.pagina + 1, Paginas()));
     btnPaginaAnterior->SetEnabled(layout_ && vista_.pagina > 0);
     btnProximaPagina->SetEnabled(layout_ && vista_.pagina + 1 < Paginas());
     previaDesenhada_ = false;
@@ -618,6 +662,10 @@ LRESULT T_fmFolha::WndProc(UINT mensagem, WPARAM wParam, LPARAM lParam) {
     case kProgressoDaLeitura:
         if (wParam == numeroDaLeitura_ && emCurso_)
             MostrarProgresso();
+        return 0;
+    case kPrimeiraPagina:
+        if (wParam == numeroDaLeitura_ && emCurso_)
+            MostrarPrimeiraPagina();
         return 0;
     case kFimDaLeitura:
         if (wParam == numeroDaLeitura_ && emCurso_)

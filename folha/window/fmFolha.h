@@ -158,6 +158,8 @@ private:
     std::vector<std::string> ArgumentosDosCampos() const;
     void LerPasta();
     void PararLeitura();
+    std::size_t CartoesDaPrimeiraPagina() const;
+    void MostrarPrimeiraPagina();
     void MostrarLeitura(bool lendo);
     void MostrarProgresso();
     void TerminarLeitura();

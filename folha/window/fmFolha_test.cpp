@@ -870,6 +870,51 @@ TEST_F(TesteDaLeituraDaPasta, TheWindowPaintsAndTellsTheProgressWhileALargeFolde
     EXPECT_THAT(caixas.boxes, IsEmpty());
 }
 
+// The first page's cards are read and checked before the rest: that page is
+// drawn while the others are read, and nothing is made of it.
+TEST_F(TesteDaLeituraDaPasta, TheFirstPageIsShownBeforeTheWholeFolderIsRead) {
+    AbrirSemEsperar();
+    while (janela->Lendo() && janela->Cartoes().empty())
+        PumpFor(1);
+    ASSERT_TRUE(janela->Lendo());
+    // As many as a page of cards without texts holds, at least the page's.
+    ASSERT_TRUE(janela->Layout());
+    const std::size_t primeiros = janela->Cartoes().size();
+    EXPECT_GE(primeiros, static_cast<std::size_t>(janela->Layout()->CartoesPorPagina()));
+    EXPECT_LT(primeiros, 100u);
+    EXPECT_EQ(janela->Cartoes().front().nome.atendimento, 1);
+    EXPECT_EQ(janela->Cartoes().back().nome.atendimento, static_cast<std::int32_t>(primeiros));
+    EXPECT_EQ(janela->Cartoes().back().endereco.texto,
+              UrlDoAtendimento("www.example.com", "8682", 1, static_cast<int>(primeiros)));
+    EXPECT_EQ(janela->lblPagina->Caption(), "Página 1");
+    EXPECT_FALSE(IsWindowEnabled(janela->btnProximaPagina->Handle()));
+    EXPECT_EQ(janela->lblContagem->Caption(), "lendo…");
+    EXPECT_EQ(janela->lblAviso->Caption(), "");
+    EXPECT_FALSE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(janela->btnImprimir->Handle()));
+    EsperarLeitura();
+    EXPECT_EQ(janela->Cartoes().size(), 2000u);
+    EXPECT_EQ(janela->lblPagina->Caption(), "Página 1 de 100");
+    EXPECT_TRUE(IsWindowEnabled(janela->btnGerarPdf->Handle()));
+}
+
+// A card past the first page that is refused ends the reading as the note,
+// the first page's cards dropped.
+TEST_F(TesteDaJanelaDaFolha, ARefusalPastTheFirstPageEndsAsTheNote) {
+    Lote(1, 45);
+    TInMemoryWindow outraPorta(programa.Path());
+    outraPorta.porta = "9000";
+    outraPorta.RunBatch(1, 40, 40);
+    Abrir();
+    EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("tem outra porta"));
+    EXPECT_THAT(janela->lblAviso->Caption(),
+                HasSubstr(NomeDoAtendimento("www.example.com", 1, 40)));
+    EXPECT_THAT(janela->Cartoes(), IsEmpty());
+    EXPECT_EQ(janela->lblEndereco->Caption(), "");
+    EXPECT_EQ(janela->lblContagem->Caption(), "0 cartões em 0 páginas");
+    EXPECT_FALSE(IsWindowEnabled(janela->btnImprimir->Handle()));
+}
+
 TEST_F(TesteDaLeituraDaPasta, CancelarStopsTheReadingSaysSoAndMakesNoSheet) {
     AbrirSemEsperar();
     SendMessageW(janela->btnCancelar->Handle(), BM_CLICK, 0, 0);
