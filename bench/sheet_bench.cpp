@@ -202,14 +202,15 @@ void BM_PdfWithLogo(benchmark::State& state) {
         WriteImageFile(folder.File("logo.png"), 600, 400, TImageFormat::Png);
         TOpcoesDaFolha options;
         options.logo = folder.File("logo.png");
-        const TLayoutDaFolha plain(TOpcoesDaFolha{}, cards);
         double plainSeconds = 0;
         double logoSeconds = 0;
         for (auto _ : state) {
+            // Each side lays its sheet out as the job does; reading the logo
+            // belongs to the sheet that has one.
             const double start = SecondsNow();
+            const TLayoutDaFolha plain(TOpcoesDaFolha{}, cards);
             benchmark::DoNotOptimize(PdfDaFolha(cards, plain, "QRCodes"));
             const double between = SecondsNow();
-            // Reading the logo belongs to the sheet that has one.
             const TLayoutDaFolha withLogo(options, cards, LogotipoDasOpcoes(options));
             benchmark::DoNotOptimize(PdfDaFolha(cards, withLogo, "QRCodes"));
             plainSeconds += between - start;

@@ -1149,8 +1149,12 @@ void FolhaParaOVerificador(const std::string& pasta, const std::string& nome,
         const TLugarDoCartao lugar = layout.Lugar(indice);
         std::string linhas, corpos;
         for (const TTextoNaPagina& linha : layout.Textos(indice, cartao)) {
-            linhas += (linhas.empty() ? "" : "|") + linha.texto;
-            corpos += (corpos.empty() ? "" : "|") + Mm(linha.corpoPt);
+            if (!linhas.empty()) {
+                linhas += '|';
+                corpos += '|';
+            }
+            linhas += linha.texto;
+            corpos += Mm(linha.corpoPt);
         }
         tsv << lugar.pagina << '\t' << Mm(lugar.cartao.x) << '\t' << Mm(lugar.cartao.y) << '\t'
             << Mm(lugar.cartao.largura) << '\t' << Mm(lugar.cartao.altura) << '\t'

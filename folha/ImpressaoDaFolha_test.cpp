@@ -16,10 +16,9 @@ using testing::HasSubstr;
 
 std::vector<TCartao> Cartoes(int quantos) {
     std::vector<TCartao> cartoes;
-    for (int n = 1; n <= quantos; ++n)
-        cartoes.push_back({{"abc", 4, n},
-                           TGradeDeModulos(21, std::vector<std::uint8_t>(21 * 21, 1)),
-                           "abc.bmp",
+    for (std::int32_t n = 1; n <= quantos; ++n)
+        cartoes.push_back({TNomeDoAtendimento{"abc", 4, n},
+                           TGradeDeModulos(21, std::vector<std::uint8_t>(21 * 21, 1)), "abc.bmp",
                            EnderecoDoCartao("abc", "81", 4, n)});
     return cartoes;
 }

@@ -13,7 +13,8 @@ bool PareceFormula(std::string_view texto) {
 }
 
 std::string Campo(std::string_view texto) {
-    const std::string comoTexto = (PareceFormula(texto) ? "'" : "") + std::string(texto);
+    std::string comoTexto(PareceFormula(texto) ? "'" : "");
+    comoTexto.append(texto);
     if (comoTexto.find_first_of(";\"\r\n") == std::string::npos)
         return comoTexto;
     std::string campo = "\"";

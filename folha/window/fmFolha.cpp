@@ -52,9 +52,13 @@ constexpr auto kIntervaloDoProgresso = std::chrono::milliseconds(100);
 
 // "10.000": counts as the operator reads them.
 std::string ComMilhares(int numero) {
-    std::string texto = std::to_string(numero);
-    for (int i = static_cast<int>(texto.size()) - 3; i > 0; i -= 3)
-        texto.insert(static_cast<std::size_t>(i), ".");
+    const std::string algarismos = std::to_string(numero);
+    std::string texto;
+    for (std::size_t i = 0; i < algarismos.size(); ++i) {
+        if (i > 0 && (algarismos.size() - i) % 3 == 0 && algarismos[i - 1] != '-')
+            texto += '.';
+        texto += algarismos[i];
+    }
     return texto;
 }
 
