@@ -88,6 +88,12 @@ protected:
     void Lote(std::int32_t primeiro, std::int32_t ultimo) {
         TInMemoryWindow(programa.Path()).RunBatch(1, primeiro, ultimo);
     }
+    // That card of the batch written again by a batch of another port.
+    void CartaoDeOutraPorta(std::int32_t atendimento) {
+        TInMemoryWindow outraPorta(programa.Path());
+        outraPorta.porta = "9000";
+        outraPorta.RunBatch(1, atendimento, atendimento);
+    }
     // The user's typing, replacing the field's text: the characters as the
     // keyboard's translation posts them, taken by the application's loop.
     void Digitar(vcl::TWinControl& campo, const std::string& texto) {
@@ -484,9 +490,7 @@ INSTANTIATE_TEST_SUITE_P(
 // addresses, whole within the note.
 TEST_F(TesteDaJanelaDaFolha, TheNoteOfAStaleCardShowsTheFileAndBothAddressesWhole) {
     Lote(1, 3);
-    TInMemoryWindow outraPorta(programa.Path());
-    outraPorta.porta = "9000";
-    outraPorta.RunBatch(1, 2, 2);
+    CartaoDeOutraPorta(2);
     Abrir();
     const std::string aviso = janela->lblAviso->Caption();
     EXPECT_THAT(aviso, HasSubstr(NomeDoAtendimento("www.example.com", 1, 2)));
@@ -620,9 +624,7 @@ TEST_F(TesteDaJanelaDaFolha, ThePreviewDrawsTheCodeAndTheCaptionFromTheLayout) {
 // "Gerar PDF" gives the command line's box, and the window stays.
 TEST_F(TesteDaJanelaDaFolha, ACardThatIsNotWhatItsNameAsksForIsNotedAndNothingIsWritten) {
     Lote(1, 3);
-    TInMemoryWindow outraPorta(programa.Path());
-    outraPorta.porta = "9000";
-    outraPorta.RunBatch(1, 2, 2);
+    CartaoDeOutraPorta(2);
     Abrir();
     EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("tem outra porta"));
     EXPECT_EQ(janela->lblEndereco->Caption(), "");
@@ -902,9 +904,7 @@ TEST_F(TesteDaLeituraDaPasta, TheFirstPageIsShownBeforeTheWholeFolderIsRead) {
 // the first page's cards dropped.
 TEST_F(TesteDaJanelaDaFolha, ARefusalPastTheFirstPageEndsAsTheNote) {
     Lote(1, 45);
-    TInMemoryWindow outraPorta(programa.Path());
-    outraPorta.porta = "9000";
-    outraPorta.RunBatch(1, 40, 40);
+    CartaoDeOutraPorta(40);
     Abrir();
     EXPECT_THAT(janela->lblAviso->Caption(), HasSubstr("tem outra porta"));
     EXPECT_THAT(janela->lblAviso->Caption(),
