@@ -810,9 +810,11 @@ struct TExecucaoReal {
     std::vector<TCaixaReal> caixas;
 };
 
+// Whole, however long: a box listing many printers runs past a kilobyte.
 std::string TextoDaJanela(HWND janela) {
-    wchar_t texto[1024] = {};
-    GetWindowTextW(janela, texto, static_cast<int>(std::size(texto)));
+    std::wstring texto(static_cast<std::size_t>(GetWindowTextLengthW(janela)) + 1, L'\0');
+    texto.resize(static_cast<std::size_t>(
+        GetWindowTextW(janela, texto.data(), static_cast<int>(texto.size()))));
     return vcl::WideToUtf8(texto);
 }
 
