@@ -19,12 +19,6 @@ constexpr double kFolgaDoPapelMm = 1;
 // A device pixel at 300 dpi, what rounding moves an edge by.
 constexpr double kFolgaDaMargemMm = 0.1;
 
-std::string Milimetros(double mm) {
-    std::string texto = vcl::Format("%.1f", mm);
-    std::replace(texto.begin(), texto.end(), '.', ',');
-    return texto;
-}
-
 TRetanguloMm Unir(const TRetanguloMm& a, const TRetanguloMm& b) {
     const double esquerda = std::min(a.x, b.x);
     const double topo = std::min(a.y, b.y);

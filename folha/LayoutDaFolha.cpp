@@ -180,13 +180,6 @@ TRetanguloMm Movido(TRetanguloMm r, double x, double y) {
     return r;
 }
 
-// One decimal after a comma.
-std::string Milimetros(double mm) {
-    std::string texto = vcl::Format("%.1f", mm);
-    std::replace(texto.begin(), texto.end(), '.', ',');
-    return texto;
-}
-
 // The segment cut to the part that lies within the rectangle; nothing when
 // nothing of it does. Marks are vertical or horizontal.
 std::optional<TSegmentoMm> Dentro(TSegmentoMm s, const TRetanguloMm& area) {
@@ -232,6 +225,12 @@ const TModeloDaFolha& ModeloDasOpcoes(const TOpcoesDaFolha& opcoes) {
 }
 
 } // namespace
+
+std::string Milimetros(double mm) {
+    std::string texto = vcl::Format("%.1f", mm);
+    std::replace(texto.begin(), texto.end(), '.', ',');
+    return texto;
+}
 
 std::string AlcanceDoCodigo(double codigoMm) {
     constexpr double kMenorCodigoConfortavelMm = 25;

@@ -98,6 +98,9 @@ constexpr double kMenorDestaqueNaEtiquetaPt = 8;
 constexpr double kMenorDestaqueNaMesaPt = 48;
 constexpr double kAreaSemImpressaoMm = 4;
 
+// A length as the operator reads it: one decimal, after a comma ("42,3").
+std::string Milimetros(double mm);
+
 // The printed code's size and how far a phone reads it, by the ten-to-one
 // rule: "Código de 18 mm: lê-se a até uns 18 cm", with a warning under 25 mm.
 std::string AlcanceDoCodigo(double codigoMm);

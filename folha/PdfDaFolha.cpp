@@ -524,13 +524,6 @@ private:
     std::string caminho_; // a code's path, its room kept from code to code
 };
 
-// A length as the operator reads it: one decimal, after a comma.
-std::string Milimetros(double mm) {
-    std::string texto = vcl::Format("%.1f", mm);
-    std::replace(texto.begin(), texto.end(), '.', ',');
-    return texto;
-}
-
 // The ruler: a line with a tick every millimetre, longer ones every 5 and
 // 10, and the centimetres numbered.
 void DesenharRegua(TPaginaEmMm& pagina, double xMm, double yMm, int comprimentoMm) {
