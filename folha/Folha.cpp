@@ -111,7 +111,7 @@ TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome,
 // delete sharing until its last image stands; a killed batch's folder is
 // left, but nobody holds it.
 bool LoteGravando(const std::string& pasta, const std::wstring& nome) {
-    if (!nome.starts_with(L"~") || !nome.ends_with(L".tmp"))
+    if (!vcl::IsTemporaryName(nome))
         return false;
     const vcl::TScopedKernelHandle aberta(
         CreateFileW(Largo(pasta + "\\" + Utf8(nome)).c_str(), DELETE,

@@ -14,6 +14,9 @@ namespace vcl {
 
 namespace {
 
+// How every temporary name ends, files and run folders alike.
+constexpr std::wstring_view kTemporaryEnd = L".tmp";
+
 // How a failure names the file being written: the caller's own text, in the
 // code page or in UTF-8.
 using TCannotCreateText = std::string (*)(const std::wstring& fileName, DWORD error);
@@ -221,7 +224,11 @@ void WriteWholeFileAt(const std::wstring& fileName, const TWholeFilePlace& place
 
 std::wstring RunTemporaryName(const std::wstring& folder, const std::wstring& stem) {
     return folder + stem + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(++temporaryNamesTried) + L".tmp";
+           std::to_wstring(++temporaryNamesTried) + std::wstring(kTemporaryEnd);
+}
+
+bool IsTemporaryName(std::wstring_view name) {
+    return name.starts_with(L"~") && name.ends_with(kTemporaryEnd);
 }
 
 void WriteWholeFile(const std::string& fileName, const std::function<void(TStream&)>& write,

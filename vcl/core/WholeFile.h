@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace vcl {
 
@@ -24,6 +25,10 @@ using TTemporaryNames =
 // twice, used by another run, or known in advance to anybody who would
 // prepare something there.
 std::wstring RunTemporaryName(const std::wstring& folder, const std::wstring& stem);
+// Whether a folder entry's name has the form of the program's temporary
+// names ("~", then ".tmp" at the end): a whole file's temporary file or a
+// run's folder for them.
+bool IsTemporaryName(std::wstring_view name);
 
 // Creates (or replaces) the file fileName with what `write` puts into the
 // stream it is given. Every whole file the program writes for the operator
