@@ -262,14 +262,18 @@ void LerNaLinha(std::stop_token parar, std::shared_ptr<T_fmFolha::TLeituraDaPast
 
 } // namespace
 
+void T_fmFolha::EsquecerCartoes() {
+    cartoes_.clear();
+    lblEndereco->SetCaption("");
+}
+
 // The folder is read on a thread of its own, so that the window paints and
 // answers meanwhile; the cards come in TerminarLeitura.
 void T_fmFolha::LerPasta() {
     PararLeitura();
     cancelada_ = false;
-    cartoes_.clear();
+    EsquecerCartoes();
     problemaDaPasta_.clear();
-    lblEndereco->SetCaption("");
     TOpcoesDaFolha opcoes;
     opcoes.pasta = edPasta->Text();
     const std::string pasta = PastaDasImagens(opcoes, pastaDoPrograma_);
@@ -356,6 +360,8 @@ void T_fmFolha::btnCancelarClick(vcl::TPersistent*) {
     if (!Lendo())
         return;
     PararLeitura();
+    // The first page's cards may have come already: a cancelled reading leaves none.
+    EsquecerCartoes();
     cancelada_ = true;
     problemaDaPasta_ = "A leitura da pasta foi cancelada; escolha a pasta de novo para lê-la.";
     AtualizarPrevia();

@@ -157,6 +157,8 @@ private:
     std::vector<TValorDoCampo> CamposQueValem() const;
     std::vector<std::string> ArgumentosDosCampos() const;
     void LerPasta();
+    // The cards of the last reading and the first one's address, gone.
+    void EsquecerCartoes();
     void PararLeitura();
     std::size_t CartoesDaPrimeiraPagina() const;
     void MostrarPrimeiraPagina();
