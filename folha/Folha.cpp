@@ -247,11 +247,13 @@ void GravarInteiro(const std::string& arquivo, const std::vector<std::uint8_t>& 
     });
 }
 
-// The whole file under its final name, or a box saying why not. A file held
-// open by a viewer is named as such: the previous sheet stays as it was.
-void Gravar(const std::string& arquivo, const std::vector<std::uint8_t>& bytes) {
+// The whole file, as `escrever` writes it straight into the file being made,
+// under its final name, or a box saying why not. A file held open by a viewer
+// is named as such: the previous sheet stays as it was, also when the disk
+// fills up halfway.
+void Gravar(const std::string& arquivo, const std::function<void(vcl::TStream&)>& escrever) {
     try {
-        GravarInteiro(arquivo, bytes);
+        vcl::WriteWholeFile(Largo(arquivo), escrever);
     } catch (const vcl::EStreamError& erro) {
         if (EmUsoPorOutroPrograma(arquivo))
             throw EFolhaNaoGravada("O arquivo \"" + arquivo +
@@ -323,7 +325,9 @@ INT_PTR AbrirNoSistema(const std::string& caminho) {
 
 int GerarCalibracao(const TOpcoesDaFolha& opcoes, const std::string& pasta) {
     const std::string arquivo = ArquivoDaCalibracao(pasta);
-    Gravar(arquivo, PdfDeCalibracao(opcoes, NomeDaPasta(pasta)));
+    Gravar(arquivo, [&](vcl::TStream& destino) {
+        EscreverPdfDeCalibracao(opcoes, NomeDaPasta(pasta), destino);
+    });
     AbrirFolha(arquivo);
     MostrarAviso("Folha de calibração pronta: 1 página.\r\nArquivo: " + arquivo);
     return kFolhaPronta;
@@ -423,7 +427,9 @@ TFolhaGravada GravarFolha(const TOpcoesDaFolha& opcoes, const std::string& pasta
         impressora = PrepararImpressora(*nomeDaImpressora, layout, imagens.cartoes);
     TFolhaGravada gravada{ArquivoDaFolha(pasta), ArquivoDaLista(pasta), "", ""};
     RecusarListaImpedida(gravada.lista);
-    Gravar(gravada.arquivo, PdfDaFolha(imagens.cartoes, layout, NomeDaPasta(pasta)));
+    Gravar(gravada.arquivo, [&](vcl::TStream& destino) {
+        EscreverPdfDaFolha(imagens.cartoes, layout, NomeDaPasta(pasta), destino);
+    });
     GravarLista(gravada.lista, ListaDosCartoes(imagens.cartoes, layout), gravada.arquivo);
     if (impressora) {
         Imprimir(*impressora, layout, imagens.cartoes, pasta);

@@ -8,22 +8,35 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <future>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <hpdf.h>
 // libharu's own parts, to load the embedded font from memory as its file
 // loader does from a file, to mend the font's ToUnicode map, to share one
-// resource dictionary among the pages and to compress their content.
+// resource dictionary among the pages, to write and compress their content
+// and to write the file into a stream of the program's.
 #include <hpdf_doc.h>
+#include <hpdf_encoder.h>
+#include <hpdf_error.h>
 #include <hpdf_font.h>
 #include <hpdf_fontdef.h>
+#include <hpdf_objects.h>
 #include <hpdf_pages.h>
+#include <hpdf_streams.h>
+#include <hpdf_utils.h>
 #include <zlib.h>
 
 #include <windows.h>
@@ -44,9 +57,93 @@ constexpr int kNivelDeCompressao = 7;
 constexpr int kEstrategiaDeCompressao = Z_FILTERED;
 // Pages compressed at once, each on its thread.
 constexpr std::size_t kCompressoes = 3;
+// libharu writes the file a few bytes at a time: they reach the file's
+// stream in blocks of this size.
+constexpr std::size_t kBlocoDaSaida = 64 * 1024;
 
 HPDF_REAL Pt(double mm) {
     return static_cast<HPDF_REAL>(mm * kPontosPorMm);
+}
+
+// An operator of a page's content after its operands, each written as
+// libharu writes a real: "1 0 0 1 28.34646 700 cm".
+void AcrescentarOperador(std::string& conteudo, std::initializer_list<HPDF_REAL> operandos,
+                         std::string_view operador) {
+    for (const HPDF_REAL operando : operandos) {
+        char numero[32];
+        conteudo.append(numero, HPDF_FToA(numero, operando, numero + sizeof numero - 1));
+        conteudo += ' ';
+    }
+    conteudo += operador;
+    conteudo += '\012';
+}
+
+// The characters of a UTF-8 text as libharu's UTF-8 encoder reads them: a
+// byte that starts no sequence is skipped, a character beyond the basic
+// plane is a space, and the text ends at its first NUL.
+template <typename TFazer> void ParaCadaCodigo(std::string_view utf8, TFazer fazer) {
+    std::array<unsigned, 4> bytes{};
+    std::size_t seguintes = 0;
+    std::size_t lidos = 0;
+    for (const char letra : utf8) {
+        const auto byte = static_cast<unsigned char>(letra);
+        if (byte == 0)
+            return;
+        if (lidos == 0) {
+            bytes[0] = byte;
+            if (byte < 0x80) {
+                fazer(static_cast<std::uint16_t>(byte));
+                continue;
+            }
+            seguintes = (byte & 0xF8) == 0xF0   ? 3
+                        : (byte & 0xF0) == 0xE0 ? 2
+                        : (byte & 0xE0) == 0xC0 ? 1
+                                                : 0;
+            lidos = seguintes > 0 ? 1 : 0;
+            continue;
+        }
+        bytes[lidos] = byte;
+        if (lidos < seguintes) {
+            ++lidos;
+            continue;
+        }
+        lidos = 0;
+        unsigned valor = 0;
+        if (seguintes == 3)
+            valor = ((bytes[0] & 0x7) << 18) + (bytes[1] << 12) + ((bytes[2] & 0x3F) << 6) +
+                    (bytes[3] & 0x3F);
+        else if (seguintes == 2)
+            valor = ((bytes[0] & 0xF) << 12) + ((bytes[1] & 0x3F) << 6) + (bytes[2] & 0x3F);
+        else
+            valor = ((bytes[0] & 0x1F) << 6) + (bytes[1] & 0x3F);
+        fazer(static_cast<std::uint16_t>(valor > 0xFFFF ? 0x20 : valor));
+    }
+}
+
+// The fonts' encoding in the pages: every character's own code (Unicode's
+// basic plane, two bytes), taken to its glyph by the font's map. libharu's
+// own UTF-8 encoding would have the font's map and widths made for every code
+// of the plane at every document, each looked up in the font; here libharu
+// makes its font with one code, and the map and the widths are written at
+// the end for the codes the pages use (CompletarFonte).
+char kCodificacaoDasFontes[] = "Unicode";
+
+HPDF_STATUS IniciarCodificacao(HPDF_Encoder codificacao) noexcept {
+    static const HPDF_CidRange_Rec kUmCodigo[] = {{0x20, 0x20, 0x20}, {0xFFFF, 0xFFFF, 0}};
+    HPDF_STATUS resultado = HPDF_CMapEncoder_InitAttr(codificacao);
+    if (resultado == HPDF_OK)
+        resultado = HPDF_CMapEncoder_AddCMap(codificacao, kUmCodigo);
+    if (resultado == HPDF_OK)
+        resultado = HPDF_CMapEncoder_AddCodeSpaceRange(codificacao, {0x0000, 0xFFFF, 0});
+    if (resultado != HPDF_OK)
+        return resultado;
+    auto* atributos = static_cast<HPDF_CMapEncoderAttr>(codificacao->attr);
+    std::strcpy(atributos->registry, "Adobe");
+    std::strcpy(atributos->ordering, "Identity-H");
+    atributos->suppliment = 0;
+    atributos->writing_mode = HPDF_WMODE_HORIZONTAL;
+    codificacao->type = HPDF_ENCODER_TYPE_DOUBLE_BYTE;
+    return HPDF_OK;
 }
 
 // zlib's compression at kNivelDeCompressao, one state for many pages: a new
@@ -82,6 +179,66 @@ private:
     z_stream fluxo_{};
 };
 
+// Where libharu writes the file: its bytes gathered into blocks and handed to
+// the program's stream. libharu is C: a failure of the stream is kept, libharu
+// is told to stop, and the failure is raised again once libharu has returned.
+class TSaidaDoPdf {
+public:
+    explicit TSaidaDoPdf(vcl::TStream& destino) : destino_(destino) {
+        bloco_.reserve(kBlocoDaSaida);
+    }
+
+    static HPDF_STATUS Escrever(HPDF_Stream fluxo, const HPDF_BYTE* bytes,
+                                HPDF_UINT tamanho) noexcept {
+        auto& saida = *static_cast<TSaidaDoPdf*>(fluxo->attr);
+        if (saida.falha_)
+            return HPDF_FILE_IO_ERROR;
+        try {
+            saida.Acrescentar(bytes, tamanho);
+            return HPDF_OK;
+        } catch (...) {
+            saida.falha_ = std::current_exception();
+            return HPDF_SetError(fluxo->error, HPDF_FILE_IO_ERROR, 0);
+        }
+    }
+
+    // The last block into the stream, or the stream's failure raised again.
+    void Concluir() {
+        if (falha_)
+            std::rethrow_exception(falha_);
+        Esvaziar();
+    }
+
+private:
+    void Acrescentar(const HPDF_BYTE* bytes, std::size_t tamanho) {
+        if (bloco_.size() + tamanho > kBlocoDaSaida)
+            Esvaziar();
+        if (tamanho >= kBlocoDaSaida)
+            destino_.WriteBuffer(bytes, static_cast<std::int32_t>(tamanho));
+        else
+            bloco_.insert(bloco_.end(), bytes, bytes + tamanho);
+    }
+
+    void Esvaziar() {
+        if (!bloco_.empty())
+            destino_.WriteBuffer(bloco_.data(), static_cast<std::int32_t>(bloco_.size()));
+        bloco_.clear();
+    }
+
+    vcl::TStream& destino_;
+    std::vector<HPDF_BYTE> bloco_;
+    std::exception_ptr falha_;
+};
+
+// One of the document's fonts as the pages' content names it, and the
+// advance of each character drawn so far (in thousandths of an em), which
+// libharu gives as it marks the character's glyphs for the subset.
+struct TFonteDoDocumento {
+    HPDF_Font fonte = nullptr;
+    std::string nome; // in the pages' resources, once a page has used it
+    std::vector<std::int16_t> larguras;
+};
+
 // A libharu document. libharu is C: its error handler only records the
 // failure, and every step's result is checked here, so that no exception
 // crosses the library's frames.
@@ -95,8 +252,12 @@ public:
         Verificar(HPDF_SetViewerPreference(Documento(), HPDF_PRINT_SCALING_NONE));
         Verificar(HPDF_UseUTFEncodings(Documento()));
         Verificar(HPDF_SetCurrentEncoder(Documento(), "UTF-8"));
-        fonte_ = CarregarFonte(BytesDaFonte(), "HPDFAA");
-        negrita_ = CarregarFonte(BytesDaFonteNegrita(), "HPDFAB");
+        // The document owns the encoding from here on, even when it fails.
+        Verificar(HPDF_Doc_RegisterEncoder(
+            Documento(),
+            HPDF_CMapEncoder_New(Documento()->mmgr, kCodificacaoDasFontes, &IniciarCodificacao)));
+        faces_[0].fonte = CarregarFonte(BytesDaFonte(), "HPDFAA");
+        faces_[1].fonte = CarregarFonte(BytesDaFonteNegrita(), "HPDFAB");
         CriarRecursos();
         Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_TITLE, titulo.c_str()));
         Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_CREATOR, kCriadorDoPdf));
@@ -108,7 +269,44 @@ public:
     TDocumentoPdf& operator=(const TDocumentoPdf&) = delete;
 
     HPDF_Doc Documento() const { return documento_.get(); }
-    HPDF_Font Fonte(bool negrito = false) const { return negrito ? negrita_ : fonte_; }
+
+    // The font as that page's content names it.
+    TFonteDoDocumento& Fonte(bool negrito, HPDF_Page pagina) {
+        TFonteDoDocumento& fonte = faces_[negrito ? 1 : 0];
+        if (fonte.nome.empty()) {
+            const char* nome = HPDF_Page_GetLocalFontName(pagina, fonte.fonte);
+            Verificar(nome != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
+            fonte.nome = nome;
+        }
+        return fonte;
+    }
+
+    // A line of text in that font as libharu's ShowText writes it ("<codes>
+    // Tj", the codes the characters' own, which the font's map takes to
+    // their glyphs), its glyphs marked for the subset as libharu marks them;
+    // nothing where the text has no width.
+    void EscreverTexto(TFonteDoDocumento& fonte, std::string_view texto, std::string& conteudo) {
+        if (fonte.larguras.empty())
+            fonte.larguras.assign(0x10000, kLarguraDesconhecida);
+        const HPDF_FontDef definicao = static_cast<HPDF_FontAttr>(fonte.fonte->attr)->fontdef;
+        const std::size_t inicio = conteudo.size();
+        conteudo += '<';
+        long largura = 0;
+        ParaCadaCodigo(texto, [&](std::uint16_t codigo) {
+            std::int16_t& doCodigo = fonte.larguras[codigo];
+            if (doCodigo == kLarguraDesconhecida)
+                doCodigo = HPDF_TTFontDef_GetCharWidth(definicao, codigo);
+            largura += doCodigo;
+            constexpr char kHexa[] = "0123456789ABCDEF";
+            for (const int desvio : {12, 8, 4, 0})
+                conteudo += kHexa[(codigo >> desvio) & 0xF];
+        });
+        Verificar(HPDF_OK);
+        if (largura == 0)
+            conteudo.resize(inicio);
+        else
+            conteudo += "> Tj\012";
+    }
 
     // The logo as one image of the document, its opacity as its soft mask,
     // loaded at its first drawing and drawn from there on every card.
@@ -156,20 +354,9 @@ public:
         return pagina;
     }
 
-    // The page's content as drawn, into `texto`; the page keeps none.
-    void TomarConteudo(HPDF_Page pagina, std::vector<Bytef>& texto) const {
-        HPDF_Stream fluxo = static_cast<HPDF_PageAttr>(pagina->attr)->contents->stream;
-        texto.resize(HPDF_Stream_Size(fluxo));
-        HPDF_UINT lidos = static_cast<HPDF_UINT>(texto.size());
-        Verificar(HPDF_Stream_Seek(fluxo, 0, HPDF_SEEK_SET));
-        if (lidos > 0)
-            Verificar(HPDF_Stream_Read(fluxo, texto.data(), &lidos));
-        texto.resize(lidos);
-        HPDF_MemStream_FreeData(fluxo);
-    }
-
-    // The page's content, compressed (TCompressor), in place of the library's
-    // own compression when the file is saved.
+    // The page's content (written by the painter, not through libharu),
+    // compressed (TCompressor), in place of the library's own compression
+    // when the file is saved.
     void DevolverConteudo(HPDF_Page pagina, const std::vector<Bytef>& comprimido,
                           uLong tamanho) const {
         DevolverComprimido(static_cast<HPDF_PageAttr>(pagina->attr)->contents, comprimido, tamanho);
@@ -193,16 +380,29 @@ public:
                             static_cast<unsigned>(detalhe_)));
     }
 
-    std::vector<std::uint8_t> Conteudo() {
+    // Raises libharu's refusal of that step, as libharu itself would.
+    void Recusar(HPDF_STATUS erro, HPDF_STATUS detalhe) {
+        Verificar(HPDF_RaiseError(&Documento()->error, erro, detalhe));
+    }
+
+    // The whole file into `destino`, as libharu writes it: the stream's own
+    // failures (EStreamError) raised as they came.
+    void Gravar(vcl::TStream& destino) {
+        for (const TFonteDoDocumento& face : faces_)
+            CompletarFonte(face);
         for (const auto& aParte : imagensAParte_)
             DevolverComprimido(aParte->imagem, aParte->comprimido, aParte->feito.get());
         imagensAParte_.clear();
-        Verificar(HPDF_SaveToStream(Documento()));
-        std::vector<std::uint8_t> bytes(HPDF_GetStreamSize(Documento()));
-        HPDF_UINT32 tamanho = static_cast<HPDF_UINT32>(bytes.size());
-        Verificar(HPDF_GetContents(Documento(), bytes.data(), &tamanho));
-        bytes.resize(tamanho);
-        return bytes;
+        HPDF_Doc pdf = Documento();
+        TSaidaDoPdf saida(destino);
+        // The document frees the stream; its writes end before `saida` does.
+        pdf->stream = HPDF_CallbackWriter_New(pdf->mmgr, &TSaidaDoPdf::Escrever, &saida);
+        Verificar(pdf->stream != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        const HPDF_STATUS resultado = HPDF_SaveToStream(pdf);
+        HPDF_Stream_Free(pdf->stream);
+        pdf->stream = nullptr;
+        saida.Concluir();
+        Verificar(resultado);
     }
 
 private:
@@ -233,10 +433,54 @@ private:
         // The subset's tag, as libharu's file loader names its fonts.
         std::memcpy(pdf->ttfont_tag, etiqueta, 6);
         HPDF_TTFontDef_SetTagName(definicao, reinterpret_cast<char*>(pdf->ttfont_tag));
-        HPDF_Font fonte = HPDF_GetFont(pdf, definicao->base_font, "UTF-8");
+        HPDF_Font fonte = HPDF_GetFont(pdf, definicao->base_font, kCodificacaoDasFontes);
         Verificar(fonte != nullptr ? HPDF_OK : HPDF_GetError(pdf));
         CorrigirMapaUnicode(fonte);
         return fonte;
+    }
+
+    // The font's widths ("W": a first code, then the widths of the codes from
+    // it on) and its map from code to glyph, for the codes the pages used
+    // (a code of the default width is left out of W, as libharu does). A
+    // font no page used keeps libharu's.
+    void CompletarFonte(const TFonteDoDocumento& face) {
+        const auto* atributos = static_cast<HPDF_FontAttr>(face.fonte->attr);
+        const HPDF_FontDef definicao = atributos->fontdef;
+        HPDF_Doc pdf = Documento();
+        HPDF_Array larguras = HPDF_Array_New(pdf->mmgr);
+        Verificar(larguras != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        // The font's dictionary owns the array from here on, even when it fails.
+        Verificar(HPDF_Dict_Add(atributos->descendant_font, "W", larguras));
+        std::vector<HPDF_BYTE> mapa;
+        HPDF_Array seguidas = nullptr; // the widths of the codes right before
+        for (std::size_t codigo = 0; codigo < face.larguras.size(); ++codigo) {
+            const std::int16_t largura = face.larguras[codigo];
+            if (largura == kLarguraDesconhecida) {
+                seguidas = nullptr;
+                continue;
+            }
+            const HPDF_UINT16 glifo =
+                HPDF_TTFontDef_GetGlyphid(definicao, static_cast<HPDF_UINT16>(codigo));
+            mapa.resize(2 * (codigo + 1));
+            mapa[2 * codigo] = static_cast<HPDF_BYTE>(glifo >> 8);
+            mapa[2 * codigo + 1] = static_cast<HPDF_BYTE>(glifo);
+            if (largura == definicao->missing_width) {
+                seguidas = nullptr;
+                continue;
+            }
+            if (seguidas == nullptr) {
+                Verificar(HPDF_Array_AddNumber(larguras, static_cast<HPDF_INT32>(codigo)));
+                seguidas = HPDF_Array_New(pdf->mmgr);
+                Verificar(seguidas != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+                Verificar(HPDF_Array_Add(larguras, seguidas));
+            }
+            Verificar(HPDF_Array_AddNumber(seguidas, largura));
+        }
+        if (mapa.empty())
+            return;
+        HPDF_Stream fluxo = atributos->map_stream->stream;
+        HPDF_MemStream_FreeData(fluxo);
+        Verificar(HPDF_Stream_Write(fluxo, mapa.data(), static_cast<HPDF_UINT>(mapa.size())));
     }
 
     // libharu gives its UTF-8 font, as the ToUnicode map, the encoding's own
@@ -332,8 +576,8 @@ private:
     HPDF_STATUS erro_ = HPDF_OK;
     HPDF_STATUS detalhe_ = HPDF_OK;
     std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, TLiberar> documento_;
-    HPDF_Font fonte_ = nullptr;
-    HPDF_Font negrita_ = nullptr;
+    static constexpr std::int16_t kLarguraDesconhecida = INT16_MIN;
+    std::array<TFonteDoDocumento, 2> faces_; // the regular face, the bold one
     const TLogotipo* logotipo_ = nullptr;
     HPDF_Image imagem_ = nullptr;
     HPDF_Dict recursos_ = nullptr; // owned by the document
@@ -348,10 +592,11 @@ private:
 };
 
 // The pages' content compressed on threads of their own while the next pages
-// are drawn: kCompressoes places, each with its compressor and its room, used
-// in turn, and each page given back to the document (on the thread that draws,
-// as libharu asks) before its place takes the next one. Every page handed
-// over is given back by Terminar.
+// are drawn: kCompressoes places, each with its thread (started once for the
+// document: under Wine a thread's start costs more than a page), its
+// compressor and its room, used in turn, and each page given back to the
+// document (on the thread that draws, as libharu asks) before its place takes
+// the next one. Every page handed over is given back by Terminar.
 class TCompressaoDasPaginas {
 public:
     explicit TCompressaoDasPaginas(TDocumentoPdf& documento) : documento_(documento) {
@@ -359,17 +604,14 @@ public:
             lugar = std::make_unique<TLugar>();
     }
 
-    void Comprimir(HPDF_Page pagina) {
+    // The page's content, taken: `conteudo` comes back empty, with the room
+    // of an earlier page's.
+    void Comprimir(HPDF_Page pagina, std::string& conteudo) {
         TLugar& lugar = *lugares_[proximo_];
         proximo_ = (proximo_ + 1) % lugares_.size();
         Devolver(lugar);
-        documento_.TomarConteudo(pagina, lugar.texto);
-        lugar.pagina = pagina;
-        lugar.comprimido.resize(compressBound(static_cast<uLong>(lugar.texto.size())));
-        lugar.feito = std::async(std::launch::async, [&lugar] {
-            return lugar.compressor.Comprimir(
-                lugar.texto.data(), static_cast<uLong>(lugar.texto.size()), lugar.comprimido);
-        });
+        lugar.Comecar(pagina, conteudo);
+        conteudo.clear();
     }
 
     void Terminar() {
@@ -380,19 +622,82 @@ public:
     }
 
 private:
-    struct TLugar {
-        TCompressor compressor;
-        std::vector<Bytef> texto, comprimido;
-        HPDF_Page pagina = nullptr;
-        std::future<uLong> feito; // its destructor waits, also when a page failed
+    // A thread that compresses one page at a time. Its destructor lets the
+    // page it holds end, also when a page failed.
+    class TLugar {
+    public:
+        TLugar() : trabalho_([this] { Trabalhar(); }) {}
+        ~TLugar() {
+            {
+                const std::lock_guard trava(mutex_);
+                parar_ = true;
+            }
+            mudou_.notify_all();
+            trabalho_.join();
+        }
+        TLugar(const TLugar&) = delete;
+        TLugar& operator=(const TLugar&) = delete;
+
+        void Comecar(HPDF_Page pagina, std::string& conteudo) {
+            {
+                const std::lock_guard trava(mutex_);
+                texto_.swap(conteudo);
+                pagina_ = pagina;
+                comprimindo_ = true;
+            }
+            mudou_.notify_all();
+        }
+
+        // The page compressed last, once it is (nullptr: none), its failure
+        // raised here.
+        HPDF_Page Esperar() {
+            std::unique_lock trava(mutex_);
+            mudou_.wait(trava, [this] { return !comprimindo_; });
+            if (falha_)
+                std::rethrow_exception(std::exchange(falha_, nullptr));
+            return std::exchange(pagina_, nullptr);
+        }
+        const std::vector<Bytef>& Comprimido() const { return comprimido_; }
+        uLong Tamanho() const { return tamanho_; }
+
+    private:
+        void Trabalhar() {
+            std::unique_lock trava(mutex_);
+            for (;;) {
+                mudou_.wait(trava, [this] { return parar_ || comprimindo_; });
+                if (!comprimindo_)
+                    return;
+                trava.unlock();
+                try {
+                    const auto tamanho = static_cast<uLong>(texto_.size());
+                    comprimido_.resize(compressBound(tamanho));
+                    tamanho_ = compressor_.Comprimir(reinterpret_cast<const Bytef*>(texto_.data()),
+                                                     tamanho, comprimido_);
+                } catch (...) {
+                    falha_ = std::current_exception();
+                }
+                trava.lock();
+                comprimindo_ = false;
+                mudou_.notify_all();
+            }
+        }
+
+        TCompressor compressor_;
+        std::string texto_;
+        std::vector<Bytef> comprimido_;
+        uLong tamanho_ = 0;
+        HPDF_Page pagina_ = nullptr;
+        std::exception_ptr falha_;
+        bool comprimindo_ = false;
+        bool parar_ = false;
+        std::mutex mutex_;
+        std::condition_variable mudou_;
+        std::thread trabalho_; // the last: it starts once the rest stands
     };
 
     void Devolver(TLugar& lugar) {
-        if (lugar.pagina == nullptr)
-            return;
-        const uLong tamanho = lugar.feito.get();
-        documento_.DevolverConteudo(lugar.pagina, lugar.comprimido, tamanho);
-        lugar.pagina = nullptr;
+        if (HPDF_Page pagina = lugar.Esperar())
+            documento_.DevolverConteudo(pagina, lugar.Comprimido(), lugar.Tamanho());
     }
 
     TDocumentoPdf& documento_;
@@ -400,108 +705,124 @@ private:
     std::size_t proximo_ = 0;
 };
 
-// Whether row `linha` of the grid holds exactly the run of dark modules
-// [inicio, fim): those dark, the modules on either side light.
-bool TemOTrecho(const TGradeDeModulos& grade, int linha, int inicio, int fim) {
-    if (linha < 0 || linha >= grade.Lado() || (inicio > 0 && grade.Escuro(linha, inicio - 1)) ||
-        (fim < grade.Lado() && grade.Escuro(linha, fim)))
-        return false;
-    for (int coluna = inicio; coluna < fim; ++coluna)
-        if (!grade.Escuro(linha, coluna))
-            return false;
-    return true;
-}
-
-void AcrescentarNumero(std::string& texto, int valor) {
-    char numero[12];
-    texto.append(numero, std::to_chars(numero, numero + sizeof numero, valor).ptr);
-    texto += ' ';
-}
+// A code's runs of dark modules (ParaCadaTrechoEscuro), in the grid's order,
+// and where the run that starts at a module ends (0: none starts there); the
+// room kept from code to code.
+struct TTrechosDoCodigo {
+    struct TTrecho {
+        int linha, inicio, fim;
+    };
+    std::vector<TTrecho> trechos;
+    std::vector<std::int16_t> fins;
+};
 
 // The path of a code's dark modules, in module units, as few rectangles
 // ("x y w h re"), then one fill: every run of dark modules of a row merged
 // with the identical runs (the same first and last column) of the rows right
 // below it. A run that the row above holds identically is already drawn.
-void CaminhoDosEscuros(const TGradeDeModulos& grade, std::string& caminho) {
-    ParaCadaTrechoEscuro(grade, [&](int linha, int inicio, int fim) {
-        if (TemOTrecho(grade, linha - 1, inicio, fim))
-            return;
-        int altura = 1;
-        while (TemOTrecho(grade, linha + altura, inicio, fim))
-            ++altura;
-        AcrescentarNumero(caminho, inicio);
-        AcrescentarNumero(caminho, linha);
-        AcrescentarNumero(caminho, fim - inicio);
-        AcrescentarNumero(caminho, altura);
-        caminho += "re\012";
+void CaminhoDosEscuros(const TGradeDeModulos& grade, TTrechosDoCodigo& trechos,
+                       std::string& caminho) {
+    const int lado = grade.Lado();
+    trechos.trechos.clear();
+    trechos.fins.assign(static_cast<std::size_t>(lado) * static_cast<std::size_t>(lado), 0);
+    const auto fim = [&](int linha, int coluna) -> std::int16_t& {
+        return trechos.fins[static_cast<std::size_t>(linha * lado + coluna)];
+    };
+    ParaCadaTrechoEscuro(grade, [&](int linha, int inicio, int depois) {
+        fim(linha, inicio) = static_cast<std::int16_t>(depois);
+        trechos.trechos.push_back({linha, inicio, depois});
     });
+    for (const auto& [linha, inicio, depois] : trechos.trechos) {
+        if (linha > 0 && fim(linha - 1, inicio) == depois)
+            continue;
+        int altura = 1;
+        while (linha + altura < lado && fim(linha + altura, inicio) == depois)
+            ++altura;
+        char retangulo[48];
+        char* ponta = retangulo;
+        for (const int valor : {inicio, linha, depois - inicio, altura}) {
+            ponta = std::to_chars(ponta, retangulo + sizeof retangulo, valor).ptr;
+            *ponta++ = ' ';
+        }
+        caminho.append(retangulo, ponta);
+        caminho += "re\012";
+    }
     caminho += "f\012";
 }
 
 // The sheet's painter on one PDF page: the operator's view (millimetres from
-// the top-left) turned into the page's own (points from the bottom-left).
+// the top-left) turned into the page's own (points from the bottom-left). The
+// content is written here, operator for operator as libharu's own calls write
+// it, into `conteudo` (the room of an earlier page's), and handed to the
+// compression once the page is drawn whole.
 class TPaginaEmMm : public TPintorDaFolha {
 public:
-    TPaginaEmMm(TDocumentoPdf& documento, TPagina tamanho)
+    TPaginaEmMm(TDocumentoPdf& documento, TPagina tamanho, std::string& conteudo)
         : documento_(documento), pagina_(documento.NovaPagina(tamanho)),
-          altura_(AlturaDaPaginaMm(tamanho)) {}
+          altura_(AlturaDaPaginaMm(tamanho)), conteudo_(conteudo) {}
 
     void Retangulo(const TRetanguloMm& r) override {
-        Ok(HPDF_Page_Rectangle(pagina_, X(r.x), Y(r.y + r.altura), Pt(r.largura), Pt(r.altura)));
-        Ok(HPDF_Page_Fill(pagina_));
+        AcrescentarOperador(conteudo_, {X(r.x), Y(r.y + r.altura), Pt(r.largura), Pt(r.altura)},
+                            "re");
+        conteudo_ += "f\012";
     }
     void Linha(const TSegmentoMm& s, double espessuraMm) override {
         // The width is set before the path starts, as the page's content requires.
-        Ok(HPDF_Page_SetLineWidth(pagina_, Pt(espessuraMm)));
-        Ok(HPDF_Page_MoveTo(pagina_, X(s.x1), Y(s.y1)));
-        Ok(HPDF_Page_LineTo(pagina_, X(s.x2), Y(s.y2)));
-        Ok(HPDF_Page_Stroke(pagina_));
+        AcrescentarOperador(conteudo_, {Pt(espessuraMm)}, "w");
+        AcrescentarOperador(conteudo_, {X(s.x1), Y(s.y1)}, "m");
+        AcrescentarOperador(conteudo_, {X(s.x2), Y(s.y2)}, "l");
+        conteudo_ += "S\012";
     }
     void Texto(const TTextoNaPagina& texto) override {
         if (texto.texto.empty())
             return;
-        Ok(HPDF_Page_BeginText(pagina_));
-        Ok(HPDF_Page_SetFontAndSize(pagina_, documento_.Fonte(texto.negrito),
-                                    static_cast<HPDF_REAL>(texto.corpoPt)));
+        const auto corpo = static_cast<HPDF_REAL>(texto.corpoPt);
+        if (corpo <= 0 || corpo > HPDF_MAX_FONTSIZE)
+            documento_.Recusar(HPDF_PAGE_INVALID_FONT_SIZE, static_cast<HPDF_STATUS>(corpo));
+        TFonteDoDocumento& fonte = documento_.Fonte(texto.negrito, pagina_);
+        conteudo_ += "BT\012/";
+        conteudo_ += fonte.nome;
+        conteudo_ += ' ';
+        AcrescentarOperador(conteudo_, {corpo}, "Tf");
         // Turned: the text matrix of a half turn at the line's start.
         const HPDF_REAL sentido = texto.girado ? -1 : 1;
-        Ok(HPDF_Page_SetTextMatrix(pagina_, sentido, 0, 0, sentido, X(texto.xMm), Y(texto.baseMm)));
-        Ok(HPDF_Page_ShowText(pagina_, texto.texto.c_str()));
-        Ok(HPDF_Page_EndText(pagina_));
+        AcrescentarOperador(conteudo_, {sentido, 0, 0, sentido, X(texto.xMm), Y(texto.baseMm)},
+                            "Tm");
+        documento_.EscreverTexto(fonte, texto.texto, conteudo_);
+        conteudo_ += "ET\012";
     }
     void Imagem(const TLogotipo& logotipo, const TRetanguloMm& r, bool girado) override {
         HPDF_Image imagem = documento_.Imagem(logotipo);
         documento_.CompartilharImagens(pagina_);
+        const char* nome = HPDF_Page_GetXObjectName(pagina_, imagem);
+        Ok(nome != nullptr ? HPDF_OK : HPDF_GetError(documento_.Documento()));
         // The image's unit square over the place, upside down when turned.
         const HPDF_REAL largura = Pt(r.largura);
         const HPDF_REAL altura = Pt(r.altura);
-        Ok(HPDF_Page_GSave(pagina_));
+        conteudo_ += "q\012";
         if (girado)
-            Ok(HPDF_Page_Concat(pagina_, -largura, 0, 0, -altura, X(r.x + r.largura), Y(r.y)));
+            AcrescentarOperador(conteudo_, {-largura, 0, 0, -altura, X(r.x + r.largura), Y(r.y)},
+                                "cm");
         else
-            Ok(HPDF_Page_Concat(pagina_, largura, 0, 0, altura, X(r.x), Y(r.y + r.altura)));
-        Ok(HPDF_Page_ExecuteXObject(pagina_, imagem));
-        Ok(HPDF_Page_GRestore(pagina_));
+            AcrescentarOperador(conteudo_, {largura, 0, 0, altura, X(r.x), Y(r.y + r.altura)},
+                                "cm");
+        conteudo_ += '/';
+        conteudo_ += nome;
+        conteudo_ += " Do\012Q\012";
     }
     // The dark modules as one filled path of few rectangles (CaminhoDosEscuros),
     // in module units (one unit a module, rows downwards) so that the page's
-    // content holds small whole numbers. The path goes into the content as
-    // it stands: a whole path object, which leaves the page as the library
-    // keeps it.
+    // content holds small whole numbers.
     void Simbolo(const TGradeDeModulos& grade, const TRetanguloMm& codigo) override {
         const auto modulo = static_cast<HPDF_REAL>(Pt(codigo.largura / grade.Lado()));
-        Ok(HPDF_Page_GSave(pagina_));
-        Ok(HPDF_Page_Concat(pagina_, modulo, 0, 0, -modulo, X(codigo.x), Y(codigo.y)));
-        caminho_.clear();
-        CaminhoDosEscuros(grade, caminho_);
-        Ok(HPDF_Stream_Write(static_cast<HPDF_PageAttr>(pagina_->attr)->stream,
-                             reinterpret_cast<const HPDF_BYTE*>(caminho_.data()),
-                             static_cast<HPDF_UINT>(caminho_.size())));
-        Ok(HPDF_Page_GRestore(pagina_));
+        conteudo_ += "q\012";
+        AcrescentarOperador(conteudo_, {modulo, 0, 0, -modulo, X(codigo.x), Y(codigo.y)}, "cm");
+        CaminhoDosEscuros(grade, trechos_, conteudo_);
+        conteudo_ += "Q\012";
     }
 
     // Once the page is drawn whole.
-    void Concluir(TCompressaoDasPaginas& compressao) { compressao.Comprimir(pagina_); }
+    void Concluir(TCompressaoDasPaginas& compressao) { compressao.Comprimir(pagina_, conteudo_); }
 
     // Text centred on x, baseline at y, shrunk to fit the width.
     void TextoCentrado(const std::string& texto, double xMm, double yMm, double larguraMm,
@@ -521,7 +842,8 @@ private:
     TDocumentoPdf& documento_;
     HPDF_Page pagina_;
     double altura_;
-    std::string caminho_; // a code's path, its room kept from code to code
+    std::string& conteudo_;
+    TTrechosDoCodigo trechos_;
 };
 
 // The ruler: a line with a tick every millimetre, longer ones every 5 and
@@ -538,29 +860,53 @@ void DesenharRegua(TPaginaEmMm& pagina, double xMm, double yMm, int comprimentoM
         pagina.TextoCentrado(std::to_string(cm), xMm + cm * 10, yMm + 10, 8, 8);
 }
 
+// The file in memory: the bytes-returning form writes the same file there.
+class TBytesNaMemoria final : public vcl::TStream {
+public:
+    std::int32_t Read(void*, std::int32_t) override { return 0; }
+    std::int32_t Write(const void* buffer, std::int32_t count) override {
+        const auto* inicio = static_cast<const std::uint8_t*>(buffer);
+        bytes.insert(bytes.end(), inicio, inicio + count);
+        return count;
+    }
+    std::int64_t Size() const override { return static_cast<std::int64_t>(bytes.size()); }
+
+    std::vector<std::uint8_t> bytes;
+};
+
 } // namespace
 
-std::vector<std::uint8_t> PdfDaFolha(const std::vector<TCartao>& cartoes,
-                                     const TLayoutDaFolha& layout, const std::string& titulo) {
+void EscreverPdfDaFolha(const std::vector<TCartao>& cartoes, const TLayoutDaFolha& layout,
+                        const std::string& titulo, vcl::TStream& destino) {
     TDocumentoPdf documento(titulo);
     TCompressaoDasPaginas compressao(documento);
+    std::string conteudo; // every page's content in turn, in room kept from page to page
     const int paginas = layout.Paginas(static_cast<int>(cartoes.size()));
     for (int pagina = 0; pagina < paginas; ++pagina) {
-        TPaginaEmMm painel(documento, layout.Modelo().pagina);
+        TPaginaEmMm painel(documento, layout.Modelo().pagina, conteudo);
         DesenharPagina(layout, cartoes, pagina, painel);
         painel.Concluir(compressao);
     }
     compressao.Terminar();
-    return documento.Conteudo();
+    documento.Gravar(destino);
 }
 
-std::vector<std::uint8_t> PdfDeCalibracao(const TOpcoesDaFolha& opcoes, const std::string& titulo) {
+std::vector<std::uint8_t> PdfDaFolha(const std::vector<TCartao>& cartoes,
+                                     const TLayoutDaFolha& layout, const std::string& titulo) {
+    TBytesNaMemoria bytes;
+    EscreverPdfDaFolha(cartoes, layout, titulo, bytes);
+    return std::move(bytes.bytes);
+}
+
+void EscreverPdfDeCalibracao(const TOpcoesDaFolha& opcoes, const std::string& titulo,
+                             vcl::TStream& destino) {
     constexpr double kLadoDoQuadradoMm = 100;
     constexpr int kReguaMm = 150;
     const TPagina tamanho = TLayoutDaFolha(opcoes).Modelo().pagina;
     TDocumentoPdf documento(titulo);
     TCompressaoDasPaginas compressao(documento);
-    TPaginaEmMm pagina(documento, tamanho);
+    std::string conteudo;
+    TPaginaEmMm pagina(documento, tamanho, conteudo);
     const double centro = LarguraDaPaginaMm(tamanho) / 2 + opcoes.deslocamentoXMm;
     const double topo = kMargemDaCalibracaoMm + 20 + opcoes.deslocamentoYMm;
 
@@ -589,5 +935,5 @@ std::vector<std::uint8_t> PdfDeCalibracao(const TOpcoesDaFolha& opcoes, const st
                          centro, topoDaRegua + 20, 180, 10);
     pagina.Concluir(compressao);
     compressao.Terminar();
-    return documento.Conteudo();
+    documento.Gravar(destino);
 }
