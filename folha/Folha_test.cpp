@@ -15,6 +15,7 @@
 #include "tests/support/TInMemoryWindow.h"
 #include "tests/support/TRecordingMessageBoxes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WholeFiles.h"
 #include "vcl/core/AppState.h"
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
@@ -367,6 +368,47 @@ TEST_F(TesteDaFolha, AReadOnlyListIsToldAfterTheSheet) {
                                  "mude-o de nome, e tente de novo.");
     EXPECT_TRUE(Exists(Pdf()));
     EXPECT_EQ(TextoDe(ReadFileBytes(Lista())), "the previous list");
+}
+
+// The disk fills up while the sheet is being written, a block of it already
+// in the file: the box is the one of any sheet the disk does not take, the
+// previous sheet stays as it was, and neither a temporary file nor a list is
+// left. The disk is a real one, a small file system that a host-side step
+// mounted (MESAVIA_FULL_DISK_DIR), filled up but for a part of the sheet.
+TEST(FolhaEmDiscoCheio, AFullDiskHalfwayThroughTheSheetLeavesThePreviousOne) {
+    const std::optional<std::string> disco = EnvironmentFolder("MESAVIA_FULL_DISK_DIR");
+    if (!disco) {
+        GTEST_SKIP() << "MESAVIA_FULL_DISK_DIR is not set";
+    }
+    const std::string programa = *disco + "folha\\";
+    // The disk is left empty again for the next case, whatever happens here.
+    struct TEsvaziado {
+        std::string disco, programa;
+        ~TEsvaziado() {
+            testing_files::RemoveTree(programa);
+            DeleteFileA((disco + "filler.bin").c_str());
+        }
+    } esvaziado{*disco, programa};
+    ASSERT_TRUE(CreateDirectoryA(programa.c_str(), nullptr));
+    TInMemoryWindow(programa).RunBatch(1, 1, 3);
+    const std::string pdf = programa + "QRCodes.pdf";
+    WriteFileText(pdf, "the previous sheet");
+    // Room for more than the first block the sheet is written in, not for
+    // the whole sheet (the fonts alone take twice as much).
+    testing_files::FillDiskLeaving(*disco, 96 * 1024);
+    TRecordingMessageBoxes caixas;
+    TShellGravado shell;
+
+    EXPECT_EQ(ExecutarFolha({}, programa), kFolhaNaoGravada);
+    const auto erros = caixas.Of(vcl::TMessageBoxKind::ErrorBox);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].text, "Não foi possível gravar a folha \"" + pdf +
+                                 "\".\r\nO disco não aceitou todos os bytes.");
+    EXPECT_TRUE(shell.chamadas.empty());
+    EXPECT_EQ(TextoDe(ReadFileBytes(pdf)), "the previous sheet");
+    for (const std::string& nome : Listing(programa))
+        EXPECT_FALSE(nome.starts_with("~")) << nome;
+    EXPECT_FALSE(Exists(programa + "QRCodes.csv"));
 }
 
 // A folder named with letters of no code page, made and removed through the

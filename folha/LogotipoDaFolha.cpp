@@ -115,19 +115,24 @@ TLogotipo Decodificar(const std::string& arquivo, const std::vector<std::uint8_t
     logotipo.sobreBranco.resize(linhaDib * altura);
     logotipo.opacidade.resize(pixels);
     bool opaca = true;
-    // Row by row, so that no pixel costs a division to find its row.
+    // Row by row, so that no pixel costs a division to find its row; through
+    // the buffers' own pointers, which the bytes written cannot move (as
+    // vectors' elements the compiler would read them again at every byte).
+    const std::uint8_t* origem = argb.data();
+    std::uint8_t* rgb = logotipo.rgb.data();
+    std::uint8_t* opacidade = logotipo.opacidade.data();
     for (std::size_t linha = 0; linha < altura; ++linha) {
-        std::uint8_t* dib = &logotipo.sobreBranco[linha * linhaDib];
+        std::uint8_t* dib = logotipo.sobreBranco.data() + linha * linhaDib;
         for (std::size_t coluna = 0; coluna < largura; ++coluna) {
-            const std::size_t i = linha * largura + coluna;
             // Little-endian ARGB: blue, green, red, alpha.
-            const std::uint8_t* p = &argb[i * 4];
+            const std::uint8_t* p = origem;
+            origem += 4;
             const unsigned alfa = p[3];
             opaca = opaca && alfa == 255;
-            logotipo.opacidade[i] = static_cast<std::uint8_t>(alfa);
+            *opacidade++ = static_cast<std::uint8_t>(alfa);
             for (int c = 0; c < 3; ++c) {
                 const unsigned valor = p[2 - c];
-                logotipo.rgb[i * 3 + c] = static_cast<std::uint8_t>(valor);
+                *rgb++ = static_cast<std::uint8_t>(valor);
                 dib[coluna * 3 + (2 - c)] =
                     static_cast<std::uint8_t>((valor * alfa + 255 * (255 - alfa) + 127) / 255);
             }

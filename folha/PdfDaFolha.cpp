@@ -45,7 +45,6 @@ namespace {
 
 constexpr double kPontosPorMm = 72 / 25.4;
 constexpr double kMargemDaCalibracaoMm = 10;
-constexpr HPDF_UINT kBlocoDaFonte = 64 * 1024; // of the memory stream that holds the font
 // The pages' content is compressed as each page ends, at this zlib level
 // and strategy, chosen by measurement on the sheet of 1,000 default cards:
 // the codes' rectangles compress worse than rows of squares did, and the
@@ -146,13 +145,12 @@ HPDF_STATUS IniciarCodificacao(HPDF_Encoder codificacao) noexcept {
     return HPDF_OK;
 }
 
-// zlib's compression at kNivelDeCompressao, one state for many pages: a new
-// state for each page costs more than its page's content.
+// zlib's compression, at kNivelDeCompressao unless told, one state for many
+// pages: a new state for each page costs more than its page's content.
 class TCompressor {
 public:
-    TCompressor() {
-        if (deflateInit2(&fluxo_, kNivelDeCompressao, Z_DEFLATED, MAX_WBITS, 8,
-                         kEstrategiaDeCompressao) != Z_OK)
+    explicit TCompressor(int nivel = kNivelDeCompressao, int estrategia = kEstrategiaDeCompressao) {
+        if (deflateInit2(&fluxo_, nivel, Z_DEFLATED, MAX_WBITS, 8, estrategia) != Z_OK)
             throw EPdfNaoGerado("Não foi possível preparar a compressão do PDF.");
     }
     ~TCompressor() { deflateEnd(&fluxo_); }
@@ -230,6 +228,57 @@ private:
     std::exception_ptr falha_;
 };
 
+// One of the program's fonts as libharu's TrueType reader reads it, while it
+// loads the font and as it makes the subset: straight from the program's own
+// bytes, where a memory stream of the document would copy the whole file.
+class TLeituraDaFonte {
+public:
+    // A stream of the document's over the bytes; the reading outlives it.
+    HPDF_Stream Fluxo(HPDF_MMgr memoria, std::span<const std::uint8_t> bytes) {
+        bytes_ = bytes;
+        posicao_ = 0;
+        return HPDF_CallbackReader_New(memoria, &Ler, &Buscar, &Posicao, &Tamanho, this);
+    }
+
+private:
+    static TLeituraDaFonte& De(HPDF_Stream fluxo) {
+        return *static_cast<TLeituraDaFonte*>(fluxo->attr);
+    }
+    // As libharu's memory stream reads: what there is, and the end told.
+    static HPDF_STATUS Ler(HPDF_Stream fluxo, HPDF_BYTE* destino, HPDF_UINT* tamanho) noexcept {
+        TLeituraDaFonte& leitura = De(fluxo);
+        const std::size_t lidos =
+            std::min<std::size_t>(*tamanho, leitura.bytes_.size() - leitura.posicao_);
+        std::memcpy(destino, leitura.bytes_.data() + leitura.posicao_, lidos);
+        leitura.posicao_ += lidos;
+        const bool todos = lidos == *tamanho;
+        *tamanho = static_cast<HPDF_UINT>(lidos);
+        return todos ? HPDF_OK : HPDF_STREAM_EOF;
+    }
+    static HPDF_STATUS Buscar(HPDF_Stream fluxo, HPDF_INT deslocamento,
+                              HPDF_WhenceMode modo) noexcept {
+        TLeituraDaFonte& leitura = De(fluxo);
+        const auto tamanho = static_cast<long long>(leitura.bytes_.size());
+        const long long base = modo == HPDF_SEEK_SET   ? 0
+                               : modo == HPDF_SEEK_CUR ? static_cast<long long>(leitura.posicao_)
+                                                       : tamanho;
+        const long long destino = base + deslocamento;
+        if (destino < 0 || destino > tamanho)
+            return HPDF_SetError(fluxo->error, HPDF_STREAM_EOF, 0);
+        leitura.posicao_ = static_cast<std::size_t>(destino);
+        return HPDF_OK;
+    }
+    static HPDF_INT32 Posicao(HPDF_Stream fluxo) noexcept {
+        return static_cast<HPDF_INT32>(De(fluxo).posicao_);
+    }
+    static HPDF_UINT32 Tamanho(HPDF_Stream fluxo) noexcept {
+        return static_cast<HPDF_UINT32>(De(fluxo).bytes_.size());
+    }
+
+    std::span<const std::uint8_t> bytes_;
+    std::size_t posicao_ = 0;
+};
+
 // One of the document's fonts as the pages' content names it, and the
 // advance of each character drawn so far (in thousandths of an em), which
 // libharu gives as it marks the character's glyphs for the subset.
@@ -256,8 +305,8 @@ public:
         Verificar(HPDF_Doc_RegisterEncoder(
             Documento(),
             HPDF_CMapEncoder_New(Documento()->mmgr, kCodificacaoDasFontes, &IniciarCodificacao)));
-        faces_[0].fonte = CarregarFonte(BytesDaFonte(), "HPDFAA");
-        faces_[1].fonte = CarregarFonte(BytesDaFonteNegrita(), "HPDFAB");
+        faces_[0].fonte = CarregarFonte(leituras_[0], BytesDaFonte(), "HPDFAA");
+        faces_[1].fonte = CarregarFonte(leituras_[1], BytesDaFonteNegrita(), "HPDFAB");
         CriarRecursos();
         Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_TITLE, titulo.c_str()));
         Verificar(HPDF_SetInfoAttr(Documento(), HPDF_INFO_CREATOR, kCriadorDoPdf));
@@ -324,9 +373,9 @@ public:
                                                           altura, HPDF_CS_DEVICE_GRAY, 8);
             Verificar(mascara != nullptr ? HPDF_OK : HPDF_GetError(pdf));
             Verificar(HPDF_Image_AddSMask(imagem, mascara));
-            ComprimirAParte(mascara, logotipo.opacidade);
+            ComprimirAParte(mascara, logotipo.opacidade, {}, kNivelDeCompressao);
         }
-        ComprimirAParte(imagem, logotipo.rgb);
+        ComprimirAParte(imagem, logotipo.rgb, {}, kNivelDeCompressao);
         logotipo_ = &logotipo;
         imagem_ = imagem;
         return imagem;
@@ -385,14 +434,36 @@ public:
         Verificar(HPDF_RaiseError(&Documento()->error, erro, detalhe));
     }
 
+    // The fonts' subsets made (every glyph of the pages is marked once the
+    // last page is drawn) and compressed on threads of their own, while the
+    // last pages' compressions end; at libharu's own level, in place of its
+    // compression as the file is saved.
+    void ComprimirFontes() {
+        for (const TFonteDoDocumento& face : faces_) {
+            HPDF_Font fonte = face.fonte;
+            Verificar(fonte->before_write_fn(fonte));
+            const HPDF_FontDef definicao = static_cast<HPDF_FontAttr>(fonte->attr)->fontdef;
+            auto* arquivo = static_cast<HPDF_Dict>(
+                HPDF_Dict_GetItem(definicao->descriptor, "FontFile2", HPDF_OCLASS_DICT));
+            Verificar(arquivo != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
+            std::vector<std::uint8_t> bytes(HPDF_Stream_Size(arquivo->stream));
+            auto lidos = static_cast<HPDF_UINT>(bytes.size());
+            Verificar(HPDF_Stream_Seek(arquivo->stream, 0, HPDF_SEEK_SET));
+            Verificar(HPDF_Stream_Read(arquivo->stream, bytes.data(), &lidos));
+            bytes.resize(lidos);
+            ComprimirAParte(arquivo, {}, std::move(bytes), Z_DEFAULT_COMPRESSION,
+                            Z_DEFAULT_STRATEGY);
+        }
+    }
+
     // The whole file into `destino`, as libharu writes it: the stream's own
     // failures (EStreamError) raised as they came.
     void Gravar(vcl::TStream& destino) {
         for (const TFonteDoDocumento& face : faces_)
             CompletarFonte(face);
-        for (const auto& aParte : imagensAParte_)
-            DevolverComprimido(aParte->imagem, aParte->comprimido, aParte->feito.get());
-        imagensAParte_.clear();
+        for (const auto& aParte : aParte_)
+            DevolverComprimido(aParte->objeto, aParte->comprimido, aParte->feito.get());
+        aParte_.clear();
         HPDF_Doc pdf = Documento();
         TSaidaDoPdf saida(destino);
         // The document frees the stream; its writes end before `saida` does.
@@ -414,15 +485,14 @@ private:
         }
     }
 
-    // One of the program's fonts, embedded: its bytes in one of the
-    // document's memory streams, read by libharu's TrueType reader, which
-    // keeps in the file only the glyphs the pages use; the subset named by
-    // its tag.
-    HPDF_Font CarregarFonte(std::span<const std::uint8_t> bytes, const char (&etiqueta)[7]) {
+    // One of the program's fonts, embedded: its bytes read by libharu's
+    // TrueType reader (through `leitura`), which keeps in the file only the
+    // glyphs the pages use; the subset named by its tag.
+    HPDF_Font CarregarFonte(TLeituraDaFonte& leitura, std::span<const std::uint8_t> bytes,
+                            const char (&etiqueta)[7]) {
         HPDF_Doc pdf = Documento();
-        HPDF_Stream dados = HPDF_MemStream_New(pdf->mmgr, kBlocoDaFonte);
+        HPDF_Stream dados = leitura.Fluxo(pdf->mmgr, bytes);
         Verificar(dados != nullptr ? HPDF_OK : HPDF_GetError(pdf));
-        Verificar(HPDF_Stream_Write(dados, bytes.data(), static_cast<HPDF_UINT>(bytes.size())));
         // The definition owns the stream from here on, even when it fails.
         HPDF_FontDef definicao = HPDF_TTFontDef_Load(pdf->mmgr, dados, HPDF_TRUE);
         Verificar(definicao != nullptr ? HPDF_OK : HPDF_GetError(pdf));
@@ -534,20 +604,26 @@ private:
         Verificar(HPDF_Dict_Add(recursos_, "Font", fontes_));
     }
 
-    // The image's pixels compressed on a thread of their own while the pages
-    // are drawn (the library would compress them only as the file is saved);
-    // its stream keeps none of them meanwhile. The pixels are the logo's,
-    // which outlives the document.
-    void ComprimirAParte(HPDF_Image imagem, const std::vector<std::uint8_t>& pixels) {
-        HPDF_MemStream_FreeData(imagem->stream);
-        auto aParte = std::make_unique<TImagemAParte>();
-        aParte->imagem = imagem;
-        aParte->comprimido.resize(compressBound(static_cast<uLong>(pixels.size())));
-        aParte->feito = std::async(std::launch::async, [&pixels, &destino = aParte->comprimido] {
-            TCompressor compressor;
-            return compressor.Comprimir(pixels.data(), static_cast<uLong>(pixels.size()), destino);
+    // A stream's bytes compressed on a thread of their own (the library would
+    // compress them only as the file is saved); the stream keeps none of them
+    // meanwhile. The bytes are `alheios` (the logo's, which outlives the
+    // document) or `proprios`, kept until they are compressed.
+    void ComprimirAParte(HPDF_Dict objeto, std::span<const std::uint8_t> alheios,
+                         std::vector<std::uint8_t> proprios, int nivel,
+                         int estrategia = kEstrategiaDeCompressao) {
+        HPDF_MemStream_FreeData(objeto->stream);
+        auto aParte = std::make_unique<TAParte>();
+        aParte->objeto = objeto;
+        aParte->proprios = std::move(proprios);
+        const std::span<const std::uint8_t> bytes =
+            aParte->proprios.empty() ? alheios : std::span<const std::uint8_t>(aParte->proprios);
+        aParte->comprimido.resize(compressBound(static_cast<uLong>(bytes.size())));
+        aParte->feito = std::async(std::launch::async, [bytes, nivel, estrategia,
+                                                        &destino = aParte->comprimido] {
+            TCompressor compressor(nivel, estrategia);
+            return compressor.Comprimir(bytes.data(), static_cast<uLong>(bytes.size()), destino);
         });
-        imagensAParte_.push_back(std::move(aParte));
+        aParte_.push_back(std::move(aParte));
     }
 
     // The filter of a stream that DevolverComprimido gave back: the
@@ -575,6 +651,7 @@ private:
     };
     HPDF_STATUS erro_ = HPDF_OK;
     HPDF_STATUS detalhe_ = HPDF_OK;
+    std::array<TLeituraDaFonte, 2> leituras_; // the fonts' files, read until the document ends
     std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, TLiberar> documento_;
     static constexpr std::int16_t kLarguraDesconhecida = INT16_MIN;
     std::array<TFonteDoDocumento, 2> faces_; // the regular face, the bold one
@@ -583,12 +660,13 @@ private:
     HPDF_Dict recursos_ = nullptr; // owned by the document
     HPDF_Dict fontes_ = nullptr;   // inside recursos_
     HPDF_Dict imagens_ = nullptr;  // inside recursos_, once an image is drawn
-    struct TImagemAParte {
-        HPDF_Dict imagem = nullptr;
+    struct TAParte {
+        HPDF_Dict objeto = nullptr;
+        std::vector<std::uint8_t> proprios;
         std::vector<Bytef> comprimido;
         std::future<uLong> feito; // its destructor waits, also when the document failed
     };
-    std::vector<std::unique_ptr<TImagemAParte>> imagensAParte_;
+    std::vector<std::unique_ptr<TAParte>> aParte_;
 };
 
 // The pages' content compressed on threads of their own while the next pages
@@ -704,6 +782,14 @@ private:
     std::array<std::unique_ptr<TLugar>, kCompressoes> lugares_;
     std::size_t proximo_ = 0;
 };
+
+// The document once its last page is drawn, into `destino`: the fonts'
+// compression begun before the last pages' ends.
+void Gravar(TDocumentoPdf& documento, TCompressaoDasPaginas& compressao, vcl::TStream& destino) {
+    documento.ComprimirFontes();
+    compressao.Terminar();
+    documento.Gravar(destino);
+}
 
 // A code's runs of dark modules (ParaCadaTrechoEscuro), in the grid's order,
 // and where the run that starts at a module ends (0: none starts there); the
@@ -887,8 +973,7 @@ void EscreverPdfDaFolha(const std::vector<TCartao>& cartoes, const TLayoutDaFolh
         DesenharPagina(layout, cartoes, pagina, painel);
         painel.Concluir(compressao);
     }
-    compressao.Terminar();
-    documento.Gravar(destino);
+    Gravar(documento, compressao, destino);
 }
 
 std::vector<std::uint8_t> PdfDaFolha(const std::vector<TCartao>& cartoes,
@@ -934,6 +1019,5 @@ void EscreverPdfDeCalibracao(const TOpcoesDaFolha& opcoes, const std::string& ti
                                      kReguaMm),
                          centro, topoDaRegua + 20, 180, 10);
     pagina.Concluir(compressao);
-    compressao.Terminar();
-    documento.Gravar(destino);
+    Gravar(documento, compressao, destino);
 }
