@@ -362,22 +362,33 @@ public:
     HPDF_Image Imagem(const TLogotipo& logotipo) {
         if (logotipo_ == &logotipo)
             return imagem_;
-        HPDF_Doc pdf = Documento();
-        const auto largura = static_cast<HPDF_UINT>(logotipo.largura);
-        const auto altura = static_cast<HPDF_UINT>(logotipo.altura);
-        HPDF_Image imagem = HPDF_LoadRawImageFromMem(pdf, logotipo.rgb.data(), largura, altura,
-                                                     HPDF_CS_DEVICE_RGB, 8);
-        Verificar(imagem != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        HPDF_Image imagem = NovaImagem(logotipo, "DeviceRGB");
         if (!logotipo.opacidade.empty()) {
-            HPDF_Image mascara = HPDF_LoadRawImageFromMem(pdf, logotipo.opacidade.data(), largura,
-                                                          altura, HPDF_CS_DEVICE_GRAY, 8);
-            Verificar(mascara != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+            HPDF_Image mascara = NovaImagem(logotipo, "DeviceGray");
             Verificar(HPDF_Image_AddSMask(imagem, mascara));
             ComprimirAParte(mascara, logotipo.opacidade, {}, kNivelDeCompressao);
         }
         ComprimirAParte(imagem, logotipo.rgb, {}, kNivelDeCompressao);
         logotipo_ = &logotipo;
         imagem_ = imagem;
+        return imagem;
+    }
+
+    // An image of the document of the logo's size in that colour space, with
+    // the entries libharu's loader of raw pixels gives one but without the
+    // pixels, which ComprimirAParte takes from the logo itself.
+    HPDF_Image NovaImagem(const TLogotipo& logotipo, const char* cores) {
+        HPDF_Doc pdf = Documento();
+        // The cross-reference table owns it from here on, even when it fails.
+        HPDF_Image imagem = HPDF_DictStream_New(pdf->mmgr, pdf->xref);
+        Verificar(imagem != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        imagem->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
+        Verificar(HPDF_Dict_AddName(imagem, "Type", "XObject"));
+        Verificar(HPDF_Dict_AddName(imagem, "Subtype", "Image"));
+        Verificar(HPDF_Dict_AddName(imagem, "ColorSpace", cores));
+        Verificar(HPDF_Dict_AddNumber(imagem, "Width", logotipo.largura));
+        Verificar(HPDF_Dict_AddNumber(imagem, "Height", logotipo.altura));
+        Verificar(HPDF_Dict_AddNumber(imagem, "BitsPerComponent", 8));
         return imagem;
     }
 
