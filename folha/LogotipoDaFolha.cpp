@@ -3,6 +3,8 @@
 #include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 
+#include <cstring>
+
 #include <windows.h>
 
 #include <objidl.h>
@@ -123,19 +125,22 @@ TLogotipo Decodificar(const std::string& arquivo, const std::vector<std::uint8_t
     std::uint8_t* opacidade = logotipo.opacidade.data();
     for (std::size_t linha = 0; linha < altura; ++linha) {
         std::uint8_t* dib = logotipo.sobreBranco.data() + linha * linhaDib;
-        for (std::size_t coluna = 0; coluna < largura; ++coluna) {
-            // Little-endian ARGB: blue, green, red, alpha.
-            const std::uint8_t* p = origem;
-            origem += 4;
-            const unsigned alfa = p[3];
+        for (std::size_t coluna = 0; coluna < largura; ++coluna, origem += 4, dib += 3) {
+            // Little-endian ARGB: blue, green, red, alpha; the DIB is blue,
+            // green, red too.
+            const unsigned alfa = origem[3];
             opaca = opaca && alfa == 255;
             *opacidade++ = static_cast<std::uint8_t>(alfa);
-            for (int c = 0; c < 3; ++c) {
-                const unsigned valor = p[2 - c];
-                *rgb++ = static_cast<std::uint8_t>(valor);
-                dib[coluna * 3 + (2 - c)] =
-                    static_cast<std::uint8_t>((valor * alfa + 255 * (255 - alfa) + 127) / 255);
+            *rgb++ = origem[2];
+            *rgb++ = origem[1];
+            *rgb++ = origem[0];
+            if (alfa == 255) {
+                std::memcpy(dib, origem, 3);
+                continue;
             }
+            const unsigned branco = 255 * (255 - alfa) + 127;
+            for (int c = 0; c < 3; ++c)
+                dib[c] = static_cast<std::uint8_t>((origem[c] * alfa + branco) / 255);
         }
     }
     if (opaca)

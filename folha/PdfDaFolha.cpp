@@ -363,12 +363,16 @@ public:
         if (logotipo_ == &logotipo)
             return imagem_;
         HPDF_Image imagem = NovaImagem(logotipo, "DeviceRGB");
+        // Both on one thread: under Wine a thread's start costs more than
+        // the mask's compression.
+        std::vector<TFluxoAParte> fluxos;
+        fluxos.push_back({imagem, logotipo.rgb, {}, {}});
         if (!logotipo.opacidade.empty()) {
             HPDF_Image mascara = NovaImagem(logotipo, "DeviceGray");
             Verificar(HPDF_Image_AddSMask(imagem, mascara));
-            ComprimirAParte(mascara, logotipo.opacidade, {}, kNivelDeCompressao);
+            fluxos.push_back({mascara, logotipo.opacidade, {}, {}});
         }
-        ComprimirAParte(imagem, logotipo.rgb, {}, kNivelDeCompressao);
+        ComprimirAParte(std::move(fluxos), kNivelDeCompressao, kEstrategiaDeCompressao);
         logotipo_ = &logotipo;
         imagem_ = imagem;
         return imagem;
@@ -462,8 +466,9 @@ public:
             Verificar(HPDF_Stream_Seek(arquivo->stream, 0, HPDF_SEEK_SET));
             Verificar(HPDF_Stream_Read(arquivo->stream, bytes.data(), &lidos));
             bytes.resize(lidos);
-            ComprimirAParte(arquivo, {}, std::move(bytes), Z_DEFAULT_COMPRESSION,
-                            Z_DEFAULT_STRATEGY);
+            std::vector<TFluxoAParte> fluxo;
+            fluxo.push_back({arquivo, {}, std::move(bytes), {}});
+            ComprimirAParte(std::move(fluxo), Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY);
         }
     }
 
@@ -472,8 +477,11 @@ public:
     void Gravar(vcl::TStream& destino) {
         for (const TFonteDoDocumento& face : faces_)
             CompletarFonte(face);
-        for (const auto& aParte : aParte_)
-            DevolverComprimido(aParte->objeto, aParte->comprimido, aParte->feito.get());
+        for (const auto& aParte : aParte_) {
+            aParte->feito.get();
+            for (const TFluxoAParte& fluxo : aParte->fluxos)
+                DevolverComprimido(fluxo.objeto, fluxo.comprimido, fluxo.tamanho);
+        }
         aParte_.clear();
         HPDF_Doc pdf = Documento();
         TSaidaDoPdf saida(destino);
@@ -615,25 +623,35 @@ private:
         Verificar(HPDF_Dict_Add(recursos_, "Font", fontes_));
     }
 
-    // A stream's bytes compressed on a thread of their own (the library would
-    // compress them only as the file is saved); the stream keeps none of them
-    // meanwhile. The bytes are `alheios` (the logo's, which outlives the
-    // document) or `proprios`, kept until they are compressed.
-    void ComprimirAParte(HPDF_Dict objeto, std::span<const std::uint8_t> alheios,
-                         std::vector<std::uint8_t> proprios, int nivel,
-                         int estrategia = kEstrategiaDeCompressao) {
-        HPDF_MemStream_FreeData(objeto->stream);
+    // Streams' bytes compressed in turn on a thread of their own (the
+    // library would compress them only as the file is saved); the streams
+    // keep none of them meanwhile. A stream's bytes are `alheios` (the
+    // logo's, which outlives the document) or `proprios`, kept until they are
+    // compressed.
+    struct TFluxoAParte {
+        HPDF_Dict objeto = nullptr;
+        std::span<const std::uint8_t> alheios;
+        std::vector<std::uint8_t> proprios;
+        std::vector<Bytef> comprimido;
+        uLong tamanho = 0;
+    };
+    void ComprimirAParte(std::vector<TFluxoAParte> fluxos, int nivel, int estrategia) {
         auto aParte = std::make_unique<TAParte>();
-        aParte->objeto = objeto;
-        aParte->proprios = std::move(proprios);
-        const std::span<const std::uint8_t> bytes =
-            aParte->proprios.empty() ? alheios : std::span<const std::uint8_t>(aParte->proprios);
-        aParte->comprimido.resize(compressBound(static_cast<uLong>(bytes.size())));
-        aParte->feito = std::async(std::launch::async, [bytes, nivel, estrategia,
-                                                        &destino = aParte->comprimido] {
-            TCompressor compressor(nivel, estrategia);
-            return compressor.Comprimir(bytes.data(), static_cast<uLong>(bytes.size()), destino);
-        });
+        aParte->fluxos = std::move(fluxos);
+        for (TFluxoAParte& fluxo : aParte->fluxos)
+            HPDF_MemStream_FreeData(fluxo.objeto->stream);
+        aParte->feito =
+            std::async(std::launch::async, [nivel, estrategia, &fluxos = aParte->fluxos] {
+                TCompressor compressor(nivel, estrategia);
+                for (TFluxoAParte& fluxo : fluxos) {
+                    const std::span<const std::uint8_t> bytes =
+                        fluxo.proprios.empty() ? fluxo.alheios
+                                               : std::span<const std::uint8_t>(fluxo.proprios);
+                    fluxo.comprimido.resize(compressBound(static_cast<uLong>(bytes.size())));
+                    fluxo.tamanho = compressor.Comprimir(
+                        bytes.data(), static_cast<uLong>(bytes.size()), fluxo.comprimido);
+                }
+            });
         aParte_.push_back(std::move(aParte));
     }
 
@@ -672,10 +690,8 @@ private:
     HPDF_Dict fontes_ = nullptr;   // inside recursos_
     HPDF_Dict imagens_ = nullptr;  // inside recursos_, once an image is drawn
     struct TAParte {
-        HPDF_Dict objeto = nullptr;
-        std::vector<std::uint8_t> proprios;
-        std::vector<Bytef> comprimido;
-        std::future<uLong> feito; // its destructor waits, also when the document failed
+        std::vector<TFluxoAParte> fluxos;
+        std::future<void> feito; // its destructor waits, also when the document failed
     };
     std::vector<std::unique_ptr<TAParte>> aParte_;
 };
