@@ -16,7 +16,10 @@ namespace {
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
-constexpr DWORD kBlocoDeLeitura = 1024 * 1024;
+// A logo's file is read in blocks of this size: each block is room made
+// (and zeroed) before the read, which for a block of 1 MB cost more than the
+// read of a logo of a few KB.
+constexpr DWORD kBlocoDeLeitura = 64 * 1024;
 
 [[noreturn]] void Recusar(const std::string& arquivo, const std::string& porque) {
     throw EOpcaoInvalida("O logotipo \"" + arquivo + "\" não pode ser usado: " + porque +
