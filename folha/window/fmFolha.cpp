@@ -681,6 +681,20 @@ LRESULT T_fmFolha::WndProc(UINT mensagem, WPARAM wParam, LPARAM lParam) {
         if (wParam == numeroDaLeitura_ && emCurso_)
             TerminarLeitura();
         return 0;
+    // Enter reads a folder typed in its field also while "Gerar PDF", the
+    // default button that reads it first, is disabled (another folder being
+    // read): the system presses no disabled button, but with no default
+    // button named it sends IDOK, which no control of the form has.
+    case DM_GETDEFID:
+        if (pastaPendente_ && !btnGerarPdf->Enabled())
+            return 0;
+        break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK && lParam == 0) {
+            LerPastaPendente();
+            return 0;
+        }
+        break;
     case WM_TIMER:
         if (wParam == kTemporizadorDaPasta) {
             LerPastaPendente();
