@@ -461,7 +461,8 @@ BENCHMARK(BM_ProgramEnd)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The program's peak working set over a sheet of 10,000 cards.
+// The program's peak working set over a sheet of 100 cards (what the process
+// takes whatever the folder: its libraries, Wine's) and of 10,000.
 void BM_ProgramMemory(benchmark::State& state) {
     RunGuarded(state, [&] {
         const TBatchImages& images = BatchImages(static_cast<int>(state.range(0)));
@@ -477,6 +478,7 @@ void BM_ProgramMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramMemory)
     ->ArgName("cards")
+    ->Arg(100)
     ->Arg(10000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
@@ -523,6 +525,8 @@ protected:
                    oneCore ? 0.25 : 0.15);
         PrintRatio("PDF of 1000 cards with a logo / without one",
                    Value(Name("BM_PdfWithLogo", 1000, 3), "logo_per_sheet"), 1.2);
+        PrintRatio("memory of the program at 100 cards, MB (peak working set)",
+                   Value("BM_ProgramMemory/cards:100/iterations:1/real_time", "peak_ws_MB"), 0);
         PrintRatio("memory of the program at 10000 cards, MB (peak working set)",
                    Value("BM_ProgramMemory/cards:10000/iterations:1/real_time", "peak_ws_MB"), 40);
         PrintRatio("the program's end after its last box, longest of 20, s",
