@@ -230,11 +230,14 @@ void LerNaLinha(std::stop_token parar, std::shared_ptr<T_fmFolha::TLeituraDaPast
     const auto progresso = [&](TFaseDaLeitura fase, int feitos, int total) {
         const auto agora = std::chrono::steady_clock::now();
         const std::lock_guard<std::mutex> fechado(leitura->guarda);
-        // The checking's threads tell their counts out of order.
-        leitura->feitos = fase == leitura->fase ? std::max(feitos, leitura->feitos) : feitos;
+        const bool outraFase = fase != leitura->fase;
+        // The reading's and the checking's threads tell their counts out of order.
+        leitura->feitos = outraFase ? feitos : std::max(feitos, leitura->feitos);
         leitura->fase = fase;
         leitura->total = total;
-        if (agora - leitura->contado >= kIntervaloDoProgresso) {
+        // The check's start is told at once: a folder is read in a few tenths
+        // of a second.
+        if (outraFase || agora - leitura->contado >= kIntervaloDoProgresso) {
             leitura->contado = agora;
             PostMessageW(janela, kProgressoDaLeitura, numero, 0);
         }
