@@ -1,16 +1,13 @@
 #include "folha/ConferenciaDosCartoes.h"
 
 #include "folha/CodigoExato.h"
+#include "vcl/core/Parallel.h"
 
 #include <zbar.h>
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <mutex>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -115,16 +112,11 @@ LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& gra
            const std::vector<std::optional<std::string>>& esperados,
            const TAcompanhamentoDaLeitura& acompanhamento, std::size_t antes, std::size_t total) {
     std::vector<TCodigoLido> lidos(grades.size());
-    std::atomic<std::size_t> proximo = 0;
-    std::mutex guarda;
-    std::exception_ptr erro;
-    // Each reader takes the next grid not taken yet; the first failure is
-    // raised once all have stopped.
-    const auto ler = [&] {
-        try {
-            TLeitorDeQrCode leitor;
-            TCodigoExato exato;
-            for (std::size_t i; (i = proximo++) < grades.size();) {
+    std::atomic<std::size_t> feitos = 0;
+    // Each thread has its own reader and encoder, kept from grid to grid.
+    vcl::ParallelFor(
+        grades.size(), vcl::ThreadsFor(grades.size(), kMaisLinhasDeLeitura, kGradesPorLinha), [&] {
+            return [&, leitor = TLeitorDeQrCode(), exato = TCodigoExato()](std::size_t i) mutable {
                 const std::optional<std::string> esperado =
                     i < esperados.size() ? esperados[i] : std::nullopt;
                 if (esperado && !exato.Diferenca(grades[i], *esperado)) {
@@ -134,31 +126,9 @@ LerCodigos(const std::vector<std::reference_wrapper<const TGradeDeModulos>>& gra
                     if (lidos[i].simbolos == 1)
                         lidos[i].diferenca = exato.Diferenca(grades[i], *lidos[i].texto);
                 }
-                acompanhamento.Avancar(TFaseDaLeitura::Conferindo,
-                                       antes + std::min(proximo.load(), grades.size()), total);
-            }
-        } catch (...) {
-            const std::lock_guard<std::mutex> fechado(guarda);
-            if (!erro)
-                erro = std::current_exception();
-        }
-    };
-    {
-        const std::size_t linhas =
-            std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()),
-                                   kMaisLinhasDeLeitura, 1 + grades.size() / kGradesPorLinha});
-        std::vector<std::jthread> outras;
-        for (std::size_t n = 1; n < linhas; ++n) {
-            try {
-                outras.emplace_back(ler);
-            } catch (const std::system_error&) {
-                break; // no more threads now: those started, and this one, read all
-            }
-        }
-        ler();
-    }
-    if (erro)
-        std::rethrow_exception(erro);
+                acompanhamento.Avancar(TFaseDaLeitura::Conferindo, antes + ++feitos, total);
+            };
+        });
     return lidos;
 }
 

@@ -16,11 +16,13 @@
 #include "vcl/core/BmpFormat.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/FileSearch.h"
+#include "vcl/core/Parallel.h"
 #include "vcl/core/ScopedHandles.h"
 #include "vcl/core/SysUtils.h"
 #include "vcl/core/WholeFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -72,37 +74,47 @@ std::string Plural(long long quantidade, const char* um, const char* varios) {
 // before its pixels are read.
 constexpr vcl::TBmpLimits kLimitesDaImagem{4000, 64 << 20};
 
-// One image named as the batch names them, read into `bytes` (and its bytes
-// left there for the next image); refused with a box that names the file when
-// it is not one of the batch's. The image itself is not kept: only its grid.
-TCartao LerCartao(const std::string& arquivo, const TNomeDoAtendimento& nome,
-                  std::vector<std::uint8_t>& bytes) {
-    const std::string doLote =
-        "O arquivo \"" + arquivo + "\" tem o nome de uma imagem do lote, mas ";
-    const std::string nenhuma = "\r\nNenhuma folha foi gravada.";
-    const std::string naoEInteira = "não é uma imagem BMP de 24 bits inteira.";
+// Threads that read the images at most, and images enough to start one
+// more: the system serves the files' openings and closings one at a time,
+// and three or four threads keep it busy while their grids are taken.
+constexpr std::size_t kMaisLinhasDeArquivos = 4;
+constexpr std::size_t kArquivosPorLinha = 64;
+
+// The box's text for an image of the batch's name that is not one of its
+// images.
+std::string NaoEDoLote(const std::string& arquivo, const std::string& motivo) {
+    return "O arquivo \"" + arquivo + "\" tem o nome de uma imagem do lote, mas " + motivo +
+           "\r\nNenhuma folha foi gravada.";
+}
+
+// The grid of the image `nome` of the folder, read into `bytes` (and its
+// bytes left there for the next image); refused with a box that names the
+// file when it is not one of the batch's. The image itself is not kept.
+TGradeDeModulos LerGrade(const std::string& pasta, const std::string& nome,
+                         std::vector<std::uint8_t>& bytes) {
+    const std::string arquivo = pasta + "\\" + nome;
+    constexpr const char* kNaoEInteira = "não é uma imagem BMP de 24 bits inteira.";
     try {
         vcl::TFileStream leitura(Largo(arquivo));
         vcl::TBmpImage imagem = vcl::ReadBmp(leitura, kLimitesDaImagem, std::move(bytes));
-        TCartao cartao{nome, LerGradeDeModulos(imagem), arquivo.substr(InicioDoNome(arquivo)), {}};
+        TGradeDeModulos grade = LerGradeDeModulos(imagem);
         bytes = imagem.TakeBytes();
-        return cartao;
+        return grade;
     } catch (const vcl::EGraphicTooLarge&) {
-        throw EFolhaNaoGravada(doLote +
-                               "é grande demais para ser uma (mais de 4000 pixels de lado ou de 64 "
-                               "MB)." +
-                               nenhuma);
+        throw EFolhaNaoGravada(NaoEDoLote(arquivo, "é grande demais para ser uma (mais de 4000 "
+                                                   "pixels de lado ou de 64 MB)."));
     } catch (const EImagemDesconhecida& erro) {
-        throw EFolhaNaoGravada(doLote + "não é um QR Code do lote: " + erro.Message() + "." +
-                               nenhuma);
+        throw EFolhaNaoGravada(
+            NaoEDoLote(arquivo, "não é um QR Code do lote: " + erro.Message() + "."));
     } catch (const vcl::EFOpenError& erro) {
         throw EFolhaNaoGravada("Não foi possível ler o arquivo \"" + arquivo + "\".\r\n" +
-                               vcl::Utf8SysErrorMessageTrimmed(erro.SystemError()) + "." + nenhuma);
+                               vcl::Utf8SysErrorMessageTrimmed(erro.SystemError()) +
+                               ".\r\nNenhuma folha foi gravada.");
     } catch (const vcl::EInvalidGraphic&) {
-        throw EFolhaNaoGravada(doLote + naoEInteira + nenhuma);
+        throw EFolhaNaoGravada(NaoEDoLote(arquivo, kNaoEInteira));
     } catch (const vcl::EReadError&) {
         // Shorter than it was a moment before: not whole either.
-        throw EFolhaNaoGravada(doLote + naoEInteira + nenhuma);
+        throw EFolhaNaoGravada(NaoEDoLote(arquivo, kNaoEInteira));
     }
 }
 
@@ -156,42 +168,62 @@ TNomesDaPasta ListarPasta(const std::string& pasta) {
     return nomes;
 }
 
-// The cards of those names up to `ate`, after those already read.
-void LerAte(const std::string& pasta, const TNomesDaPasta& nomes, std::size_t ate,
-            std::vector<TCartao>& cartoes, const TAcompanhamentoDaLeitura& acompanhamento) {
-    std::vector<std::uint8_t> bytes; // every image read into it in turn
-    while (cartoes.size() < ate) {
-        const auto& [arquivo, nome] = nomes.doLote[cartoes.size()];
-        cartoes.push_back(LerCartao(pasta + "\\" + arquivo, nome, bytes));
-        acompanhamento.Avancar(TFaseDaLeitura::Lendo, cartoes.size(), nomes.doLote.size());
-    }
+// The cards of the folder's batch images in the sheet's order, their grids
+// not read yet: each name moved from the listing into its card.
+TImagensDaPasta CartoesDaPasta(const std::string& pasta) {
+    TNomesDaPasta nomes = ListarPasta(pasta);
+    TImagensDaPasta imagens{.cartoes = {}, .ignorados = nomes.ignorados};
+    imagens.cartoes.reserve(nomes.doLote.size());
+    for (auto& [arquivo, nome] : nomes.doLote)
+        imagens.cartoes.push_back({std::move(nome), {}, std::move(arquivo), {}});
+    return imagens;
+}
+
+// The grids of the cards from `de` up to `ate`, read on a few threads. A
+// refusal is that of the first image refused in the sheet's order, as a
+// reading one by one would meet it; each card read is told.
+void LerGrades(const std::string& pasta, std::vector<TCartao>& cartoes, std::size_t de,
+               std::size_t ate, const TAcompanhamentoDaLeitura& acompanhamento) {
+    const std::size_t quantos = ate - de;
+    std::atomic<std::size_t> feitos = de;
+    vcl::ParallelFor(
+        quantos, vcl::ThreadsFor(quantos, kMaisLinhasDeArquivos, kArquivosPorLinha), [&] {
+            // Every image of one thread is read into one buffer in turn.
+            return [&, bytes = std::vector<std::uint8_t>()](std::size_t i) mutable {
+                TCartao& cartao = cartoes[de + i];
+                cartao.grade = LerGrade(pasta, cartao.arquivo, bytes);
+                acompanhamento.Avancar(TFaseDaLeitura::Lendo, ++feitos, cartoes.size());
+            };
+        });
 }
 
 } // namespace
 
 TImagensDaPasta LerCartoesDaPasta(const std::string& pasta,
                                   const TAcompanhamentoDaLeitura& acompanhamento) {
-    const TNomesDaPasta nomes = ListarPasta(pasta);
-    TImagensDaPasta imagens{.cartoes = {}, .ignorados = nomes.ignorados};
-    LerAte(pasta, nomes, nomes.doLote.size(), imagens.cartoes, acompanhamento);
+    TImagensDaPasta imagens = CartoesDaPasta(pasta);
+    LerGrades(pasta, imagens.cartoes, 0, imagens.cartoes.size(), acompanhamento);
     return imagens;
 }
 
 TImagensDaPasta LerImagens(const std::string& pasta,
                            const TAcompanhamentoDaLeitura& acompanhamento) {
-    const TNomesDaPasta nomes = ListarPasta(pasta);
-    TImagensDaPasta imagens{.cartoes = {}, .ignorados = nomes.ignorados};
+    TImagensDaPasta imagens = CartoesDaPasta(pasta);
+    std::vector<TCartao>& cartoes = imagens.cartoes;
+    std::size_t lidos = 0;
     // A domain's first card in the sheet's order decides its port: the first
     // page's cards are checked alone as the whole sheet checks them.
     if (acompanhamento.primeiraPagina && acompanhamento.primeiros > 0 &&
-        nomes.doLote.size() > acompanhamento.primeiros) {
-        LerAte(pasta, nomes, acompanhamento.primeiros, imagens.cartoes, acompanhamento);
-        std::vector<TCartao> primeiros = imagens.cartoes;
+        cartoes.size() > acompanhamento.primeiros) {
+        lidos = acompanhamento.primeiros;
+        LerGrades(pasta, cartoes, 0, lidos, acompanhamento);
+        std::vector<TCartao> primeiros(cartoes.begin(),
+                                       cartoes.begin() + static_cast<std::ptrdiff_t>(lidos));
         ConferirCartoes(pasta, primeiros, {acompanhamento.parar, {}, 0, {}});
         acompanhamento.primeiraPagina(primeiros);
     }
-    LerAte(pasta, nomes, nomes.doLote.size(), imagens.cartoes, acompanhamento);
-    ConferirCartoes(pasta, imagens.cartoes, acompanhamento);
+    LerGrades(pasta, cartoes, lidos, cartoes.size(), acompanhamento);
+    ConferirCartoes(pasta, cartoes, acompanhamento);
     return imagens;
 }
 

@@ -30,14 +30,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <numeric>
 #include <optional>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -317,6 +323,67 @@ TEST(NumerosDasUnidades, EachUnitsFirstAndLastWithTheGapsInside) {
               "Unidade 1: atendimentos 1 a 15; faltam 2, 4, 6, 8, 10 e mais 2 trechos");
     EXPECT_EQ(NumerosDasUnidades(cartoes({{1, INT_MIN}, {1, INT_MAX}})),
               "Unidade 1: atendimentos -2147483648 a 2147483647; faltam -2147483647 a 2147483646");
+}
+
+// ------------------------------------------------------------ the reading
+
+// Read on several threads, a folder is still refused as a reading one by
+// one refuses it: with its first bad image in the sheet's order, however
+// many after it are bad too.
+TEST_F(TesteDaFolha, TheFirstBadImageInTheSheetsOrderIsTheOneToldWhenLaterOnesAreBadToo) {
+    Lote(1, 1, 300);
+    for (std::int32_t n = 100; n <= 300; ++n)
+        WriteFileText(Imagem(1, n), "not an image");
+    EXPECT_EQ(Executar(), kFolhaNaoGravada);
+    const auto erros = Caixas(vcl::TMessageBoxKind::ErrorBox);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].text, "O arquivo \"" + Imagem(1, 100) +
+                                 "\" tem o nome de uma imagem do lote, mas não é uma imagem BMP "
+                                 "de 24 bits inteira.\r\nNenhuma folha foi gravada.");
+}
+
+// Every card is told once as read and once as checked, whatever thread did it.
+TEST_F(TesteDaFolha, EachCardIsToldOnceReadAndOnceChecked) {
+    Lote(1, 1, 300);
+    std::mutex guarda;
+    std::map<TFaseDaLeitura, std::vector<int>> contados;
+    TAcompanhamentoDaLeitura acompanhamento;
+    acompanhamento.progresso = [&](TFaseDaLeitura fase, int feitos, int total) {
+        const std::lock_guard<std::mutex> fechado(guarda);
+        EXPECT_EQ(total, 300);
+        contados[fase].push_back(feitos);
+    };
+    const TImagensDaPasta imagens = LerImagens(Imagens(), acompanhamento);
+    ASSERT_EQ(imagens.cartoes.size(), 300u);
+    for (std::size_t i = 0; i < imagens.cartoes.size(); ++i)
+        EXPECT_EQ(imagens.cartoes[i].nome.atendimento, static_cast<std::int32_t>(i + 1));
+    std::vector<int> umACada(300);
+    std::iota(umACada.begin(), umACada.end(), 1);
+    for (const TFaseDaLeitura fase : {TFaseDaLeitura::Lendo, TFaseDaLeitura::Conferindo}) {
+        std::sort(contados[fase].begin(), contados[fase].end());
+        EXPECT_EQ(contados[fase], umACada);
+    }
+}
+
+// A stop asked for mid-reading ends it after the cards under way, and
+// nothing of it runs once LerImagens has raised.
+TEST_F(TesteDaFolha, AStopMidReadingEndsItPromptly) {
+    Lote(1, 1, 300);
+    std::stop_source parar;
+    std::atomic<int> lidos = 0;
+    TAcompanhamentoDaLeitura acompanhamento;
+    acompanhamento.parar = parar.get_token();
+    acompanhamento.progresso = [&](TFaseDaLeitura fase, int, int) {
+        if (fase == TFaseDaLeitura::Lendo && ++lidos == 50)
+            parar.request_stop();
+    };
+    EXPECT_THROW(LerImagens(Imagens(), acompanhamento), ELeituraInterrompida);
+    const int noFim = lidos;
+    // Only the cards other threads had under way as the stop came.
+    EXPECT_GE(noFim, 50);
+    EXPECT_LE(noFim, 50 + 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(lidos, noFim);
 }
 
 TEST_F(TesteDaFolha, CalibrationNeedsNoImages) {

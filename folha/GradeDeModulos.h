@@ -17,6 +17,8 @@ VCL_DECLARE_EXCEPTION(EImagemDesconhecida, vcl::Exception);
 
 class TGradeDeModulos {
 public:
+    // No module: a card whose image is not read yet.
+    TGradeDeModulos() = default;
     TGradeDeModulos(int lado, std::vector<std::uint8_t> escuros);
 
     // Modules on each side (21 for version 1, 4 more for each version after).
@@ -27,7 +29,7 @@ public:
     }
 
 private:
-    int lado_;
+    int lado_ = 0;
     // One bit a module: a sheet holds the grids of all its cards at once.
     std::vector<bool> escuros_;
 };

@@ -230,11 +230,14 @@ void LerNaLinha(std::stop_token parar, std::shared_ptr<T_fmFolha::TLeituraDaPast
     const auto progresso = [&](TFaseDaLeitura fase, int feitos, int total) {
         const auto agora = std::chrono::steady_clock::now();
         const std::lock_guard<std::mutex> fechado(leitura->guarda);
-        // The checking's threads tell their counts out of order.
-        leitura->feitos = fase == leitura->fase ? std::max(feitos, leitura->feitos) : feitos;
+        const bool outraFase = fase != leitura->fase;
+        // The reading's and the checking's threads tell their counts out of order.
+        leitura->feitos = outraFase ? feitos : std::max(feitos, leitura->feitos);
         leitura->fase = fase;
         leitura->total = total;
-        if (agora - leitura->contado >= kIntervaloDoProgresso) {
+        // The check's start is told at once: a folder is read in a few tenths
+        // of a second.
+        if (outraFase || agora - leitura->contado >= kIntervaloDoProgresso) {
             leitura->contado = agora;
             PostMessageW(janela, kProgressoDaLeitura, numero, 0);
         }
@@ -681,6 +684,20 @@ LRESULT T_fmFolha::WndProc(UINT mensagem, WPARAM wParam, LPARAM lParam) {
         if (wParam == numeroDaLeitura_ && emCurso_)
             TerminarLeitura();
         return 0;
+    // Enter reads a folder typed in its field also while "Gerar PDF", the
+    // default button that reads it first, is disabled (another folder being
+    // read): the system presses no disabled button, but with no default
+    // button named it sends IDOK, which no control of the form has.
+    case DM_GETDEFID:
+        if (pastaPendente_ && !btnGerarPdf->Enabled())
+            return 0;
+        break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK && lParam == 0) {
+            LerPastaPendente();
+            return 0;
+        }
+        break;
     case WM_TIMER:
         if (wParam == kTemporizadorDaPasta) {
             LerPastaPendente();
