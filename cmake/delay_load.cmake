@@ -1,9 +1,10 @@
 # System libraries that the programs load at their first call rather than as
 # they start: the spooler's (winspool.drv), the common dialogs' (comdlg32.dll,
-# which imports the spooler) and GDI+ (the sheet's logo). Under Wine the
-# spooler brings the printing system's libraries with it (CUPS, GnuTLS,
-# Kerberos, Avahi): about 8 MB of the process's memory, which a run that
-# prints nothing and opens no dialog never needs. Each is a delay-import
+# which imports the spooler), the common controls' (comctl32.dll, for the
+# progress bar) and GDI+ (the sheet's logo). Under Wine the spooler brings the
+# printing system's libraries with it (CUPS, GnuTLS, Kerberos, Avahi): with
+# the others, about 9 MB of the process's memory, which a run that prints
+# nothing and opens no dialog or window never needs. Each is a delay-import
 # library that dlltool makes from the import library's own list of functions;
 # the runtime's delay-load helper loads the system library at the first call
 # of one of them. The calls in the code stay as they are.
@@ -30,6 +31,8 @@ endfunction()
 mesavia_add_delay_loaded_library(winspool WINSPOOL.DRV)
 mesavia_add_delay_loaded_library(comdlg32 COMDLG32.DLL)
 mesavia_add_delay_loaded_library(gdiplus gdiplus.dll)
-# The dialogs' header declares its functions imported, which the linker then
-# takes from the import table alone and never through the delay-load stubs.
+mesavia_add_delay_loaded_library(comctl32 COMCTL32.DLL)
+# These headers declare their functions imported, which the linker then takes
+# from the import table alone and never through the delay-load stubs.
 set_target_properties(mesavia::comdlg32 PROPERTIES INTERFACE_COMPILE_DEFINITIONS "WINCOMMDLGAPI=")
+set_target_properties(mesavia::comctl32 PROPERTIES INTERFACE_COMPILE_DEFINITIONS "WINCOMMCTRLAPI=")

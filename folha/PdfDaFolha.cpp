@@ -45,17 +45,19 @@ namespace {
 
 constexpr double kPontosPorMm = 72 / 25.4;
 constexpr double kMargemDaCalibracaoMm = 10;
-// The pages' content is compressed as each page ends, at this zlib level
-// and strategy, chosen by measurement on the sheet of 1,000 default cards:
-// the codes' rectangles compress worse than rows of squares did, and the
-// lowest level whose file has no more bytes than the squares' at the
-// library's default (6) is 7 with the filtered strategy (409 against 417
-// bytes a card; 6 writes 421, 1 807). The pages are compressed on threads of
-// their own while the next pages are drawn.
-constexpr int kNivelDeCompressao = 7;
+// The pages' content is compressed as each page ends, on threads of their
+// own while the next pages are drawn, at this zlib level and strategy, and
+// on this many threads: chosen by measurement on the sheets of 1,000 and
+// 10,000 default cards, with time, bytes and memory in view. Under Wine every
+// thread alive holds about 1 MB, and the compression is what the drawing
+// waits for: level 7 on three threads wrote 365 bytes a card at 10,000 cards
+// and peaked at 39.3 to 39.8 MB; on two, its PDF took 0.64 to 0.69 times
+// the bare read at 1,000 cards; level 6 on two writes 375 bytes a card
+// (before the PDF was sped up: 386), peaks at 38 MB and takes 0.58 times
+// the bare read. Level 1 writes twice the bytes.
+constexpr int kNivelDeCompressao = 6;
 constexpr int kEstrategiaDeCompressao = Z_FILTERED;
-// Pages compressed at once, each on its thread.
-constexpr std::size_t kCompressoes = 3;
+constexpr std::size_t kCompressoes = 2;
 // libharu writes the file a few bytes at a time: they reach the file's
 // stream in blocks of this size.
 constexpr std::size_t kBlocoDaSaida = 64 * 1024;
@@ -372,7 +374,8 @@ public:
             Verificar(HPDF_Image_AddSMask(imagem, mascara));
             fluxos.push_back({mascara, logotipo.opacidade, {}, {}});
         }
-        ComprimirAParte(std::move(fluxos), kNivelDeCompressao, kEstrategiaDeCompressao);
+        ComprimirAParte(std::move(fluxos), kNivelDeCompressao, kEstrategiaDeCompressao,
+                        std::launch::async);
         logotipo_ = &logotipo;
         imagem_ = imagem;
         return imagem;
@@ -450,9 +453,10 @@ public:
     }
 
     // The fonts' subsets made (every glyph of the pages is marked once the
-    // last page is drawn) and compressed on threads of their own, while the
-    // last pages' compressions end; at libharu's own level, in place of its
-    // compression as the file is saved.
+    // last page is drawn), to be compressed as the file is saved, at
+    // libharu's own level, in place of its compression. They are compressed
+    // on the drawing thread: under Wine every thread alive holds about 1 MB,
+    // and the two subsets take a few milliseconds.
     void ComprimirFontes() {
         for (const TFonteDoDocumento& face : faces_) {
             HPDF_Font fonte = face.fonte;
@@ -468,7 +472,8 @@ public:
             bytes.resize(lidos);
             std::vector<TFluxoAParte> fluxo;
             fluxo.push_back({arquivo, {}, std::move(bytes), {}});
-            ComprimirAParte(std::move(fluxo), Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY);
+            ComprimirAParte(std::move(fluxo), Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY,
+                            std::launch::deferred);
         }
     }
 
@@ -623,8 +628,9 @@ private:
         Verificar(HPDF_Dict_Add(recursos_, "Font", fontes_));
     }
 
-    // Streams' bytes compressed in turn on a thread of their own (the
-    // library would compress them only as the file is saved); the streams
+    // Streams' bytes compressed in turn, on a thread of their own while the
+    // pages are drawn (std::launch::async) or as the file is saved
+    // (std::launch::deferred), by us in place of the library; the streams
     // keep none of them meanwhile. A stream's bytes are `alheios` (the
     // logo's, which outlives the document) or `proprios`, kept until they are
     // compressed.
@@ -635,23 +641,23 @@ private:
         std::vector<Bytef> comprimido;
         uLong tamanho = 0;
     };
-    void ComprimirAParte(std::vector<TFluxoAParte> fluxos, int nivel, int estrategia) {
+    void ComprimirAParte(std::vector<TFluxoAParte> fluxos, int nivel, int estrategia,
+                         std::launch quando) {
         auto aParte = std::make_unique<TAParte>();
         aParte->fluxos = std::move(fluxos);
         for (TFluxoAParte& fluxo : aParte->fluxos)
             HPDF_MemStream_FreeData(fluxo.objeto->stream);
-        aParte->feito =
-            std::async(std::launch::async, [nivel, estrategia, &fluxos = aParte->fluxos] {
-                TCompressor compressor(nivel, estrategia);
-                for (TFluxoAParte& fluxo : fluxos) {
-                    const std::span<const std::uint8_t> bytes =
-                        fluxo.proprios.empty() ? fluxo.alheios
-                                               : std::span<const std::uint8_t>(fluxo.proprios);
-                    fluxo.comprimido.resize(compressBound(static_cast<uLong>(bytes.size())));
-                    fluxo.tamanho = compressor.Comprimir(
-                        bytes.data(), static_cast<uLong>(bytes.size()), fluxo.comprimido);
-                }
-            });
+        aParte->feito = std::async(quando, [nivel, estrategia, &fluxos = aParte->fluxos] {
+            TCompressor compressor(nivel, estrategia);
+            for (TFluxoAParte& fluxo : fluxos) {
+                const std::span<const std::uint8_t> bytes =
+                    fluxo.proprios.empty() ? fluxo.alheios
+                                           : std::span<const std::uint8_t>(fluxo.proprios);
+                fluxo.comprimido.resize(compressBound(static_cast<uLong>(bytes.size())));
+                fluxo.tamanho = compressor.Comprimir(bytes.data(), static_cast<uLong>(bytes.size()),
+                                                     fluxo.comprimido);
+            }
+        });
         aParte_.push_back(std::move(aParte));
     }
 
@@ -719,11 +725,15 @@ public:
         conteudo.clear();
     }
 
+    // Every page given back, and the places' threads ended before the file
+    // is written: under Wine every thread alive holds about 1 MB.
     void Terminar() {
         for (std::size_t i = 0; i < lugares_.size(); ++i) {
             Devolver(*lugares_[proximo_]);
             proximo_ = (proximo_ + 1) % lugares_.size();
         }
+        for (auto& lugar : lugares_)
+            lugar.reset();
     }
 
 private:
@@ -810,8 +820,7 @@ private:
     std::size_t proximo_ = 0;
 };
 
-// The document once its last page is drawn, into `destino`: the fonts'
-// compression begun before the last pages' ends.
+// The document once its last page is drawn, into `destino`.
 void Gravar(TDocumentoPdf& documento, TCompressaoDasPaginas& compressao, vcl::TStream& destino) {
     documento.ComprimirFontes();
     compressao.Terminar();
