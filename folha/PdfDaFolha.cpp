@@ -325,9 +325,7 @@ public:
     TFonteDoDocumento& Fonte(bool negrito, HPDF_Page pagina) {
         TFonteDoDocumento& fonte = faces_[negrito ? 1 : 0];
         if (fonte.nome.empty()) {
-            const char* nome = HPDF_Page_GetLocalFontName(pagina, fonte.fonte);
-            Verificar(nome != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
-            fonte.nome = nome;
+            fonte.nome = Criado(HPDF_Page_GetLocalFontName(pagina, fonte.fonte));
         }
         return fonte;
     }
@@ -387,8 +385,7 @@ public:
     HPDF_Image NovaImagem(const TLogotipo& logotipo, const char* cores) {
         HPDF_Doc pdf = Documento();
         // The cross-reference table owns it from here on, even when it fails.
-        HPDF_Image imagem = HPDF_DictStream_New(pdf->mmgr, pdf->xref);
-        Verificar(imagem != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        HPDF_Image imagem = Criado(HPDF_DictStream_New(pdf->mmgr, pdf->xref));
         imagem->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
         Verificar(HPDF_Dict_AddName(imagem, "Type", "XObject"));
         Verificar(HPDF_Dict_AddName(imagem, "Subtype", "Image"));
@@ -403,8 +400,7 @@ public:
     // dictionary, made when the first image is drawn, is every page's.
     void CompartilharImagens(HPDF_Page pagina) {
         if (imagens_ == nullptr) {
-            imagens_ = HPDF_Dict_New(Documento()->mmgr);
-            Verificar(imagens_ != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
+            imagens_ = Criado(HPDF_Dict_New(Documento()->mmgr));
             Verificar(HPDF_Dict_Add(recursos_, "XObject", imagens_));
         }
         static_cast<HPDF_PageAttr>(pagina->attr)->xobjects = imagens_;
@@ -412,8 +408,7 @@ public:
 
     // A page that uses the document's one resource dictionary.
     HPDF_Page NovaPagina(TPagina tamanho) {
-        HPDF_Page pagina = HPDF_AddPage(Documento());
-        Verificar(pagina != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
+        HPDF_Page pagina = Criado(HPDF_AddPage(Documento()));
         Verificar(HPDF_Page_SetWidth(pagina, Pt(LarguraDaPaginaMm(tamanho))));
         Verificar(HPDF_Page_SetHeight(pagina, Pt(AlturaDaPaginaMm(tamanho))));
         Verificar(HPDF_Dict_Add(pagina, "Resources", recursos_));
@@ -436,6 +431,13 @@ public:
                                     static_cast<HPDF_UINT>(tamanho)));
         conteudo->filter = HPDF_STREAM_FILTER_NONE;
         conteudo->write_fn = &TDocumentoPdf::EscreverFiltro;
+    }
+
+    // What a libharu call made, or the failure it reported raised (it gives
+    // nullptr).
+    template <typename T> T Criado(T feito) const {
+        Verificar(feito != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
+        return feito;
     }
 
     // Raises the first failure libharu reported, or a failing result.
@@ -462,9 +464,8 @@ public:
             HPDF_Font fonte = face.fonte;
             Verificar(fonte->before_write_fn(fonte));
             const HPDF_FontDef definicao = static_cast<HPDF_FontAttr>(fonte->attr)->fontdef;
-            auto* arquivo = static_cast<HPDF_Dict>(
-                HPDF_Dict_GetItem(definicao->descriptor, "FontFile2", HPDF_OCLASS_DICT));
-            Verificar(arquivo != nullptr ? HPDF_OK : HPDF_GetError(Documento()));
+            auto* arquivo = Criado(static_cast<HPDF_Dict>(
+                HPDF_Dict_GetItem(definicao->descriptor, "FontFile2", HPDF_OCLASS_DICT)));
             std::vector<std::uint8_t> bytes(HPDF_Stream_Size(arquivo->stream));
             auto lidos = static_cast<HPDF_UINT>(bytes.size());
             Verificar(HPDF_Stream_Seek(arquivo->stream, 0, HPDF_SEEK_SET));
@@ -491,8 +492,7 @@ public:
         HPDF_Doc pdf = Documento();
         TSaidaDoPdf saida(destino);
         // The document frees the stream; its writes end before `saida` does.
-        pdf->stream = HPDF_CallbackWriter_New(pdf->mmgr, &TSaidaDoPdf::Escrever, &saida);
-        Verificar(pdf->stream != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        pdf->stream = Criado(HPDF_CallbackWriter_New(pdf->mmgr, &TSaidaDoPdf::Escrever, &saida));
         const HPDF_STATUS resultado = HPDF_SaveToStream(pdf);
         HPDF_Stream_Free(pdf->stream);
         pdf->stream = nullptr;
@@ -515,11 +515,9 @@ private:
     HPDF_Font CarregarFonte(TLeituraDaFonte& leitura, std::span<const std::uint8_t> bytes,
                             const char (&etiqueta)[7]) {
         HPDF_Doc pdf = Documento();
-        HPDF_Stream dados = leitura.Fluxo(pdf->mmgr, bytes);
-        Verificar(dados != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        HPDF_Stream dados = Criado(leitura.Fluxo(pdf->mmgr, bytes));
         // The definition owns the stream from here on, even when it fails.
-        HPDF_FontDef definicao = HPDF_TTFontDef_Load(pdf->mmgr, dados, HPDF_TRUE);
-        Verificar(definicao != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        HPDF_FontDef definicao = Criado(HPDF_TTFontDef_Load(pdf->mmgr, dados, HPDF_TRUE));
         if (HPDF_List_Add(pdf->fontdef_list, definicao) != HPDF_OK) {
             HPDF_FontDef_Free(definicao);
             Verificar(HPDF_GetError(pdf));
@@ -527,8 +525,7 @@ private:
         // The subset's tag, as libharu's file loader names its fonts.
         std::memcpy(pdf->ttfont_tag, etiqueta, 6);
         HPDF_TTFontDef_SetTagName(definicao, reinterpret_cast<char*>(pdf->ttfont_tag));
-        HPDF_Font fonte = HPDF_GetFont(pdf, definicao->base_font, kCodificacaoDasFontes);
-        Verificar(fonte != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        HPDF_Font fonte = Criado(HPDF_GetFont(pdf, definicao->base_font, kCodificacaoDasFontes));
         CorrigirMapaUnicode(fonte);
         return fonte;
     }
@@ -541,8 +538,7 @@ private:
         const auto* atributos = static_cast<HPDF_FontAttr>(face.fonte->attr);
         const HPDF_FontDef definicao = atributos->fontdef;
         HPDF_Doc pdf = Documento();
-        HPDF_Array larguras = HPDF_Array_New(pdf->mmgr);
-        Verificar(larguras != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        HPDF_Array larguras = Criado(HPDF_Array_New(pdf->mmgr));
         // The font's dictionary owns the array from here on, even when it fails.
         Verificar(HPDF_Dict_Add(atributos->descendant_font, "W", larguras));
         std::vector<HPDF_BYTE> mapa;
@@ -564,8 +560,7 @@ private:
             }
             if (seguidas == nullptr) {
                 Verificar(HPDF_Array_AddNumber(larguras, static_cast<HPDF_INT32>(codigo)));
-                seguidas = HPDF_Array_New(pdf->mmgr);
-                Verificar(seguidas != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+                seguidas = Criado(HPDF_Array_New(pdf->mmgr));
                 Verificar(HPDF_Array_Add(larguras, seguidas));
             }
             Verificar(HPDF_Array_AddNumber(seguidas, largura));
@@ -614,17 +609,14 @@ private:
     // the images once one is drawn.
     void CriarRecursos() {
         HPDF_Doc pdf = Documento();
-        recursos_ = HPDF_Dict_New(pdf->mmgr);
-        Verificar(recursos_ != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        recursos_ = Criado(HPDF_Dict_New(pdf->mmgr));
         // The cross-reference table owns it from here on, even when it fails.
         Verificar(HPDF_Xref_Add(pdf->xref, recursos_));
-        HPDF_Array procedimentos = HPDF_Array_New(pdf->mmgr);
-        Verificar(procedimentos != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        HPDF_Array procedimentos = Criado(HPDF_Array_New(pdf->mmgr));
         Verificar(HPDF_Dict_Add(recursos_, "ProcSet", procedimentos));
         for (const char* nome : {"PDF", "Text", "ImageB", "ImageC", "ImageI"})
             Verificar(HPDF_Array_AddName(procedimentos, nome));
-        fontes_ = HPDF_Dict_New(pdf->mmgr);
-        Verificar(fontes_ != nullptr ? HPDF_OK : HPDF_GetError(pdf));
+        fontes_ = Criado(HPDF_Dict_New(pdf->mmgr));
         Verificar(HPDF_Dict_Add(recursos_, "Font", fontes_));
     }
 
@@ -916,8 +908,7 @@ public:
     void Imagem(const TLogotipo& logotipo, const TRetanguloMm& r, bool girado) override {
         HPDF_Image imagem = documento_.Imagem(logotipo);
         documento_.CompartilharImagens(pagina_);
-        const char* nome = HPDF_Page_GetXObjectName(pagina_, imagem);
-        Ok(nome != nullptr ? HPDF_OK : HPDF_GetError(documento_.Documento()));
+        const char* nome = documento_.Criado(HPDF_Page_GetXObjectName(pagina_, imagem));
         // The image's unit square over the place, upside down when turned.
         const HPDF_REAL largura = Pt(r.largura);
         const HPDF_REAL altura = Pt(r.altura);
