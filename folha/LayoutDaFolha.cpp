@@ -103,9 +103,10 @@ std::vector<TTextoDaFolha> Maneiras(const std::vector<std::string>& textos, bool
     return maneiras;
 }
 
-// The size in which lines that wide fit the width.
-double CorpoNaLargura(double larguraEm, double larguraMm) {
-    return larguraEm > 0 ? larguraMm / (larguraEm * kMmPorPt) : 1e9;
+// The size at which a length of that many ems fits that many millimetres:
+// lines that wide in the width, or lines that tall in the height.
+double CorpoQueCabe(double em, double mm) {
+    return em > 0 ? mm / (em * kMmPorPt) : 1e9;
 }
 
 double AlturaEm(const TTextoDaFolha& texto) {
@@ -123,14 +124,14 @@ TTextoDaFolha DisporNaLargura(const std::vector<TTextoDaFolha>& maneiras, bool n
     if (maneiras.empty())
         return texto;
     for (const TTextoDaFolha& maneira : maneiras) {
-        if (CorpoNaLargura(maneira.larguraEm, larguraMm) >= corpo - 1e-9) {
+        if (CorpoQueCabe(maneira.larguraEm, larguraMm) >= corpo - 1e-9) {
             texto = maneira;
             texto.corpoPt = corpo;
             return texto;
         }
     }
     for (const TTextoDaFolha& maneira : maneiras) {
-        const double cabe = CorpoNaLargura(maneira.larguraEm, larguraMm);
+        const double cabe = CorpoQueCabe(maneira.larguraEm, larguraMm);
         if (cabe > texto.corpoPt) {
             texto = maneira;
             texto.corpoPt = cabe;
@@ -148,9 +149,8 @@ TTextoDaFolha DisporNaCaixa(const std::vector<TTextoDaFolha>& maneiras, bool neg
     if (maneiras.empty())
         return texto;
     for (const TTextoDaFolha& maneira : maneiras) {
-        const double alturaEm = AlturaEm(maneira);
-        const double corpo = std::min(CorpoNaLargura(maneira.larguraEm, larguraMm),
-                                      alturaEm > 0 ? alturaMm / (alturaEm * kMmPorPt) : 1e9);
+        const double corpo = std::min(CorpoQueCabe(maneira.larguraEm, larguraMm),
+                                      CorpoQueCabe(AlturaEm(maneira), alturaMm));
         if (corpo > texto.corpoPt + 1e-9) {
             texto = maneira;
             texto.corpoPt = corpo;
